@@ -1,0 +1,246 @@
+#include "gif_loader.h"
+
+#include <fcntl.h>
+#include <gif_lib.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+namespace {
+
+std::string FileName(const std::string& path) {
+  const size_t slash = path.find_last_of('/');
+  return slash == std::string::npos ? path : path.substr(slash + 1);
+}
+
+LoadResult Failure(std::string_view name, std::string_view reason) {
+  LoadResult result;
+  result.error.append(name).append(": ").append(reason);
+  return result;
+}
+
+std::string ReasonFromErrno(int error) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return "file not found";
+    case EACCES:
+    case EPERM:
+      return "permission denied";
+    case EISDIR:
+      return "is a directory, not a picture file";
+    default:
+      return std::strerror(error);
+  }
+}
+
+// Closes the file descriptor on every path.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+// Reads the whole file, or says why it cannot.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  if (file.fd < 0) {
+    reason = ReasonFromErrno(errno);
+    return false;
+  }
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) {
+    reason = ReasonFromErrno(errno);
+    return false;
+  }
+  if (S_ISDIR(info.st_mode)) {
+    reason = ReasonFromErrno(EISDIR);
+    return false;
+  }
+  if (!S_ISREG(info.st_mode)) {
+    reason = "not a regular file";
+    return false;
+  }
+  if (info.st_size > kMaxGifFileBytes) {
+    reason = "the file is too large to be a picture this program can take";
+    return false;
+  }
+  bytes.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) {
+      reason = ReasonFromErrno(errno);
+      return false;
+    }
+    if (got == 0) break;  // the file shrank while we read it
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return true;
+}
+
+struct MemoryInput {
+  const uint8_t* data;
+  size_t size;
+  size_t position;
+};
+
+int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
+  auto* input = static_cast<MemoryInput*>(gif->UserData);
+  if (wanted <= 0) return 0;
+  const size_t left = input->size - input->position;
+  const size_t count = std::min(left, static_cast<size_t>(wanted));
+  std::memcpy(buffer, input->data + input->position, count);
+  input->position += count;
+  return static_cast<int>(count);
+}
+
+// Owns the decoder handle and closes it on every path.
+struct GifCloser {
+  void operator()(GifFileType* gif) const {
+    int ignored = 0;
+    DGifCloseFile(gif, &ignored);
+  }
+};
+using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
+
+std::string ReasonFromGif(int code) {
+  switch (code) {
+    case D_GIF_ERR_READ_FAILED:
+      return "the file ends before the picture does";
+    case D_GIF_ERR_NOT_GIF_FILE:
+      return "not a GIF file";
+    case D_GIF_ERR_NOT_ENOUGH_MEM:
+      return "not enough memory to decode the picture";
+    default: {
+      const char* text = GifErrorString(code);
+      return std::string("damaged GIF data (") + (text != nullptr ? text : "unknown error") + ")";
+    }
+  }
+}
+
+void CopyPalette(const ColorMapObject* map, Picture::Palette& palette) {
+  if (map == nullptr || map->Colors == nullptr) return;
+  const int count = std::min(map->ColorCount, 256);
+  for (int i = 0; i < count; ++i) {
+    const GifColorType& c = map->Colors[i];
+    palette[static_cast<size_t>(i)] =
+        0xFF000000u | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | uint32_t{c.Blue};
+  }
+}
+
+std::string SizeText(int64_t width, int64_t height) {
+  return std::to_string(width) + " \u00d7 " + std::to_string(height);
+}
+
+bool SkipExtension(GifFileType* gif) {
+  int code = 0;
+  GifByteType* block = nullptr;
+  if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  while (block != nullptr) {
+    if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
+  }
+  return true;
+}
+
+// Decodes the first image's rows into `picture` at the image's offset,
+// clipped to the picture. Rows of an interlaced image arrive in four passes.
+bool DecodeImageRows(GifFileType* gif, Picture& picture) {
+  const GifImageDesc& image = gif->Image;
+  std::vector<GifPixelType> line(static_cast<size_t>(image.Width));
+  const int starts[4] = {0, 4, 2, 1};
+  const int steps[4] = {8, 8, 4, 2};
+  const int passes = image.Interlace ? 4 : 1;
+  for (int pass = 0; pass < passes; ++pass) {
+    const int start = image.Interlace ? starts[pass] : 0;
+    const int step = image.Interlace ? steps[pass] : 1;
+    for (int row = start; row < image.Height; row += step) {
+      if (DGifGetLine(gif, line.data(), image.Width) != GIF_OK) return false;
+      const int64_t y = int64_t{image.Top} + row;
+      if (y >= picture.Height()) continue;
+      const int64_t left = image.Left;
+      if (left >= picture.Width()) continue;
+      const int64_t count = std::min<int64_t>(image.Width, picture.Width() - left);
+      std::memcpy(picture.Row(static_cast<int32_t>(y)) + left, line.data(), static_cast<size_t>(count));
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+  if (size == 0) return Failure(name, "the file is empty");
+  static constexpr char kSignature[] = "GIF";
+  if (std::memcmp(data, kSignature, std::min<size_t>(size, 3)) != 0) {
+    return Failure(name, "not a GIF file");
+  }
+
+  MemoryInput input{data, size, 0};
+  int code = 0;
+  GifHandle gif(DGifOpen(&input, ReadFromMemory, &code));
+  if (!gif) return Failure(name, ReasonFromGif(code));
+
+  const int64_t width = gif->SWidth;
+  const int64_t height = gif->SHeight;
+  if (width <= 0 || height <= 0) {
+    return Failure(name, "the picture has no pixels (its width or height is 0)");
+  }
+  if (!Picture::RowStride(static_cast<int32_t>(width), static_cast<int32_t>(height), 8)) {
+    return Failure(name, "the picture is " + SizeText(width, height) +
+                             " pixels, more than the 64 MiB this program takes");
+  }
+
+  for (;;) {
+    GifRecordType record = UNDEFINED_RECORD_TYPE;
+    if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return Failure(name, ReasonFromGif(gif->Error));
+    if (record == TERMINATE_RECORD_TYPE) return Failure(name, "the file holds no picture");
+    if (record == EXTENSION_RECORD_TYPE) {
+      if (!SkipExtension(gif.get())) return Failure(name, ReasonFromGif(gif->Error));
+      continue;
+    }
+    if (record != IMAGE_DESC_RECORD_TYPE) return Failure(name, ReasonFromGif(D_GIF_ERR_WRONG_RECORD));
+
+    if (DGifGetImageDesc(gif.get()) != GIF_OK) return Failure(name, ReasonFromGif(gif->Error));
+    const GifImageDesc& image = gif->Image;
+    if (image.Width <= 0 || image.Height <= 0) {
+      return Failure(name, "the picture has no pixels (its width or height is 0)");
+    }
+    if (int64_t{image.Width} * image.Height > Picture::kMaxBytes) {
+      return Failure(name, "the picture is " + SizeText(image.Width, image.Height) +
+                               " pixels, more than the 64 MiB this program takes");
+    }
+
+    std::unique_ptr<Picture> picture =
+        Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
+    if (!picture) return Failure(name, "not enough memory for the picture");
+
+    // The screen's background fills what the image leaves; padding stays 0.
+    const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
+    if (background != 0) {
+      for (int32_t y = 0; y < picture->Height(); ++y) {
+        std::memset(picture->Row(y), background, static_cast<size_t>(picture->Width()));
+      }
+    }
+    CopyPalette(image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap, picture->Colors());
+
+    if (!DecodeImageRows(gif.get(), *picture)) return Failure(name, ReasonFromGif(gif->Error));
+    LoadResult result;
+    result.picture = std::move(picture);
+    return result;
+  }
+}
+
+LoadResult LoadPicture(const std::string& path) {
+  const std::string name = FileName(path);
+  std::vector<uint8_t> bytes;
+  std::string reason;
+  if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
+  return DecodeGif(bytes.data(), bytes.size(), name);
+}

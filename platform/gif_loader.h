@@ -1,0 +1,29 @@
+#pragma once
+// Loads a GIF file into an 8-bit Picture: each byte one palette index, rows
+// top-down and padded with zero bytes to a multiple of 4, with the file's
+// palette. Only the first image counts; it is placed at its offset on the
+// file's logical screen (clipped to it) and the rest of the screen holds the
+// background index. Interlaced images come out in display order.
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <string_view>
+
+#include "picture.h"
+
+struct LoadResult {
+  std::unique_ptr<Picture> picture;  // null when the load failed
+  std::string error;                 // "<file name>: <reason>" when it failed, empty otherwise
+};
+
+// Largest file the loader reads into memory.
+inline constexpr int64_t kMaxGifFileBytes = int64_t{256} << 20;
+
+// Reads and decodes the file at `path`. The error names the file by its
+// name alone, the way the user knows it.
+LoadResult LoadPicture(const std::string& path);
+
+// Decodes a GIF held in memory; `name` heads any error message.
+LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name);

@@ -1,0 +1,71 @@
+#include "picture.h"
+
+#include <algorithm>
+#include <cstring>
+#include <new>
+#include <unordered_map>
+
+namespace {
+
+// Bitmap handles of the living pictures. Everything runs on the one
+// user-interface thread, so the registry needs no lock.
+struct HandleRegistry {
+  std::unordered_map<uint32_t, const Picture*> pictures;
+  uint32_t next = 1;
+
+  uint32_t Add(const Picture* picture) {
+    while (next == 0 || pictures.count(next) != 0) ++next;
+    const uint32_t handle = next++;
+    pictures.emplace(handle, picture);
+    return handle;
+  }
+};
+
+HandleRegistry& Registry() {
+  static HandleRegistry registry;
+  return registry;
+}
+
+}  // namespace
+
+std::optional<int32_t> Picture::RowStride(int32_t width, int32_t height, uint16_t bitsPerPixel) {
+  if (width <= 0 || height <= 0 || bitsPerPixel == 0 || bitsPerPixel > 32) return std::nullopt;
+  const int64_t bits = int64_t{width} * bitsPerPixel;
+  const int64_t stride = (bits + 31) / 32 * 4;
+  if (stride > kMaxBytes || stride * height > kMaxBytes) return std::nullopt;
+  return static_cast<int32_t>(stride);
+}
+
+std::unique_ptr<Picture> Picture::Create(int32_t width, int32_t height, uint16_t bitsPerPixel,
+                                         bool withMemory) {
+  const std::optional<int32_t> stride = RowStride(width, height, bitsPerPixel);
+  if (!stride) return nullptr;
+  return std::unique_ptr<Picture>(new Picture(width, height, *stride, bitsPerPixel, withMemory));
+}
+
+Picture::Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel,
+                 bool withMemory) {
+  header_.bmWidth = width;
+  header_.bmHeight = height;
+  header_.bmWidthBytes = stride;
+  header_.bmPlanes = 1;
+  header_.bmBitsPixel = bitsPerPixel;
+  if (withMemory) {
+    pixels_.reset(new uint8_t[static_cast<size_t>(ByteCount())]());
+    header_.bmBits = pixels_.get();
+  }
+  palette_.fill(0xFF000000u);
+  handle_ = Registry().Add(this);
+}
+
+Picture::~Picture() { Registry().pictures.erase(handle_); }
+
+int GetObjectA(uint32_t handle, int size, void* out) {
+  if (handle == 0 || out == nullptr || size <= 0) return 0;
+  const auto& pictures = Registry().pictures;
+  const auto found = pictures.find(handle);
+  if (found == pictures.end()) return 0;
+  const size_t count = std::min(static_cast<size_t>(size), sizeof(BITMAP));
+  std::memcpy(out, &found->second->Header(), count);
+  return static_cast<int>(count);
+}
