@@ -89,6 +89,7 @@ struct MemoryInput {
   const uint8_t* data;
   size_t size;
   size_t position;
+  bool ranOut = false;  // a read asked for more than the file had left
 };
 
 int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
@@ -96,6 +97,7 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
   if (wanted <= 0) return 0;
   const size_t left = input->size - input->position;
   const size_t count = std::min(left, static_cast<size_t>(wanted));
+  if (count < static_cast<size_t>(wanted)) input->ranOut = true;
   std::memcpy(buffer, input->data + input->position, count);
   input->position += count;
   return static_cast<int>(count);
@@ -183,9 +185,13 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
   }
 
   MemoryInput input{data, size, 0};
+  // Whatever giflib calls it, a decoder that ran out of bytes met a truncated file.
+  auto decodeFailure = [&](int code) {
+    return Failure(name, ReasonFromGif(input.ranOut ? D_GIF_ERR_READ_FAILED : code));
+  };
   int code = 0;
   GifHandle gif(DGifOpen(&input, ReadFromMemory, &code));
-  if (!gif) return Failure(name, ReasonFromGif(code));
+  if (!gif) return decodeFailure(code);
 
   const int64_t width = gif->SWidth;
   const int64_t height = gif->SHeight;
@@ -199,15 +205,15 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
 
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return Failure(name, ReasonFromGif(gif->Error));
+    if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return decodeFailure(gif->Error);
     if (record == TERMINATE_RECORD_TYPE) return Failure(name, "the file holds no picture");
     if (record == EXTENSION_RECORD_TYPE) {
-      if (!SkipExtension(gif.get())) return Failure(name, ReasonFromGif(gif->Error));
+      if (!SkipExtension(gif.get())) return decodeFailure(gif->Error);
       continue;
     }
-    if (record != IMAGE_DESC_RECORD_TYPE) return Failure(name, ReasonFromGif(D_GIF_ERR_WRONG_RECORD));
+    if (record != IMAGE_DESC_RECORD_TYPE) return decodeFailure(D_GIF_ERR_WRONG_RECORD);
 
-    if (DGifGetImageDesc(gif.get()) != GIF_OK) return Failure(name, ReasonFromGif(gif->Error));
+    if (DGifGetImageDesc(gif.get()) != GIF_OK) return decodeFailure(gif->Error);
     const GifImageDesc& image = gif->Image;
     if (image.Width <= 0 || image.Height <= 0) {
       return Failure(name, "the picture has no pixels (its width or height is 0)");
@@ -230,7 +236,7 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
     }
     CopyPalette(image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap, picture->Colors());
 
-    if (!DecodeImageRows(gif.get(), *picture)) return Failure(name, ReasonFromGif(gif->Error));
+    if (!DecodeImageRows(gif.get(), *picture)) return decodeFailure(gif->Error);
     LoadResult result;
     result.picture = std::move(picture);
     return result;
