@@ -1,0 +1,18 @@
+// Linked into every program of the sanitizer build (RUOTA_SANITIZE), so that
+// a test, the program a test starts and a run by hand all behave alike: the
+// first report ends the program with a stack, and leaks count. Options in
+// the environment (ASAN_OPTIONS, UBSAN_OPTIONS, LSAN_OPTIONS) still win.
+
+extern "C" {
+
+const char* __asan_default_options() {
+  return "detect_leaks=1:detect_stack_use_after_return=1:strict_string_checks=1:"
+         "check_initialization_order=1:strict_init_order=1";
+}
+
+const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
+
+// Leaks that belong to system libraries, not to this program.
+const char* __lsan_default_suppressions() { return ""; }
+
+}  // extern "C"
