@@ -1,0 +1,28 @@
+#pragma once
+// The pictures every benchmark turns: a source with a disc of values 2..255
+// on a background of 0 and 1 (its row padding holds background too), and an
+// 8-bit canvas with a palette, for the two sizes measured.
+
+#include <cstdint>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "picture.h"
+
+struct BenchCase {
+  std::string name;  // "150_into_200", ...
+  int32_t sourceSize;
+  int32_t canvasSize;
+};
+
+// 150 x 150 into 200 x 200 (the shipped pictures' sizes) and 256 x 256, the
+// largest source the tables hold, into 384 x 384.
+const std::vector<BenchCase>& BenchCases();
+
+struct BenchPictures {
+  std::unique_ptr<Picture> source;
+  std::unique_ptr<Picture> canvas;
+};
+
+BenchPictures MakeBenchPictures(const BenchCase& which);
