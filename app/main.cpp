@@ -1,11 +1,10 @@
 #include <QApplication>
-#include <QWidget>
+
+#include "program_dir.h"
+#include "startup.h"
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Ruota");
-  QWidget window;
-  window.setWindowTitle("Ruota");
-  window.show();
-  return QApplication::exec();
+  return RunProgram(ProgramDirectory());
 }

@@ -1,0 +1,21 @@
+#include "error_report.h"
+
+#include <cstdio>
+#include <cstdlib>
+
+#include "toolkit_message_box.h"
+
+void ShowErrorReport(const QString& text) {
+  std::fprintf(stderr, "%s\n", text.toUtf8().constData());
+  std::fflush(stderr);
+  ShowMessageBox(nullptr, text, kCriticalStop);
+}
+
+void EndWithErrorReport(const QString& text) {
+  ShowErrorReport(text);
+  // Straight out: the handler that failed may sit inside a sweep, inside
+  // the event loop, with its window half-way through a frame; nothing of it
+  // is unwound or destroyed.
+  std::fflush(nullptr);
+  std::_Exit(1);
+}

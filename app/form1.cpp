@@ -1,0 +1,135 @@
+#include "form1.h"
+
+#include <QCloseEvent>
+#include <QFileInfo>
+#include <QIcon>
+#include <QLabel>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
+
+#include "error_report.h"
+#include "offset_tables.h"
+#include "picture_box.h"
+#include "program_dir.h"
+#include "remap.h"
+#include "twips.h"
+
+namespace {
+
+// The window's design, in twips: left, top, width, height of each control
+// within the inner area.
+struct TwipsBox {
+  int left, top, width, height;
+};
+constexpr int kInnerWidth = 3360;
+constexpr int kInnerHeight = 3975;
+constexpr TwipsBox kCommand1{1560, 3490, 1790, 485};
+constexpr TwipsBox kHScroll1{30, 3180, 3060, 300};
+constexpr TwipsBox kPictbox{120, 60, 3060, 3060};
+constexpr TwipsBox kPictbuf{120, 75, 3000, 3060};
+constexpr TwipsBox kLabel1{0, 3510, 1650, 465};
+
+// Ten spaces between "immagini" and "by": 41 characters in all.
+constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruota";
+
+// The icon files that sit beside the pictures, when they are there.
+constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
+
+}  // namespace
+
+Form1::Form1(const QString& pictureDirectory, QWidget* parent)
+    : QWidget(parent),
+      Command1(new QPushButton(QStringLiteral("Ruota da solo"), this)),
+      HScroll1(new QScrollBar(Qt::Horizontal, this)),
+      Pictbox(new PictureBox(this)),
+      Pictbuf(new PictureBox(this)),
+      Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),
+      pictureDirectory_(pictureDirectory),
+      messages_(this) {
+  setWindowTitle(QStringLiteral("Ruota"));
+  QIcon icon;
+  for (const char* name : kIconFiles) {
+    const QString path = PathInDirectory(pictureDirectory_, QString::fromUtf8(name));
+    if (QFileInfo::exists(path)) icon.addFile(path);
+  }
+  if (!icon.isNull()) setWindowIcon(icon);
+
+  const QScreen* display = screen();
+  const double dpiX = display->logicalDotsPerInchX();
+  const double dpiY = display->logicalDotsPerInchY();
+  const auto place = [dpiX, dpiY](QWidget* control, const TwipsBox& box) {
+    control->setGeometry(TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY));
+  };
+  resize(TwipsSize(kInnerWidth, kInnerHeight, dpiX, dpiY));
+  place(Command1, kCommand1);
+  place(HScroll1, kHScroll1);
+  place(Pictbox, kPictbox);
+  place(Pictbuf, kPictbuf);
+  place(Label1, kLabel1);
+
+  // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
+  // the value follows the thumb only when it is let go, so a drag sends
+  // sliderMoved while it lasts and valueChanged once at its end. A scroll
+  // bar inverts its arrow keys by default; here Right and Down add, Left
+  // and Up take away, Page Down adds a large step.
+  HScroll1->setRange(1, 255);
+  HScroll1->setSingleStep(1);
+  HScroll1->setPageStep(5);
+  HScroll1->setValue(1);
+  HScroll1->setTracking(false);
+  HScroll1->setInvertedControls(false);
+  HScroll1->setFocusPolicy(Qt::StrongFocus);
+
+  Pictbox->setFocusPolicy(Qt::StrongFocus);
+  Pictbuf->setFocusPolicy(Qt::NoFocus);
+  Pictbuf->hide();
+  Label1->setTextFormat(Qt::PlainText);
+  Label1->setWordWrap(true);
+  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  Label1->setFocusPolicy(Qt::NoFocus);
+
+  // Stacking: the picture boxes at the bottom, so that a large canvas does
+  // not hide the slider or the button; the button over the label's end.
+  Pictbox->lower();
+  HScroll1->raise();
+  Command1->raise();
+
+  setTabOrder(Pictbox, Pictbuf);
+  setTabOrder(Pictbuf, HScroll1);
+  setTabOrder(HScroll1, Label1);
+  setTabOrder(Label1, Command1);
+  Pictbox->setFocus();
+
+  connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
+  connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
+  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+}
+
+Form1::~Form1() = default;
+
+void Form1::DoImagePro() {
+  ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
+}
+
+void Form1::dorotate() {
+  // Pictbuf is sized to the source, so its inner area is the source's size.
+  ComputeOffsetTables(state_, Pictbuf->InnerWidth(), Pictbuf->InnerHeight(),
+                      static_cast<int16_t>(HScroll1->sliderPosition()));
+  DoImagePro();
+  Pictbox->update();
+  emit frameDrawn(state_.AngleIdx);
+}
+
+void Form1::HScroll1_Change() {
+  RunHandler([this] { dorotate(); });
+}
+
+void Form1::HScroll1_Scroll() {
+  RunHandler([this] { dorotate(); });
+}
+
+void Form1::closeEvent(QCloseEvent* event) {
+  QWidget::closeEvent(event);
+  if (event->isAccepted()) closed_ = true;
+}

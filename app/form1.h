@@ -1,0 +1,95 @@
+#pragma once
+// The program's one window. A frame comes about like this:
+//
+//   slider position  HScroll1->sliderPosition(), the thumb's current place
+//   -> angle index   dorotate(): AngleIdx = low 8 bits of the position
+//   -> offset tables dorotate(): ComputeOffsetTables() from Pictbuf's inner
+//                    size and SinTab/CosTab (filled once by Form_Load())
+//   -> remap         DoImagePro(): the turning core clears the canvas in
+//                    Pictbox's picture and copies the source from Pictbuf
+//   -> repaint       dorotate(): Pictbox->update(); the box paints straight
+//                    from the canvas's pixel memory
+//
+// Four handlers drive it: the load event (Form_Load(), called by start-up
+// before the window shows), the slider's change and scroll events
+// (valueChanged, and sliderMoved during a drag: each calls dorotate) and the
+// button's Click, which runs the sweep (form1_sweep.cpp).
+
+#include <cstdint>
+#include <stdexcept>
+
+#include <QString>
+#include <QWidget>
+
+#include "form_state.h"
+#include "window_message_box.h"
+
+class PictureBox;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+// A picture that start-up could not take; what() names the file and the
+// reason, e.g. "rotate2.gif: file not found".
+class LoadFailure : public std::runtime_error {
+ public:
+  using std::runtime_error::runtime_error;
+};
+
+class Form1 : public QWidget {
+  Q_OBJECT
+
+ public:
+  // The canvas file, shown in Pictbox, and the source file, turned from
+  // Pictbuf. Exact names, letter case included.
+  static constexpr const char* kCanvasFile = "rotate2.gif";
+  static constexpr const char* kSourceFile = "rotate1.Gif";
+
+  // Creates the window and its controls, laid out but not shown; both
+  // picture boxes are empty and the form state is zero. The pictures (and
+  // the icon, when present) are read from `pictureDirectory`: the program
+  // passes the directory that holds it.
+  explicit Form1(const QString& pictureDirectory, QWidget* parent = nullptr);
+  ~Form1() override;
+
+  // The load event: loads the canvas into Pictbox, then the source into
+  // Pictbuf, fills the angle tables and draws the first frame, in that
+  // order. Throws LoadFailure for a picture that cannot be loaded or a
+  // source larger than the tables hold, before anything later in that order
+  // has been tried.
+  void Form_Load();
+
+  // Controls, owned by the window. Command1 lies over the right end of Label1.
+  QPushButton* const Command1;
+  QScrollBar* const HScroll1;
+  PictureBox* const Pictbox;
+  PictureBox* const Pictbuf;
+  QLabel* const Label1;
+
+  const FormState& State() const { return state_; }
+
+  // One remap of the canvas from the tables as they stand.
+  void DoImagePro();
+  // The redraw: tables for the slider's current position, remap, repaint.
+  void dorotate();
+
+ signals:
+  // Sent at the end of every dorotate with the angle index it drew; nothing
+  // in the program listens, tests and measurements do.
+  void frameDrawn(int angleIdx);
+
+ protected:
+  void closeEvent(QCloseEvent* event) override;
+
+ private:
+  void HScroll1_Change();
+  void HScroll1_Scroll();
+  void Command1_Click();
+
+  const QString pictureDirectory_;
+  FormState state_;
+  WindowMessageBox messages_;
+  // Set once the window has been closed; a running sweep stops at its next
+  // step instead of going on with a window that is about to go.
+  bool closed_ = false;
+};

@@ -1,0 +1,39 @@
+// The load event of the window.
+#include <memory>
+#include <string>
+
+#include <QFile>
+
+#include "angle_tables.h"
+#include "form1.h"
+#include "gif_loader.h"
+#include "picture_box.h"
+#include "program_dir.h"
+
+namespace {
+
+std::unique_ptr<Picture> LoadOrFail(const QString& directory, const char* name) {
+  const QString path = PathInDirectory(directory, QString::fromUtf8(name));
+  LoadResult loaded = LoadPicture(QFile::encodeName(path).toStdString());
+  if (loaded.picture == nullptr) throw LoadFailure(loaded.error);
+  return std::move(loaded.picture);
+}
+
+}  // namespace
+
+void Form1::Form_Load() {
+  Pictbox->SetPicture(LoadOrFail(pictureDirectory_, kCanvasFile));
+
+  std::unique_ptr<Picture> source = LoadOrFail(pictureDirectory_, kSourceFile);
+  // The tables have an entry for each of 256 byte columns and 256 rows; the
+  // remap walks every byte of a row, padding included, so the stride counts.
+  if (source->Stride() > kTableSize || source->Height() > kTableSize) {
+    throw LoadFailure(std::string(kSourceFile) + ": the picture is " + std::to_string(source->Width()) +
+                      " \u00d7 " + std::to_string(source->Height()) +
+                      " pixels; the largest source this program turns is 256 \u00d7 256");
+  }
+  Pictbuf->SetPicture(std::move(source));
+
+  FillAngleTables(state_);
+  dorotate();
+}

@@ -1,0 +1,23 @@
+#pragma once
+// The turning core's message boxes (" 8-bit bitmaps only") shown as the
+// toolkit's modal boxes over the window.
+
+#include <string_view>
+
+#include <QString>
+
+#include "message_box.h"
+#include "toolkit_message_box.h"
+
+class QWidget;
+
+class WindowMessageBox : public MessageBox {
+ public:
+  explicit WindowMessageBox(QWidget* window) : window_(window) {}
+  void Show(std::string_view text, int style) override {
+    ShowMessageBox(window_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), style);
+  }
+
+ private:
+  QWidget* window_;
+};

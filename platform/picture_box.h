@@ -1,0 +1,46 @@
+#pragma once
+// A picture box: a widget that holds one Picture and paints it, the way a
+// classic picture box does. It measures in pixels and sizes itself to its
+// picture from its top-left corner, so its inner area is the picture's size;
+// a thin sunken frame lies around that area.
+//
+// The box owns its picture. It paints through a QImage laid over the
+// picture's own pixel memory (no copy) with the picture's palette as the
+// colour table, so whatever the turning core writes into those pixels shows
+// at the next repaint, and a repaint for an uncovered or resized window shows
+// the last frame without the program drawing anything.
+
+#include <cstdint>
+#include <memory>
+
+#include <QFrame>
+#include <QImage>
+
+#include "picture.h"
+
+class PictureBox : public QFrame {
+ public:
+  explicit PictureBox(QWidget* parent = nullptr);
+  ~PictureBox() override;
+
+  // Takes the picture and fits the box to it, keeping its top-left corner.
+  // A null picture empties the box and leaves its size alone.
+  void SetPicture(std::unique_ptr<Picture> picture);
+  Picture* GetPicture() const { return picture_.get(); }
+  // The picture's bitmap handle, 0 while the box is empty.
+  uint32_t PictureHandle() const;
+
+  // The inner area in pixels, single precision, as the redraw reads it.
+  float InnerWidth() const;
+  float InnerHeight() const;
+
+  // Thickness of the frame on each side, in pixels.
+  static constexpr int kFrameWidth = 2;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override;
+
+ private:
+  std::unique_ptr<Picture> picture_;
+  QImage image_;  // borrows picture_'s pixel memory; null when it has none or its depth has no QImage format
+};
