@@ -6,11 +6,12 @@
 #include <string>
 #include <vector>
 
+#include "gif_edits.h"
 #include "gif_writer.h"
 
 namespace {
 
-using Bytes = std::vector<uint8_t>;
+using Bytes = GifBytes;
 
 // A palette of `count` distinct colours.
 std::vector<uint32_t> Ramp(int count) {
@@ -43,38 +44,6 @@ Bytes Encode(const GifSpec& spec) {
   }
   return bytes;
 }
-
-void Put16(Bytes& bytes, size_t at, int value) {
-  bytes[at] = static_cast<uint8_t>(value & 0xFF);
-  bytes[at + 1] = static_cast<uint8_t>(value >> 8 & 0xFF);
-}
-
-// Offset of the first image descriptor of a file the writer made without
-// extensions: the 13-byte header and screen, then the global table.
-size_t FirstImage(const Bytes& bytes) {
-  size_t at = 13;
-  if (bytes[10] & 0x80) at += 3u << ((bytes[10] & 7) + 1);
-  return at;
-}
-
-// Screen size lives at bytes 6..9; an image's left, top, width and height
-// at 1..8 past its descriptor's 0x2C.
-Bytes WithScreen(Bytes bytes, int width, int height) {
-  Put16(bytes, 6, width);
-  Put16(bytes, 8, height);
-  return bytes;
-}
-
-Bytes WithImage(Bytes bytes, int left, int top, int width, int height) {
-  const size_t at = FirstImage(bytes);
-  Put16(bytes, at + 1, left);
-  Put16(bytes, at + 3, top);
-  Put16(bytes, at + 5, width);
-  Put16(bytes, at + 7, height);
-  return bytes;
-}
-
-Bytes Cut(const Bytes& bytes, size_t length) { return Bytes(bytes.begin(), bytes.begin() + static_cast<long>(length)); }
 
 int Write(const std::string& directory, const std::string& name, const Bytes& bytes) {
   if (!WriteBytes(directory + "/" + name, bytes)) {
@@ -158,19 +127,15 @@ int main(int argc, char** argv) {
 
   // Broken pictures.
   const Bytes sample = Encode(Picture(16, 16));
-  const size_t image = FirstImage(sample);
+  const size_t image = FirstImageOffset(sample);
   write("empty.gif", {});
-  write("header-only.gif", Cut(sample, 6));
-  write("truncated-in-screen.gif", Cut(sample, 10));
-  write("truncated-in-palette.gif", Cut(sample, 20));
-  write("truncated-in-image-descriptor.gif", Cut(sample, image + 5));
-  write("truncated-in-pixels.gif", Cut(sample, image + 10 + (sample.size() - image - 10) / 2));
-  write("no-trailer.gif", Cut(sample, sample.size() - 1));
-  {
-    Bytes corrupt = sample;
-    for (size_t at = image + 12; at < corrupt.size() - 2; at += 7) corrupt[at] ^= 0x5A;
-    write("corrupt-lzw.gif", corrupt);
-  }
+  write("header-only.gif", CutTo(sample, 6));
+  write("truncated-in-screen.gif", CutTo(sample, 10));
+  write("truncated-in-palette.gif", CutTo(sample, 20));
+  write("truncated-in-image-descriptor.gif", CutTo(sample, image + 5));
+  write("truncated-in-pixels.gif", CutTo(sample, image + 10 + (sample.size() - image - 10) / 2));
+  write("no-trailer.gif", CutTo(sample, sample.size() - 1));
+  write("corrupt-lzw.gif", WithCorruptPixels(sample));
   {
     Bytes badCodeSize = sample;
     badCodeSize[image + 10] = 12;  // LZW minimum code size past what GIF allows
@@ -181,16 +146,16 @@ int main(int argc, char** argv) {
     none.frames.clear();
     write("no-image.gif", Encode(none));
   }
-  write("zero-width-screen.gif", WithScreen(sample, 0, 16));
-  write("zero-width-image.gif", WithImage(sample, 0, 0, 0, 16));
-  write("image-outside-screen.gif", WithImage(sample, 20, 30, 16, 16));
-  write("image-past-screen-edge.gif", WithImage(sample, 10, 12, 16, 16));
-  write("declared-65535x65535.gif", WithScreen(sample, 65535, 65535));
-  write("declared-image-65535x65535.gif", WithImage(sample, 0, 0, 65535, 65535));
-  write("over-limit-8193x8192.gif", WithScreen(sample, 8193, 8192));
-  write("wide-strip-65535x1.gif", WithScreen(Encode(Picture(1, 1, 2)), 65535, 1));
+  write("zero-width-screen.gif", WithScreenSize(sample, 0, 16));
+  write("zero-width-image.gif", WithFirstImageBox(sample, 0, 0, 0, 16));
+  write("image-outside-screen.gif", WithFirstImageBox(sample, 20, 30, 16, 16));
+  write("image-past-screen-edge.gif", WithFirstImageBox(sample, 10, 12, 16, 16));
+  write("declared-65535x65535.gif", WithScreenSize(sample, 65535, 65535));
+  write("declared-image-65535x65535.gif", WithFirstImageBox(sample, 0, 0, 65535, 65535));
+  write("over-limit-8193x8192.gif", WithScreenSize(sample, 8193, 8192));
+  write("wide-strip-65535x1.gif", WithScreenSize(Encode(Picture(1, 1, 2)), 65535, 1));
   // Decodes, but its offsets leave 16 bits.
-  write("tall-strip-3x31519.gif", WithScreen(Encode(Picture(3, 5)), 3, 31519));
+  write("tall-strip-3x31519.gif", WithScreenSize(Encode(Picture(3, 5)), 3, 31519));
   write("not-a-gif.txt", Bytes{'r', 'o', 't', 'a', 't', 'e', '\n'});
   return failures == 0 ? 0 : 1;
 }
