@@ -1,0 +1,279 @@
+// Whatever a user puts under the two picture names, the real program either
+// runs or ends with its start-up report; it never crashes, never trips a
+// sanitizer and never changes the files. Each row starts the program alone
+// in a scratch directory with one of the two pictures spoilt (the other one
+// is the shipped picture), on the offscreen platform, with message boxes
+// closing themselves (RUOTA_TEST_CLOSE_MESSAGE_BOXES writes
+// "message: <text>" on standard error). Qt's accessibility log names the
+// window when it comes on screen, which tells a program that runs from one
+// that is still starting.
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <QBuffer>
+#include <QByteArray>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QTemporaryDir>
+#include <QThread>
+#include <cstdint>
+#include <ostream>
+#include <string>
+#include <vector>
+
+#include "gif_edits.h"
+#include "gif_writer.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(RUOTA_PROGRAM);
+const QString kCanvas = QStringLiteral("rotate2.gif");
+const QString kSource = QStringLiteral("rotate1.Gif");
+
+// What a row puts under the spoilt name.
+enum class Put { kBytes, kNothing, kDirectory, kUnreadableBytes };
+
+struct Row {
+  const char* name;
+  QString file;           // the spoilt picture
+  Put put;
+  GifBytes bytes;         // for kBytes and kUnreadableBytes
+  std::string message;    // the start-up report's text; empty: the program runs
+};
+
+// Rows show by their names in test output.
+void PrintTo(const Row& row, std::ostream* out) { *out << row.name; }
+
+QByteArray ToQt(const GifBytes& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+GifBytes FromQt(const QByteArray& bytes) { return GifBytes(bytes.begin(), bytes.end()); }
+
+// A picture of `width` x `height` with every index from 2 up, so that all
+// of it is drawn.
+GifBytes Gif(int width, int height) {
+  std::vector<uint8_t> indices;
+  for (int i = 0; i < width * height; ++i) indices.push_back(static_cast<uint8_t>(2 + i % 14));
+  std::vector<uint32_t> palette;
+  for (uint32_t i = 0; i < 16; ++i) palette.push_back(i * 0x0F0F0F);
+  return EncodeGif(SimpleGif(width, height, std::move(indices), std::move(palette)));
+}
+
+GifBytes Png() {
+  QImage image(8, 8, QImage::Format_RGB32);
+  image.fill(Qt::darkCyan);
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, "PNG");
+  return FromQt(bytes);
+}
+
+GifBytes Text(const char* text) { return GifBytes(text, text + std::char_traits<char>::length(text)); }
+
+GifBytes NoImage() {
+  GifSpec spec = SimpleGif(8, 8, {}, {0, 0xFFFFFF});
+  spec.frames.clear();
+  return EncodeGif(spec);
+}
+
+const std::string kEndsEarly = ": the file ends before the picture does";
+const std::string kNoPixels = ": the picture has no pixels (its width or height is 0)";
+const std::string kNotGif = ": not a GIF file";
+const std::string kTooLargeSource = "; the largest source this program turns is 256 \u00d7 256";
+
+std::vector<Row> Rows() {
+  const GifBytes sample = Gif(16, 16);
+  const size_t image = FirstImageOffset(sample);
+  const std::string canvas = kCanvas.toStdString();
+  const std::string source = kSource.toStdString();
+  GifBytes headerThenZeros = CutTo(sample, 6);
+  headerThenZeros.resize(64, 0);
+  return {
+      {"canvas_missing", kCanvas, Put::kNothing, {}, canvas + ": file not found"},
+      {"source_missing", kSource, Put::kNothing, {}, source + ": file not found"},
+      {"canvas_is_a_directory", kCanvas, Put::kDirectory, {}, canvas + ": is a directory, not a picture file"},
+      {"source_is_a_directory", kSource, Put::kDirectory, {}, source + ": is a directory, not a picture file"},
+      {"canvas_unreadable", kCanvas, Put::kUnreadableBytes, sample, canvas + ": permission denied"},
+      {"source_unreadable", kSource, Put::kUnreadableBytes, sample, source + ": permission denied"},
+      {"canvas_empty", kCanvas, Put::kBytes, {}, canvas + ": the file is empty"},
+      {"source_empty", kSource, Put::kBytes, {}, source + ": the file is empty"},
+      {"source_header_alone", kSource, Put::kBytes, CutTo(sample, 6), source + kEndsEarly},
+      {"canvas_zero_bytes_after_header", kCanvas, Put::kBytes, headerThenZeros, canvas + kNoPixels},
+      {"canvas_png", kCanvas, Put::kBytes, Png(), canvas + kNotGif},
+      {"source_text", kSource, Put::kBytes, Text("rotate me\n"), source + kNotGif},
+      {"canvas_cut_in_screen", kCanvas, Put::kBytes, CutTo(sample, 10), canvas + kEndsEarly},
+      {"source_cut_in_palette", kSource, Put::kBytes, CutTo(sample, 20), source + kEndsEarly},
+      {"canvas_cut_in_image_descriptor", kCanvas, Put::kBytes, CutTo(sample, image + 5), canvas + kEndsEarly},
+      {"source_cut_in_pixels", kSource, Put::kBytes, CutTo(sample, image + 16), source + kEndsEarly},
+      {"canvas_corrupt_lzw", kCanvas, Put::kBytes, WithCorruptPixels(sample),
+       canvas + ": damaged GIF data (Image is defective, decoding aborted)"},
+      {"source_corrupt_lzw", kSource, Put::kBytes, WithCorruptPixels(sample),
+       source + ": damaged GIF data (Image is defective, decoding aborted)"},
+      {"canvas_declared_65535x65535", kCanvas, Put::kBytes, WithScreenSize(sample, 65535, 65535),
+       canvas + ": the picture is 65535 \u00d7 65535 pixels, more than the 64 MiB this program takes"},
+      {"source_zero_width", kSource, Put::kBytes, WithScreenSize(sample, 0, 16), source + kNoPixels},
+      {"canvas_zero_width_image", kCanvas, Put::kBytes, WithFirstImageBox(sample, 0, 0, 0, 16), canvas + kNoPixels},
+      {"source_no_image", kSource, Put::kBytes, NoImage(), source + ": the file holds no picture"},
+      {"source_257x10", kSource, Put::kBytes, Gif(257, 10),
+       source + ": the picture is 257 \u00d7 10 pixels" + kTooLargeSource},
+      {"source_10x257", kSource, Put::kBytes, Gif(10, 257),
+       source + ": the picture is 10 \u00d7 257 pixels" + kTooLargeSource},
+      // These run.
+      {"source_image_outside_its_screen", kSource, Put::kBytes, WithFirstImageBox(sample, 20, 30, 16, 16), ""},
+      {"canvas_image_past_its_screen_edge", kCanvas, Put::kBytes, WithFirstImageBox(sample, 10, 12, 16, 16), ""},
+      {"source_1x1", kSource, Put::kBytes, Gif(1, 1), ""},
+      {"source_1x256", kSource, Put::kBytes, Gif(1, 256), ""},
+      {"source_256x256", kSource, Put::kBytes, Gif(256, 256), ""},
+      {"canvas_1x1", kCanvas, Put::kBytes, Gif(1, 1), ""},
+      {"canvas_4096x4096", kCanvas, Put::kBytes, Gif(4096, 4096), ""},
+  };
+}
+
+struct ProgramRun {
+  bool shown = false;        // the window came on screen
+  bool aliveAfter = false;   // and was still running a while later, when the test ended it
+  bool exited = false;       // ended by itself
+  bool crashed = false;
+  int exitCode = -1;
+  QString errors;            // everything on standard error
+};
+
+bool WindowShown(const QString& log) {
+  for (const QString& line : log.split('\n')) {
+    if (line.contains("qt.accessibility.cache: insert") && line.contains("obj=Form1") && !line.contains("invisible")) {
+      return true;
+    }
+  }
+  return false;
+}
+
+// Starts the program in `directory` and waits until it ends or its window
+// has been on screen for a moment; then ends it with SIGTERM.
+ProgramRun Start(const QString& directory) {
+  QProcess process;
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  env.insert("QT_QPA_PLATFORM", "offscreen");
+  env.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
+  env.insert("QT_LOGGING_RULES", "qt.accessibility.cache.debug=true");
+  process.setProcessEnvironment(env);
+  process.setWorkingDirectory(directory);
+  process.start(directory + "/ruota", {});
+  ProgramRun run;
+  if (!process.waitForStarted(10000)) return run;
+  QElapsedTimer clock;
+  clock.start();
+  while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
+    process.waitForFinished(50);
+    run.errors += QString::fromUtf8(process.readAllStandardError());
+    if (WindowShown(run.errors)) {
+      run.shown = true;
+      QThread::msleep(500);
+      run.aliveAfter = process.state() == QProcess::Running;
+      break;
+    }
+  }
+  if (process.state() != QProcess::NotRunning) {
+    process.terminate();
+    if (!process.waitForFinished(10000)) process.kill();
+    process.waitForFinished(10000);
+  } else {
+    run.exited = true;
+    run.crashed = process.exitStatus() == QProcess::CrashExit;
+    run.exitCode = process.exitCode();
+  }
+  run.errors += QString::fromUtf8(process.readAllStandardError());
+  return run;
+}
+
+QByteArray ReadAll(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly)) << path.toStdString();
+  ASSERT_EQ(file.write(bytes), bytes.size());
+}
+
+class BadInput : public testing::TestWithParam<Row> {};
+
+TEST_P(BadInput, RunsOrReportsAndLeavesThePicturesAlone) {
+  const Row& row = GetParam();
+  if (row.put == Put::kUnreadableBytes && ::geteuid() == 0) GTEST_SKIP() << "root reads every file";
+
+  QTemporaryDir scratch;
+  ASSERT_TRUE(scratch.isValid());
+  const QString dir = scratch.path();
+  const QString programDir = QFileInfo(kProgram).absolutePath();
+  ASSERT_TRUE(QFile::copy(kProgram, dir + "/ruota"));
+  const QString spoilt = dir + "/" + row.file;
+  const QString other = dir + "/" + (row.file == kCanvas ? kSource : kCanvas);
+  const QByteArray otherBytes = ReadAll(programDir + "/" + (row.file == kCanvas ? kSource : kCanvas));
+  ASSERT_FALSE(otherBytes.isEmpty()) << "the shipped pictures lie beside the program";
+  Write(other, otherBytes);
+  const QByteArray spoiltBytes = ToQt(row.bytes);
+  switch (row.put) {
+    case Put::kNothing:
+      break;
+    case Put::kDirectory:
+      ASSERT_TRUE(QDir().mkdir(spoilt));
+      break;
+    case Put::kBytes:
+      Write(spoilt, spoiltBytes);
+      break;
+    case Put::kUnreadableBytes:
+      Write(spoilt, spoiltBytes);
+      ASSERT_TRUE(QFile::setPermissions(spoilt, QFileDevice::WriteOwner));
+      break;
+  }
+
+  const ProgramRun run = Start(dir);
+  // From a line's start to its end, wherever it lies.
+  const std::string errors = "\n" + run.errors.toStdString();
+
+  EXPECT_FALSE(run.crashed) << errors;
+  for (const char* report : {"ERROR: AddressSanitizer", "ERROR: LeakSanitizer", "runtime error:"}) {
+    EXPECT_EQ(errors.find(report), std::string::npos) << errors;
+  }
+  if (row.message.empty()) {
+    EXPECT_TRUE(run.shown) << errors;
+    EXPECT_TRUE(run.aliveAfter) << errors;
+    EXPECT_EQ(errors.find("message: "), std::string::npos) << errors;
+  } else {
+    EXPECT_FALSE(run.shown) << errors;
+    EXPECT_TRUE(run.exited);
+    EXPECT_NE(run.exitCode, 0);
+    EXPECT_NE(errors.find("\n" + row.message + "\n"), std::string::npos) << "expected: " << row.message << "\n" << errors;
+    EXPECT_NE(errors.find("message: " + row.message + "\n"), std::string::npos) << errors;
+  }
+
+  if (row.put == Put::kUnreadableBytes) QFile::setPermissions(spoilt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);
+  EXPECT_EQ(ReadAll(other), otherBytes) << "the good picture was changed";
+  switch (row.put) {
+    case Put::kNothing:
+      EXPECT_FALSE(QFileInfo::exists(spoilt)) << "a missing picture was created";
+      break;
+    case Put::kDirectory:
+      EXPECT_TRUE(QFileInfo(spoilt).isDir());
+      EXPECT_TRUE(QDir(spoilt).isEmpty());
+      break;
+    case Put::kBytes:
+    case Put::kUnreadableBytes:
+      EXPECT_EQ(ReadAll(spoilt), spoiltBytes) << "the spoilt picture was changed";
+      break;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(StartUp, BadInput, testing::ValuesIn(Rows()),
+                         [](const testing::TestParamInfo<Row>& rowInfo) { return std::string(rowInfo.param.name); });
+
+}  // namespace
