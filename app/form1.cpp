@@ -13,6 +13,7 @@
 #include "picture_box.h"
 #include "program_dir.h"
 #include "remap.h"
+#include "slider_keys.h"
 #include "twips.h"
 
 namespace {
@@ -71,14 +72,13 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends
   // sliderMoved while it lasts and valueChanged once at its end. A scroll
-  // bar inverts its arrow keys by default; here Right and Down add, Left
-  // and Up take away, Page Down adds a large step.
+  // bar's own arrow keys run the wrong way; SliderKeys sets them right.
   HScroll1->setRange(1, 255);
   HScroll1->setSingleStep(1);
   HScroll1->setPageStep(5);
   HScroll1->setValue(1);
   HScroll1->setTracking(false);
-  HScroll1->setInvertedControls(false);
+  HScroll1->installEventFilter(new SliderKeys(HScroll1));
   HScroll1->setFocusPolicy(Qt::StrongFocus);
 
   Pictbox->setFocusPolicy(Qt::StrongFocus);
@@ -95,10 +95,10 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   HScroll1->raise();
   Command1->raise();
 
-  setTabOrder(Pictbox, Pictbuf);
-  setTabOrder(Pictbuf, HScroll1);
-  setTabOrder(HScroll1, Label1);
-  setTabOrder(Label1, Command1);
+  // Tab order Pictbox, Pictbuf, HScroll1, Label1, Command1; the hidden box
+  // and the label take no focus, so Tab goes Pictbox, HScroll1, Command1.
+  setTabOrder(Pictbox, HScroll1);
+  setTabOrder(HScroll1, Command1);
   Pictbox->setFocus();
 
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
