@@ -1,0 +1,315 @@
+// The button's sweep on the real window (offscreen): the positions it sets
+// and draws, re-entry through the events it lets run, and closing the
+// window in the middle of it, in this process and in a real program run.
+#include <cstdio>
+#include <cstring>
+
+#include <QApplication>
+#include <QCloseEvent>
+#include <QMouseEvent>
+#include <QPointer>
+#include <QProcess>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+#include "form1.h"
+#include "startup.h"
+#include "window_fixture.h"
+
+namespace {
+
+// A position set on the slider, by the sweep or by the user.
+struct Move {
+  int position;
+  bool bySweep;
+};
+
+// The sweep's own positions, forwards by 5 then backwards by 1.
+QList<Move> SweepMoves() {
+  QList<Move> moves;
+  for (int p = 1; p <= 255; p += 5) moves.push_back({p, true});
+  for (int p = 255; p >= 1; --p) moves.push_back({p, true});
+  return moves;
+}
+
+// The frames that a run of moves draws, slider standing at `start`: a
+// sweep step draws once itself and once more through the slider's change
+// notification when the position changes; a user's move draws through the
+// notification alone, and only when the position changes.
+QList<int> FramesOf(const QList<Move>& moves, int start) {
+  QList<int> frames;
+  int standing = start;
+  for (const Move& move : moves) {
+    const bool changes = move.position != standing;
+    if (changes) frames.push_back(move.position);
+    if (move.bySweep) frames.push_back(move.position);
+    standing = move.position;
+  }
+  return frames;
+}
+
+QList<int> Angles(const QSignalSpy& frames) {
+  QList<int> angles;
+  for (const QList<QVariant>& frame : frames) angles.push_back(frame.at(0).toInt());
+  return angles;
+}
+
+// A user's click on the button, queued so that it arrives when the sweep
+// lets pending events run.
+void PostClick(QPushButton* button) {
+  const QPointF centre(button->rect().center());
+  const QPointF global(button->mapToGlobal(button->rect().center()));
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonPress, centre, global, Qt::LeftButton,
+                                                      Qt::LeftButton, Qt::NoModifier));
+  QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
+                                                      Qt::NoButton, Qt::NoModifier));
+}
+
+// Calls `action` once, at the first frame that satisfies `when`.
+template <typename When, typename Action>
+void AtFrame(Form1& form, When when, Action action) {
+  auto done = std::make_shared<bool>(false);
+  QObject::connect(&form, &Form1::frameDrawn, &form, [done, when, action](int angle) {
+    if (*done || !when(angle)) return;
+    *done = true;
+    action();
+  });
+}
+
+// Counts frames and marks the one at which the window received its close.
+class CloseWatch : public QObject {
+ public:
+  explicit CloseWatch(Form1& form) {
+    form.installEventFilter(this);
+    connect(&form, &Form1::frameDrawn, this, [this] { ++frames; });
+  }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Close && framesAtClose < 0) framesAtClose = frames;
+    return false;
+  }
+  int frames = 0;
+  int framesAtClose = -1;
+};
+
+// Child mode: the real start-up and event loop with the pictures of `dir`.
+// Once the loop runs, the button is clicked; at frame `clickAt` (0: never)
+// a second click is queued, at frame `closeAt` the window is closed. Prints
+// the exit status and the frames drawn after the close, then returns the
+// exit status.
+int RunChild(const QString& dir, int clickAt, int closeAt) {
+  int frames = 0;
+  int framesAfterClose = 0;
+  bool closed = false;
+  QTimer::singleShot(0, [&] {
+    Form1* form = nullptr;
+    for (QWidget* widget : QApplication::topLevelWidgets()) {
+      if (auto* found = qobject_cast<Form1*>(widget)) form = found;
+    }
+    if (form == nullptr) return;
+    QObject::connect(form, &Form1::frameDrawn, form, [&, form] {
+      ++frames;
+      if (closed) ++framesAfterClose;
+      if (frames == clickAt) PostClick(form->Command1);
+      if (frames == closeAt) QMetaObject::invokeMethod(form, [&closed, form] { closed = true; form->close(); },
+                                                      Qt::QueuedConnection);
+    });
+    form->Command1->click();
+  });
+  const int status = RunProgram(dir);
+  std::printf("status %d frames %d after-close %d\n", status, frames, framesAfterClose);
+  std::fflush(stdout);
+  return status;
+}
+
+}  // namespace
+
+class SweepTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void sweepSetsEachPositionAndDrawsIt_data();
+  void sweepSetsEachPositionAndDrawsIt();
+  void clickDuringSweepRunsANestedSweepThenTheOuterGoesOn();
+  void sliderMoveDuringSweepIsDrawnThenOverridden();
+  void closingStopsTheSweep_data();
+  void closingStopsTheSweep();
+  void programEndsNormallyWhenClosedMidSweep_data();
+  void programEndsNormallyWhenClosedMidSweep();
+
+ private:
+  std::unique_ptr<TestPictures> pictures_;
+};
+
+void SweepTest::initTestCase() {
+  // The window closes in some cases here; the test goes on after that.
+  QApplication::setQuitOnLastWindowClosed(false);
+  pictures_ = WritePictures();
+  QVERIFY(pictures_);
+}
+
+void SweepTest::sweepSetsEachPositionAndDrawsIt_data() {
+  QTest::addColumn<int>("start");
+  QTest::newRow("from the starting position 1, which the first step sets again") << 1;
+  QTest::newRow("from 200") << 200;
+}
+
+void SweepTest::sweepSetsEachPositionAndDrawsIt() {
+  QFETCH(int, start);
+  Form1 form(pictures_->Path());
+  form.Form_Load();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.HScroll1->setValue(start);
+  QSignalSpy changed(form.HScroll1, &QScrollBar::valueChanged);
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+  const QList<Move> moves = SweepMoves();
+  QCOMPARE(moves.size(), 306);
+  QCOMPARE(Angles(frames), FramesOf(moves, start));
+  // The slider's own notifications: one for every position that changed.
+  QList<int> changes;
+  for (const QList<QVariant>& change : changed) changes.push_back(change.at(0).toInt());
+  QList<int> expectedChanges;
+  for (const Move& move : moves) {
+    if (move.position != (expectedChanges.isEmpty() ? start : expectedChanges.back())) {
+      expectedChanges.push_back(move.position);
+    }
+  }
+  QCOMPARE(changes, expectedChanges);
+  QCOMPARE(form.HScroll1->value(), 1);
+  QCOMPARE(form.State().AngleIdx, uint8_t{1});
+  QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
+  QVERIFY(form.Command1->isEnabled() && form.HScroll1->isEnabled());
+}
+
+void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
+  Form1 form(pictures_->Path());
+  form.Form_Load();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(form.Command1); });
+
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+  // Outer 1, 6, 11; then a whole sweep; then the outer from 16 on.
+  const QList<Move> sweep = SweepMoves();
+  QList<Move> moves = sweep.mid(0, 3);
+  moves += sweep;
+  moves += sweep.mid(3);
+  QCOMPARE(Angles(frames), FramesOf(moves, 1));
+  QCOMPARE(form.HScroll1->value(), 1);
+  QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
+}
+
+void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
+  Form1 form(pictures_->Path());
+  form.Form_Load();
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  AtFrame(form, [](int angle) { return angle == 31; },
+          [&form] { QCoreApplication::postEvent(form.HScroll1, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier)); });
+
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+  const QList<Move> sweep = SweepMoves();
+  QList<Move> moves = sweep.mid(0, 7);  // 1 .. 31
+  QCOMPARE(moves.back().position, 31);
+  moves.push_back({255, false});
+  moves += sweep.mid(7);  // 36 ...
+  QCOMPARE(Angles(frames), FramesOf(moves, 1));
+  QCOMPARE(form.HScroll1->value(), 1);
+}
+
+void SweepTest::closingStopsTheSweep_data() {
+  QTest::addColumn<bool>("nested");
+  QTest::addColumn<bool>("destroy");
+  QTest::addColumn<int>("endAt");  // the frame at which the window goes
+  QTest::newRow("closed during the sweep") << false << false << 100;
+  QTest::newRow("closed during a nested sweep") << true << false << 400;
+  QTest::newRow("destroyed during the sweep") << false << true << 100;
+  QTest::newRow("destroyed during a nested sweep") << true << true << 400;
+}
+
+// The sweep draws nothing once the window has closed; a window destroyed
+// under it is not touched again (AddressSanitizer would catch it).
+void SweepTest::closingStopsTheSweep() {
+  QFETCH(bool, nested);
+  QFETCH(bool, destroy);
+  QFETCH(int, endAt);
+  QPointer<Form1> form = new Form1(pictures_->Path());
+  form->Form_Load();
+  form->show();
+  QVERIFY(QTest::qWaitForWindowExposed(form));
+  CloseWatch watch(*form);
+  if (nested) AtFrame(*form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(form->Command1); });
+  int framesAtEnd = -1;
+  AtFrame(*form, [&watch, endAt](int) { return watch.frames == endAt; }, [&] {
+    if (destroy) {
+      QTimer::singleShot(0, [&] { framesAtEnd = watch.frames; delete form.data(); });
+    } else {
+      QMetaObject::invokeMethod(form, "close", Qt::QueuedConnection);
+    }
+  });
+
+  form->Command1->click();
+
+  QCoreApplication::processEvents();
+  if (destroy) {
+    QVERIFY(form.isNull());
+    QCOMPARE(watch.frames, framesAtEnd);
+  } else {
+    QVERIFY(!form.isNull());
+    QVERIFY(watch.framesAtClose >= endAt);
+    QCOMPARE(watch.frames, watch.framesAtClose);
+    QVERIFY(!form->isVisible());
+    delete form.data();
+  }
+}
+
+void SweepTest::programEndsNormallyWhenClosedMidSweep_data() {
+  QTest::addColumn<int>("clickAt");
+  QTest::addColumn<int>("closeAt");
+  QTest::newRow("closed during the sweep") << 0 << 100;
+  QTest::newRow("closed during a nested sweep") << 10 << 400;
+}
+
+// The real start-up and event loop in a child process: the program ends
+// with status 0 after the close, drawing nothing more.
+void SweepTest::programEndsNormallyWhenClosedMidSweep() {
+  QFETCH(int, clickAt);
+  QFETCH(int, closeAt);
+  QProcess child;
+  child.setProgram(QCoreApplication::applicationFilePath());
+  child.setArguments({"--run-program", pictures_->Path(), QString::number(clickAt), QString::number(closeAt)});
+  child.start();
+  QVERIFY(child.waitForFinished(120000));
+  const QByteArray out = child.readAllStandardOutput();
+  const QByteArray err = child.readAllStandardError();
+  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) qWarning("%s", err.constData());
+  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
+  QCOMPARE(child.exitCode(), 0);
+  QVERIFY2(out.startsWith("status 0 frames "), out.constData());
+  QVERIFY2(out.contains(" after-close 0"), out.constData());
+  const int frames = out.split(' ').at(3).toInt();
+  QVERIFY(frames >= closeAt && frames <= closeAt + 1);
+}
+
+int main(int argc, char** argv) {
+  QApplication application(argc, argv);
+  QApplication::setApplicationName("Ruota");
+  if (argc == 5 && std::strcmp(argv[1], "--run-program") == 0) {
+    return RunChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+  }
+  SweepTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "sweep_test.moc"
