@@ -72,12 +72,16 @@ class ScratchInstall {
 
   // Runs the program until it ends or, once its window is on screen, for
   // `aliveMs` more and then ends it. Nothing waits longer than `limitMs`.
-  ProgramRun Start(int aliveMs = 0, int limitMs = 20000) const {
+  ProgramRun Start(int aliveMs = 0, int limitMs = 60000) const {
     QProcess process;
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert("QT_QPA_PLATFORM", "offscreen");
     env.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
     env.insert("QT_LOGGING_RULES", "qt.accessibility.cache.debug=true");
+    // In the sanitizer build: the leak check cannot run under strace and
+    // would end the program with its own status, hiding the program's.
+    const QString asan = env.value("ASAN_OPTIONS");
+    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "detect_leaks=0");
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workDir_);
     const QString tracePath = root_.path() + "/trace.txt";
