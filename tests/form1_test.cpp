@@ -1,11 +1,13 @@
 // The window on Qt's offscreen platform: its layout, its pictures, the first
 // frame, and what each way of moving the slider draws.
 #include <QLabel>
+#include <QMessageBox>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimer>
 
 #include "form1.h"
 #include "picture_box.h"
@@ -40,6 +42,7 @@ class Form1Test : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { QApplication::setApplicationName("Ruota"); }  // as the program's main does
   void designedLayout_data();
   void designedLayout();
   void windowTextsAndSettings();
@@ -55,6 +58,8 @@ class Form1Test : public QObject {
   void loadFailures_data();
   void loadFailures();
   void largestSourceLoadsAndTurns();
+  void canvasNotEightBitsIsRefusedWithACriticalBox();
+  void iconComesFromThePictureDirectory();
 };
 
 void Form1Test::designedLayout_data() {
@@ -387,6 +392,69 @@ void Form1Test::largestSourceLoadsAndTurns() {
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures, 1));
   form.HScroll1->setValue(64);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures, 64));
+}
+
+// A canvas of another depth is left as it is, and every redraw says so in
+// a real modal box: critical icon, OK alone, the application's name as title.
+void Form1Test::canvasNotEightBitsIsRefusedWithACriticalBox() {
+  const QByteArray closeBoxes = qgetenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
+  qunsetenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
+  auto pictures = WritePictures();
+  QVERIFY(pictures);
+  Form1 form(pictures->Path());
+  form.Form_Load();
+  std::unique_ptr<Picture> canvas = Picture::Create(40, 30, 24);
+  QVERIFY(canvas);
+  for (int64_t i = 0; i < canvas->ByteCount(); ++i) canvas->Bits()[i] = static_cast<uint8_t>(i * 7);
+  form.Pictbox->SetPicture(std::move(canvas));
+  const std::vector<uint8_t> before = CanvasBytes(form);
+
+  struct Seen {
+    QString title, text;
+    QMessageBox::Icon icon = QMessageBox::NoIcon;
+    QMessageBox::StandardButtons buttons;
+  };
+  QList<Seen> boxes;
+  // Polls for the modal box while it waits for the user, and presses OK.
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, &form, [&] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    boxes.push_back({box->windowTitle(), box->text(), box->icon(), box->standardButtons()});
+    QTest::keyClick(box, Qt::Key_Return);
+  });
+  poll.start(5);
+  form.dorotate();
+  QTest::keyClick(form.HScroll1, Qt::Key_Right);
+  poll.stop();
+  if (!closeBoxes.isNull()) qputenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES", closeBoxes);
+
+  QCOMPARE(boxes.size(), 2);
+  for (const Seen& box : boxes) {
+    QCOMPARE(box.title, QStringLiteral("Ruota"));
+    QCOMPARE(box.text, QStringLiteral(" 8-bit bitmaps only"));
+    QCOMPARE(box.icon, QMessageBox::Critical);
+    QCOMPARE(box.buttons, QMessageBox::StandardButtons(QMessageBox::Ok));
+  }
+  QVERIFY(CanvasBytes(form) == before);
+}
+
+void Form1Test::iconComesFromThePictureDirectory() {
+  QTemporaryDir dir;
+  QVERIFY(dir.isValid());
+  for (int size : {32, 16}) {
+    QImage image(size, size, QImage::Format_Indexed8);
+    image.setColorCount(16);
+    for (int i = 0; i < 16; ++i) image.setColor(i, qRgb(i * 16, 255 - i * 16, 128));
+    image.fill(3);
+    QVERIFY(image.save(dir.filePath(QStringLiteral("ruota-%1.png").arg(size))));
+  }
+  Form1 form(dir.path());
+  const QList<QSize> sizes = form.windowIcon().availableSizes();
+  QVERIFY(sizes.contains(QSize(32, 32)));
+  QVERIFY(sizes.contains(QSize(16, 16)));
+  Form1 without(QStringLiteral("/nonexistent"));
+  QVERIFY(without.windowIcon().isNull());
 }
 
 QTEST_MAIN(Form1Test)

@@ -16,6 +16,7 @@
 #include <QTimer>
 
 #include "form1.h"
+#include "picture_box.h"
 #include "startup.h"
 #include "window_fixture.h"
 
@@ -78,6 +79,17 @@ void AtFrame(Form1& form, When when, Action action) {
     action();
   });
 }
+
+// Counts the paints of a widget.
+class PaintCount : public QObject {
+ public:
+  explicit PaintCount(QWidget* widget) { widget->installEventFilter(this); }
+  bool eventFilter(QObject*, QEvent* event) override {
+    if (event->type() == QEvent::Paint) ++paints;
+    return false;
+  }
+  int paints = 0;
+};
 
 // Counts frames and marks the one at which the window received its close.
 class CloseWatch : public QObject {
@@ -166,12 +178,17 @@ void SweepTest::sweepSetsEachPositionAndDrawsIt() {
   form.HScroll1->setValue(start);
   QSignalSpy changed(form.HScroll1, &QScrollBar::valueChanged);
   QSignalSpy frames(&form, &Form1::frameDrawn);
+  form.Command1->setFocus();  // the click's focus change would repaint the box once more
+  QCoreApplication::processEvents();
+  const PaintCount canvasPaints(form.Pictbox);
 
   QTest::mouseClick(form.Command1, Qt::LeftButton);
 
   const QList<Move> moves = SweepMoves();
   QCOMPARE(moves.size(), 306);
   QCOMPARE(Angles(frames), FramesOf(moves, start));
+  // The events let through after each step include the canvas's repaint.
+  QCOMPARE(canvasPaints.paints, 306);
   // The slider's own notifications: one for every position that changed.
   QList<int> changes;
   for (const QList<QVariant>& change : changed) changes.push_back(change.at(0).toInt());
