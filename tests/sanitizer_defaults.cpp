@@ -12,7 +12,4 @@ const char* __asan_default_options() {
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
-// Leaks that belong to system libraries, not to this program.
-const char* __lsan_default_suppressions() { return ""; }
-
 }  // extern "C"
