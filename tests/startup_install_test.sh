@@ -1,0 +1,43 @@
+#!/usr/bin/env bash
+# Installs the build into a scratch prefix and starts the installed program
+# the way a desktop would, through <prefix>/bin, from another directory: it
+# must find its pictures in its own directory and keep running.
+#   startup_install_test.sh BUILD_DIR
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+
+cmake --install "$build" --prefix "$prefix" >/dev/null
+
+status=0
+for file in bin/ruota lib/ruota/ruota lib/ruota/rotate2.gif lib/ruota/rotate1.Gif \
+    lib/ruota/ruota-32.png lib/ruota/ruota-16.png share/applications/ruota.desktop \
+    share/icons/hicolor/32x32/apps/ruota.png share/icons/hicolor/16x16/apps/ruota.png; do
+  if [ ! -e "$prefix/$file" ]; then
+    echo "not installed: $file"
+    status=1
+  fi
+done
+if ! cmp -s "$prefix/lib/ruota/ruota-32.png" "$prefix/share/icons/hicolor/32x32/apps/ruota.png"; then
+  echo "the desktop icon is not the window's icon"
+  status=1
+fi
+grep -qx 'Exec=ruota' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry does not start ruota"; status=1; }
+grep -qx 'Icon=ruota' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry names another icon"; status=1; }
+[ "$status" -eq 0 ] || exit 1
+
+# Still running after 3 s (timeout's 124) and no message box: both pictures found.
+cd "$(mktemp -d)"
+log=$(pwd)/log
+set +e
+RUOTA_TEST_CLOSE_MESSAGE_BOXES=1 QT_QPA_PLATFORM=offscreen timeout -s TERM 3 "$prefix/bin/ruota" 2>"$log"
+code=$?
+set -e
+if [ "$code" -ne 124 ] || grep -q '^message: ' "$log"; then
+  echo "the installed program did not keep running (status $code):"
+  cat "$log"
+  exit 1
+fi
+rm -rf "$(pwd)"
+echo "installed and started from $prefix/bin"
