@@ -2,7 +2,9 @@
 // and draws, re-entry through the events it lets run, and closing the
 // window in the middle of it, in this process and in a real program run.
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <memory>
 
 #include <QApplication>
 #include <QCloseEvent>
@@ -108,10 +110,11 @@ class CloseWatch : public QObject {
 
 // Child mode: the real start-up and event loop with the pictures of `dir`.
 // Once the loop runs, the button is clicked; at frame `clickAt` (0: never)
-// a second click is queued, at frame `closeAt` the window is closed. Prints
-// the exit status and the frames drawn after the close, then returns the
-// exit status.
-int RunChild(const QString& dir, int clickAt, int closeAt) {
+// a second click is queued, at frame `closeAt` the window is closed, and at
+// frame `failAt` the source box is given a picture so wide that the next
+// redraw fails (its last column index leaves 16 bits). Prints the exit
+// status and the frames drawn after the close, then returns the status.
+int RunChild(const QString& dir, int clickAt, int closeAt, int failAt) {
   int frames = 0;
   int framesAfterClose = 0;
   bool closed = false;
@@ -125,6 +128,7 @@ int RunChild(const QString& dir, int clickAt, int closeAt) {
       ++frames;
       if (closed) ++framesAfterClose;
       if (frames == clickAt) PostClick(form->Command1);
+      if (frames == failAt) form->Pictbuf->SetPicture(Picture::Create(40000, 1, 8));
       if (frames == closeAt) QMetaObject::invokeMethod(form, [&closed, form] { closed = true; form->close(); },
                                                       Qt::QueuedConnection);
     });
@@ -134,6 +138,35 @@ int RunChild(const QString& dir, int clickAt, int closeAt) {
   std::printf("status %d frames %d after-close %d\n", status, frames, framesAfterClose);
   std::fflush(stdout);
   return status;
+}
+
+struct ChildRun {
+  QProcess::ExitStatus exitStatus = QProcess::CrashExit;
+  int exitCode = -1;
+  QByteArray out, err;
+};
+
+// Runs this test program in child mode (RunChild); its message boxes close
+// themselves.
+ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failAt) {
+  QProcess child;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
+  child.setProcessEnvironment(environment);
+  child.setProgram(QCoreApplication::applicationFilePath());
+  child.setArguments({"--run-program", dir, QString::number(clickAt), QString::number(closeAt),
+                      QString::number(failAt)});
+  child.start();
+  ChildRun run;
+  if (!child.waitForFinished(120000)) {
+    child.kill();
+    child.waitForFinished();
+  }
+  run.exitStatus = child.exitStatus();
+  run.exitCode = child.exitCode();
+  run.out = child.readAllStandardOutput();
+  run.err = child.readAllStandardError();
+  return run;
 }
 
 }  // namespace
@@ -151,6 +184,8 @@ class SweepTest : public QObject {
   void closingStopsTheSweep();
   void programEndsNormallyWhenClosedMidSweep_data();
   void programEndsNormallyWhenClosedMidSweep();
+  void errorInASweepStepEndsTheProgramWithTheReport_data();
+  void errorInASweepStepEndsTheProgramWithTheReport();
 
  private:
   std::unique_ptr<TestPictures> pictures_;
@@ -303,27 +338,40 @@ void SweepTest::programEndsNormallyWhenClosedMidSweep_data() {
 void SweepTest::programEndsNormallyWhenClosedMidSweep() {
   QFETCH(int, clickAt);
   QFETCH(int, closeAt);
-  QProcess child;
-  child.setProgram(QCoreApplication::applicationFilePath());
-  child.setArguments({"--run-program", pictures_->Path(), QString::number(clickAt), QString::number(closeAt)});
-  child.start();
-  QVERIFY(child.waitForFinished(120000));
-  const QByteArray out = child.readAllStandardOutput();
-  const QByteArray err = child.readAllStandardError();
-  if (child.exitStatus() != QProcess::NormalExit || child.exitCode() != 0) qWarning("%s", err.constData());
-  QCOMPARE(child.exitStatus(), QProcess::NormalExit);
-  QCOMPARE(child.exitCode(), 0);
-  QVERIFY2(out.startsWith("status 0 frames "), out.constData());
-  QVERIFY2(out.contains(" after-close 0"), out.constData());
-  const int frames = out.split(' ').at(3).toInt();
+  const ChildRun run = RunChildProcess(pictures_->Path(), clickAt, closeAt, 0);
+  QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, run.err.constData());
+  QVERIFY2(run.out.startsWith("status 0 frames "), run.out.constData());
+  QVERIFY2(run.out.contains(" after-close 0"), run.out.constData());
+  const int frames = run.out.split(' ').at(3).toInt();
   QVERIFY(frames >= closeAt && frames <= closeAt + 1);
+}
+
+void SweepTest::errorInASweepStepEndsTheProgramWithTheReport_data() {
+  QTest::addColumn<int>("clickAt");
+  QTest::addColumn<int>("failAt");
+  QTest::newRow("in the sweep") << 0 << 50;
+  QTest::newRow("in a nested sweep") << 10 << 400;
+}
+
+// A redraw that fails inside a sweep ends the program on the spot: the
+// report on standard error and in its box, status 1, the event loop never
+// returning.
+void SweepTest::errorInASweepStepEndsTheProgramWithTheReport() {
+  QFETCH(int, clickAt);
+  QFETCH(int, failAt);
+  const ChildRun run = RunChildProcess(pictures_->Path(), clickAt, 0, failAt);
+  QCOMPARE(run.exitStatus, QProcess::NormalExit);
+  QCOMPARE(run.exitCode, 1);
+  QVERIFY2(run.err.contains("\noverflow\nmessage: overflow\n") || run.err.startsWith("overflow\nmessage: overflow\n"),
+           run.err.constData());
+  QVERIFY2(run.out.isEmpty(), run.out.constData());
 }
 
 int main(int argc, char** argv) {
   QApplication application(argc, argv);
   QApplication::setApplicationName("Ruota");
-  if (argc == 5 && std::strcmp(argv[1], "--run-program") == 0) {
-    return RunChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]));
+  if (argc == 6 && std::strcmp(argv[1], "--run-program") == 0) {
+    return RunChild(QString::fromLocal8Bit(argv[2]), std::atoi(argv[3]), std::atoi(argv[4]), std::atoi(argv[5]));
   }
   SweepTest test;
   return QTest::qExec(&test, argc, argv);
