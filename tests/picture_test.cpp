@@ -1,7 +1,13 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <cstring>
+#include <utility>
+
 #include "bitmap.h"
+#include "memory.h"
 #include "picture.h"
+#include "pixel_view.h"
 
 TEST(Picture, HandleGivesHeaderUntilPictureIsGone) {
   uint32_t handle = 0;
@@ -21,4 +27,138 @@ TEST(Picture, HandleGivesHeaderUntilPictureIsGone) {
   EXPECT_EQ(GetObjectA(handle, sizeof(BITMAP), &after), 0);
   EXPECT_EQ(after.bmBits, nullptr);
   EXPECT_EQ(after.bmBitsPixel, 0);
+}
+
+// A handle that names no living picture leaves the header exactly as it
+// was, and a new picture never takes over the handle of one that is gone.
+TEST(Picture, UnknownHandleLeavesTheHeaderAsItWas) {
+  uint32_t gone = 0;
+  {
+    auto picture = Picture::Create(2, 2, 8);
+    gone = picture->Handle();
+  }
+  auto later = Picture::Create(3, 3, 8);
+  EXPECT_NE(later->Handle(), gone);
+  EXPECT_NE(later->Handle(), 0u);
+  for (const uint32_t handle : {0u, gone, later->Handle() + 1000u}) {
+    BITMAP header{};
+    header.bmWidth = 77;
+    header.bmBitsPixel = 24;
+    header.bmBits = &header;
+    EXPECT_EQ(GetObjectA(handle, sizeof(BITMAP), &header), 0) << handle;
+    EXPECT_EQ(header.bmWidth, 77) << handle;
+    EXPECT_EQ(header.bmBitsPixel, 24) << handle;
+    EXPECT_EQ(header.bmBits, &header) << handle;
+  }
+}
+
+// GetObjectA writes no more than the size it is given.
+TEST(Picture, HeaderCopyStopsAtTheGivenSize) {
+  auto picture = Picture::Create(6, 3, 8);
+  alignas(BITMAP) uint8_t out[sizeof(BITMAP) + 8];
+  std::memset(out, 0xAB, sizeof out);
+  EXPECT_EQ(GetObjectA(picture->Handle(), 8, out), 8);
+  int32_t fields[3];
+  std::memcpy(fields, out, sizeof fields);
+  EXPECT_EQ(fields[0], 0);  // bmType
+  EXPECT_EQ(fields[1], 6);  // bmWidth
+  EXPECT_EQ(fields[2], static_cast<int32_t>(0xABABABAB));  // bmHeight, not reached
+  EXPECT_EQ(GetObjectA(picture->Handle(), sizeof out, out), static_cast<int>(sizeof(BITMAP)));
+  for (size_t n = sizeof(BITMAP); n < sizeof out; ++n) EXPECT_EQ(out[n], 0xAB) << n;
+}
+
+TEST(Picture, RowsArePaddedToAMultipleOf4Bytes) {
+  struct Case {
+    int32_t width;
+    uint16_t bitsPerPixel;
+    int32_t stride;
+  };
+  for (const Case& c : {Case{1, 8, 4}, Case{4, 8, 4}, Case{5, 8, 8}, Case{6, 8, 8}, Case{255, 8, 256},
+                        Case{256, 8, 256}, Case{1, 24, 4}, Case{2, 24, 8}, Case{5, 24, 16}, Case{1, 32, 4},
+                        Case{32, 1, 4}, Case{33, 1, 8}, Case{9, 4, 8}}) {
+    EXPECT_EQ(Picture::RowStride(c.width, 1, c.bitsPerPixel), c.stride) << c.width << " at " << c.bitsPerPixel;
+  }
+}
+
+// Sizes that are not positive or take more than 64 MiB give no picture, and
+// nothing is allocated for them.
+TEST(Picture, RefusesSizesItCannotHold) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    uint16_t bitsPerPixel;
+  };
+  for (const Case& c : {Case{0, 5, 8}, Case{5, 0, 8}, Case{-1, 5, 8}, Case{5, -1, 8}, Case{5, 5, 0},
+                        Case{8192, 8193, 8}, Case{8193, 8192, 8}, Case{65535, 65535, 32},
+                        Case{INT32_MAX, 1, 32}, Case{1, INT32_MAX, 8}}) {
+    EXPECT_FALSE(Picture::Create(c.width, c.height, c.bitsPerPixel))
+        << c.width << "x" << c.height << " at " << c.bitsPerPixel;
+  }
+  auto largest = Picture::Create(8192, 8192, 8);
+  ASSERT_TRUE(largest);
+  EXPECT_EQ(largest->ByteCount(), int64_t{64} << 20);
+}
+
+TEST(Picture, StartsBlackWithZeroPixels) {
+  auto picture = Picture::Create(7, 5, 8);
+  for (int64_t n = 0; n < picture->ByteCount(); ++n) ASSERT_EQ(picture->Bits()[n], 0) << n;
+  for (const uint32_t colour : picture->Colors()) ASSERT_EQ(colour, 0xFF000000u);
+}
+
+TEST(Picture, WithoutMemoryHasAWholeHeaderButNoPixels) {
+  auto picture = Picture::Create(6, 3, 8, false);
+  ASSERT_TRUE(picture);
+  BITMAP header{};
+  ASSERT_EQ(GetObjectA(picture->Handle(), sizeof(BITMAP), &header), static_cast<int>(sizeof(BITMAP)));
+  EXPECT_EQ(header.bmWidth, 6);
+  EXPECT_EQ(header.bmWidthBytes, 8);
+  EXPECT_EQ(header.bmHeight, 3);
+  EXPECT_EQ(header.bmBitsPixel, 8);
+  EXPECT_EQ(header.bmBits, nullptr);
+}
+
+// The view's columns are the stride's bytes, padding included; element
+// (column, row) lies at bmBits + column + row * bmWidthBytes; a write
+// outside the bounds lands nowhere, in particular not in a neighbouring row.
+TEST(PixelView, IndexesByteColumnAndRowWithinTheHeader) {
+  auto picture = Picture::Create(6, 3, 8);
+  PixelView view(picture->Header());
+  EXPECT_EQ(view.LastColumn(), 7);
+  EXPECT_EQ(view.LastRow(), 2);
+  view.Put(7, 1, 9);
+  view.Put(0, 2, 4);
+  EXPECT_EQ(picture->Bits()[7 + 1 * 8], 9);
+  EXPECT_EQ(view.At(7, 1), 9);
+  EXPECT_EQ(view.At(0, 2), 4);
+  for (const auto& [column, row] : {std::pair{8, 0}, std::pair{-1, 1}, std::pair{0, 3}, std::pair{0, -1},
+                                    std::pair{-8, 1}, std::pair{16, 0}}) {
+    view.Put(column, row, 0x55);
+  }
+  int written = 0;
+  for (int64_t n = 0; n < picture->ByteCount(); ++n) written += picture->Bits()[n] != 0;
+  EXPECT_EQ(written, 2);
+}
+
+TEST(PixelView, WithNoMemoryOrNoHeaderStoresNothing) {
+  const PixelView empty{BITMAP{}};
+  EXPECT_EQ(empty.LastColumn(), -1);
+  EXPECT_EQ(empty.LastRow(), -1);
+  EXPECT_FALSE(empty.HasMemory());
+  EXPECT_FALSE(empty.Contains(0, 0));
+
+  auto header = Picture::Create(6, 3, 8, false)->Header();
+  PixelView noMemory(header);
+  EXPECT_EQ(noMemory.LastColumn(), 7);
+  EXPECT_EQ(noMemory.LastRow(), 2);
+  noMemory.Put(1, 1, 9);  // nowhere to store it, and no crash
+  EXPECT_FALSE(noMemory.HasMemory());
+}
+
+TEST(RtlZeroMemory, ClearsExactlyTheLengthGiven) {
+  uint8_t bytes[10];
+  std::memset(bytes, 0x77, sizeof bytes);
+  RtlZeroMemory(bytes + 1, 7);
+  const uint8_t expected[10] = {0x77, 0, 0, 0, 0, 0, 0, 0, 0x77, 0x77};
+  EXPECT_EQ(std::memcmp(bytes, expected, sizeof bytes), 0);
+  RtlZeroMemory(nullptr, 0);
 }
