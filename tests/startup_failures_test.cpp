@@ -17,10 +17,14 @@
 #include <QStringList>
 #include <QTemporaryDir>
 #include <QThread>
+
 #include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
+
+#include <signal.h>
+#include <sys/types.h>
 
 #include "gif_writer.h"
 
@@ -84,9 +88,14 @@ class ScratchInstall {
     env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "detect_leaks=0");
     process.setProcessEnvironment(env);
     process.setWorkingDirectory(workDir_);
+    // strace lets its tracees go on when it is ended itself, so the test
+    // ends the program by its own id, which a shell writes down before it
+    // becomes the program.
     const QString tracePath = root_.path() + "/trace.txt";
+    const QString pidPath = root_.path() + "/pid.txt";
     process.start(QStandardPaths::findExecutable("strace"),
-                  {"-f", "-qq", "-e", "trace=%file", "-o", tracePath, programDir_ + "/ruota"});
+                  {"-f", "-qq", "-e", "trace=%file", "-o", tracePath, "/bin/sh", "-c",
+                   "echo $$ > \"$0\" && exec \"$1\"", pidPath, programDir_ + "/ruota"});
     ProgramRun run;
     if (!process.waitForStarted(5000)) return run;
 
@@ -102,7 +111,10 @@ class ScratchInstall {
       }
     }
     if (process.state() != QProcess::NotRunning) {
-      process.terminate();
+      QFile pidFile(pidPath);
+      const pid_t pid = pidFile.open(QIODevice::ReadOnly) ? static_cast<pid_t>(pidFile.readAll().trimmed().toInt()) : 0;
+      if (pid > 0) ::kill(pid, SIGTERM);
+      if (!process.waitForFinished(5000) && pid > 0) ::kill(pid, SIGKILL);
       if (!process.waitForFinished(5000)) process.kill();
       process.waitForFinished(5000);
     } else {
