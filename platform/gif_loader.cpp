@@ -47,7 +47,8 @@ struct FileDescriptor {
 
 // Reads the whole file, or says why it cannot.
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC)};
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
+  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) {
     reason = ReasonFromErrno(errno);
     return false;

@@ -72,6 +72,16 @@ TEST(GifLoader, ColoursTheFileDoesNotDefineAreBlack) {
   EXPECT_EQ(palette[1], 0xFF00FF00u);
   EXPECT_EQ(palette[2], 0xFF0000FFu);
   for (size_t i = 3; i < 256; ++i) EXPECT_EQ(palette[i], kBlack) << i;
+
+  // No colour table at all (giflib's encoder insists on one, so its
+  // 2-entry global table is taken out): every entry is black.
+  GifBytes bare = EncodeGif(SimpleGif(2, 1, {0, 1}, {0xFF0000, 0x00FF00}));
+  ASSERT_EQ(bare[10] & 0x87, 0x80);  // a global table of 2 entries, 6 bytes from byte 13
+  bare[10] &= 0x7F;
+  bare.erase(bare.begin() + 13, bare.begin() + 19);
+  const LoadResult none = Decode(bare);
+  ASSERT_TRUE(none.picture) << none.error;
+  for (const uint32_t colour : none.picture->Colors()) EXPECT_EQ(colour, kBlack);
 }
 
 // Rows are padded to a multiple of 4 with zero bytes, even where the
@@ -303,6 +313,7 @@ TEST_F(GifFiles, SaysWhyAFileCannotBeRead) {
   ASSERT_EQ(mkdir(Path("rotate1.Gif").c_str(), 0755), 0);
   ASSERT_TRUE(WriteBytes(Path("empty.gif"), {}));
   ASSERT_TRUE(WriteBytes(Path("plain"), Text("text")));
+  ASSERT_EQ(mkfifo(Path("pipe.gif").c_str(), 0644), 0);  // no writer: opening it must not wait for one
   struct Case {
     std::string path;
     std::string error;
@@ -312,7 +323,8 @@ TEST_F(GifFiles, SaysWhyAFileCannotBeRead) {
                         Case{Path("plain/rotate2.gif"), "rotate2.gif: file not found"},
                         Case{Path("rotate1.Gif"), "rotate1.Gif: is a directory, not a picture file"},
                         Case{Path("empty.gif"), "empty.gif: the file is empty"},
-                        Case{Path("plain"), "plain: not a GIF file"}}) {
+                        Case{Path("plain"), "plain: not a GIF file"},
+                        Case{Path("pipe.gif"), "pipe.gif: not a regular file"}}) {
     const LoadResult result = LoadPicture(c.path);
     EXPECT_FALSE(result.picture) << c.path;
     EXPECT_EQ(result.error, c.error) << c.path;
