@@ -241,6 +241,8 @@ std::vector<ErrorCase> ErrorCases() {
   const std::string noPixels = "rotate1.Gif: the picture has no pixels (its width or height is 0)";
   GifSpec noImage = SimpleGif(4, 4, {}, Colours(4));
   noImage.frames.clear();
+  GifSpec withExtension = SimpleGif(4, 4, Indices(16), Colours(256));
+  withExtension.frames[0].transparentIndex = 3;  // an 8-byte extension right after the colour table
   GifBytes unknownRecord = CutTo(sample, image);
   unknownRecord.push_back(0x99);
   unknownRecord.push_back(0x3B);
@@ -253,6 +255,7 @@ std::vector<ErrorCase> ErrorCases() {
       {"CutInTheSignature", CutTo(sample, 4), truncated},
       {"CutInTheScreenDescriptor", CutTo(sample, 10), truncated},
       {"CutInTheColourTable", CutTo(sample, 13 + 100), truncated},
+      {"CutInAnExtension", CutTo(EncodeGif(withExtension), image + 4), truncated},
       {"CutBeforeTheImage", CutTo(sample, image), truncated},
       {"CutInTheImageDescriptor", CutTo(sample, image + 5), truncated},
       {"CutAtThePixelDataStart", CutTo(sample, image + 11), truncated},

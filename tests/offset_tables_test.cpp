@@ -3,11 +3,13 @@
 #include <array>
 #include <memory>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "angle_tables.h"
 #include "form_state.h"
 #include "offset_tables.h"
+#include "rounding.h"
 
 namespace {
 
@@ -186,6 +188,19 @@ TEST(OffsetTables, SquareSourceRowsRepeatColumns) {
         ASSERT_EQ(state->ColY[i], 232 - static_cast<int>(i)) << i;
       }
     }
+  }
+}
+
+// A last index that does not fit 16 bits ends the call before anything of
+// the frame is written, the angle index included.
+TEST(OffsetTables, InnerSizePast16BitsOverflowsBeforeAnyWrite) {
+  for (const auto& [width, height] : {std::pair{70000.0f, 200.0f}, std::pair{200.0f, 70000.0f}}) {
+    auto state = FilledState();
+    state->AngleIdx = 9;
+    EXPECT_THROW(ComputeOffsetTables(*state, width, height, 64), Overflow) << width << "x" << height;
+    EXPECT_EQ(state->AngleIdx, 9);
+    EXPECT_EQ(state->ColX[0], kUntouched);
+    EXPECT_EQ(state->RowX[0], kUntouched);
   }
 }
 
