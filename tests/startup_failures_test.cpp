@@ -177,6 +177,7 @@ struct FailureCase {
   QString report;         // the report's text, or its head up to the reason
   bool wholeReport;       // the report is exactly `report`
   bool sourceNeverTried;  // a canvas that fails stops before the source
+  QString mentions = {};  // the reason names this, e.g. the limit that was passed
 };
 
 std::vector<FailureCase> FailureCases() {
@@ -192,7 +193,7 @@ std::vector<FailureCase> FailureCases() {
       {"source cut short", {{"rotate2.gif", canvas}, {"rotate1.Gif", source.left(source.size() / 2)}},
        "rotate1.Gif: ", false, false},
       {"source wider than the tables", {{"rotate2.gif", canvas}, {"rotate1.Gif", Gif(300, 20)}},
-       "rotate1.Gif: ", false, false},
+       "rotate1.Gif: ", false, false, "256"},
   };
 }
 
@@ -224,6 +225,7 @@ TEST_P(StartupFailure, ReportsTheFileAndEndsWithoutShowingTheWindow) {
   } else {
     EXPECT_TRUE(boxText.startsWith(c.report) && boxText.size() > c.report.size()) << log;
   }
+  EXPECT_TRUE(boxText.contains(c.mentions)) << log;
   EXPECT_EQ(plainText.toStdString(), boxText.toStdString()) << log;
 
   ASSERT_FALSE(TraceLinesNaming(run, "rotate2.gif").isEmpty()) << "strace saw nothing: " << log;
