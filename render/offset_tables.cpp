@@ -1,6 +1,7 @@
 #include "offset_tables.h"
 
 #include <algorithm>
+#include <cfloat>
 
 #include "rounding.h"
 
@@ -29,6 +30,22 @@ double Fraction(int index, int16_t last) {
 // Entries past 255 do not exist: a larger source is drawn only in part.
 int LastEntry(int16_t last) { return std::min<int>(last, kTableSize - 1); }
 
+// R, the same value RoundToInt16 gives, without a call into the maths
+// library for each entry: adding and then taking away 1.5 * 2^52 rounds any
+// value of magnitude below 2^51 to the nearest integer, halves to the even
+// one, in the default rounding mode (the sum lies where doubles are spaced
+// exactly 1 apart, and the constant is even). Values that may round outside
+// 16 bits, and NaN, go to RoundToInt16 itself, which throws.
+inline int16_t Round(double value) {
+#if FLT_EVAL_METHOD == 0
+  if (value > -32768.5 && value < 32767.5) {
+    constexpr double kShift = 0x1.8p52;
+    return static_cast<int16_t>((value + kShift) - kShift);
+  }
+#endif
+  return RoundToInt16(value);
+}
+
 }  // namespace
 
 void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, int16_t sliderPosition) {
@@ -45,12 +62,12 @@ void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, 
 
   for (int i = 0; i <= LastEntry(lastX); ++i) {
     const double f = Fraction(i, lastX);
-    state.ColX[static_cast<size_t>(i)] = RoundToInt16(halfSin - f * sinSpan);
-    state.ColY[static_cast<size_t>(i)] = RoundToInt16((halfCos - f * cosSpan) + centre);
+    state.ColX[static_cast<size_t>(i)] = Round(halfSin - f * sinSpan);
+    state.ColY[static_cast<size_t>(i)] = Round((halfCos - f * cosSpan) + centre);
   }
   for (int j = 0; j <= LastEntry(lastY); ++j) {
     const double f = Fraction(j, lastY);
-    state.RowY[static_cast<size_t>(j)] = RoundToInt16(halfSin - f * sinSpan);
-    state.RowX[static_cast<size_t>(j)] = RoundToInt16((halfCos - f * cosSpan) + centre);
+    state.RowY[static_cast<size_t>(j)] = Round(halfSin - f * sinSpan);
+    state.RowX[static_cast<size_t>(j)] = Round((halfCos - f * cosSpan) + centre);
   }
 }

@@ -1,20 +1,275 @@
 #include "remap.h"
 
 #include <algorithm>
+#include <bit>
+#include <cstddef>
+#include <cstring>
+
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
 
 #include "bitmap.h"
 #include "memory.h"
 #include "pixel_view.h"
 
+// How the walk is made fast without changing a byte of what it draws.
+//
+// The plain walk visits source byte column i = 0, 1, ... and, within it, row
+// j = 0, 1, ...; a byte v > 1 is written to canvas (x, y) and then (x + 1, y),
+// x = ColX[i] + RowX[j], y = ColY[i] - RowY[j], each write only inside the
+// canvas, so where writes meet the later one stays. This walk makes the same
+// stores in the same order; only the bookkeeping differs:
+//
+// - The two writes of one byte are neighbours in one canvas row. When both
+//   land inside, one 16-bit store of the pair (v, v) does both; nothing is
+//   written between them, so that is the same as left then right.
+// - Each row's share of a target (RowX[j], -RowY[j] and the canvas index
+//   they make) is formed once per frame, not once per pixel.
+// - The source is read eight byte columns at a time, eight bytes per row, and
+//   turned into a small column-major copy of pairs (a strip). Reading down a
+//   column of the picture itself would touch a new cache line at every row.
+//   The walk then takes the strip's columns in ascending order and, within
+//   each, the rows in ascending order, exactly as the plain walk does.
+// - Rows are tested eight at a time: a block of background is skipped with
+//   one test, and a block whose targets all lie inside the canvas (known from
+//   the range of its rows' shares) needs no bounds test per write. Blocks
+//   near an edge test each write as the plain walk does.
+//
+// The tests compare this walk with the plain reference byte for byte, at
+// every angle, for odd sizes, padded rows, canvases smaller than the turned
+// picture and tables of any content.
+
 namespace {
 
-// A target that leaves signed 16 bits has no place on any canvas.
-bool FitsInt16(int32_t value) { return value >= -32768 && value <= 32767; }
+constexpr int32_t kStripColumns = 8;  // source byte columns copied at once
+constexpr int32_t kBlockRows = 8;     // rows tested at once
+constexpr int32_t kBlocks = kTableSize / kBlockRows;
+
+// A source byte v as the two canvas bytes it writes. Both bytes are equal,
+// so byte order plays no part in storing it.
+constexpr uint16_t Pair(uint8_t v) { return static_cast<uint16_t>(v * 0x0101u); }
+
+// Pair(v) for v > 1 is above Pair(1): a pair says by itself whether it is
+// background.
+constexpr uint16_t kLastBackground = Pair(1);
 
 void ClearCanvas(const BITMAP& header) {
   const int64_t bytes = int64_t{header.bmWidthBytes} * header.bmHeight;
   if (bytes > 0) RtlZeroMemory(header.bmBits, static_cast<size_t>(bytes));
 }
+
+// Up to eight neighbouring source byte columns, column by column:
+// pairs[c][j] = Pair(byte of column first + c, row j). From the source's
+// last row to the end of its block of eight, and for columns past a short
+// strip, the pairs are 0, background.
+struct Strip {
+  alignas(16) uint16_t pairs[kStripColumns][kTableSize];
+
+  // `count` columns from `first` of a source with `rows` rows of `stride` bytes.
+  void Fill(const uint8_t* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
+    int32_t j0 = 0;
+    if (count == kStripColumns) {
+      for (; j0 + kBlockRows <= rows; j0 += kBlockRows) {
+        TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0);
+      }
+    }
+    // The rest through a copy padded with background: the last rows, and a
+    // short strip, which never reads past its own columns.
+    for (; j0 < rows; j0 += kBlockRows) {
+      uint8_t block[kBlockRows][kStripColumns] = {};
+      for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
+        std::memcpy(block[k], source + ptrdiff_t{j0 + k} * stride + first, static_cast<size_t>(count));
+      }
+      TransposeBlock(block[0], kStripColumns, j0);
+    }
+  }
+
+ private:
+  // Eight rows of eight bytes from `block`, `stride` apart, into
+  // pairs[c][j0 .. j0 + 7].
+  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t j0) {
+#if defined(__SSE2__)
+    // Each row doubled into eight pairs, then an 8 x 8 transpose of 16-bit
+    // lanes in three rounds of interleaving.
+    __m128i r[kBlockRows];
+    for (int32_t k = 0; k < kBlockRows; ++k) {
+      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
+      r[k] = _mm_unpacklo_epi8(bytes, bytes);
+    }
+    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
+    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
+    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
+    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
+    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
+    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
+    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
+    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
+    Store(0, j0, _mm_unpacklo_epi64(b0, b4));
+    Store(1, j0, _mm_unpackhi_epi64(b0, b4));
+    Store(2, j0, _mm_unpacklo_epi64(b1, b5));
+    Store(3, j0, _mm_unpackhi_epi64(b1, b5));
+    Store(4, j0, _mm_unpacklo_epi64(b2, b6));
+    Store(5, j0, _mm_unpackhi_epi64(b2, b6));
+    Store(6, j0, _mm_unpacklo_epi64(b3, b7));
+    Store(7, j0, _mm_unpackhi_epi64(b3, b7));
+#else
+    for (int32_t k = 0; k < kBlockRows; ++k) {
+      for (int32_t c = 0; c < kStripColumns; ++c) pairs[c][j0 + k] = Pair(block[ptrdiff_t{k} * stride + c]);
+    }
+#endif
+  }
+
+#if defined(__SSE2__)
+  void Store(int32_t c, int32_t j0, __m128i column) {
+    _mm_store_si128(reinterpret_cast<__m128i*>(&pairs[c][j0]), column);
+  }
+#endif
+};
+
+// Bit k set when the pair of row j0 + k is not background.
+inline unsigned ForegroundMask(const uint16_t* blockPairs) {
+#if defined(__SSE2__)
+  // An unsigned 16-bit compare through the signed one: flip the top bits.
+  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
+  const __m128i values = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(blockPairs)), flip);
+  const __m128i threshold = _mm_set1_epi16(static_cast<short>(kLastBackground ^ 0x8000));
+  const __m128i above = _mm_cmpgt_epi16(values, threshold);
+  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(above, _mm_setzero_si128())));
+#else
+  unsigned mask = 0;
+  for (int k = 0; k < kBlockRows; ++k) mask |= static_cast<unsigned>(blockPairs[k] > kLastBackground) << k;
+  return mask;
+#endif
+}
+
+// Range of the rows' shares of the targets over some rows.
+struct Range {
+  int32_t minX = 65536, maxX = -65536, minY = 65536, maxY = -65536;  // empty
+
+  void Add(int32_t x, int32_t y) {
+    minX = std::min(minX, x);
+    maxX = std::max(maxX, x);
+    minY = std::min(minY, y);
+    maxY = std::max(maxY, y);
+  }
+};
+
+// The walk of one frame over views that both have memory, on a canvas with
+// at least one byte.
+class Walk {
+ public:
+  Walk(const FormState& state, const PixelView& canvas, const PixelView& source)
+      : state_(state),
+        canvas_(canvas.Data()),
+        stride_(canvas.Columns()),
+        // A write lands only inside the canvas, and a target that leaves
+        // signed 16 bits has no place on any canvas: the left write of x
+        // needs 0 <= x <= lastColumn_, the right one 0 <= x + 1 <=
+        // lastColumn_, and both need 0 <= y <= lastRow_.
+        lastColumn_(std::min(canvas.Columns() - 1, 32767)),
+        lastRow_(std::min(canvas.Rows() - 1, 32767)),
+        source_(source.Data()),
+        sourceStride_(source.Columns()),
+        // The tables have no entries past 255: a larger source is drawn in part.
+        columns_(std::min(source.Columns(), kTableSize)),
+        rows_(std::min(source.Rows(), kTableSize)),
+        blocks_((rows_ + kBlockRows - 1) / kBlockRows) {
+    for (int32_t j = 0; j < rows_; ++j) {
+      const auto k = static_cast<size_t>(j);
+      rowX_[k] = state.RowX[k];
+      rowY_[k] = -int32_t{state.RowY[k]};
+      rowIndex_[k] = ptrdiff_t{rowY_[k]} * stride_ + rowX_[k];
+      blockRange_[j / kBlockRows].Add(rowX_[k], rowY_[k]);
+      allRows_.Add(rowX_[k], rowY_[k]);
+    }
+  }
+
+  void Run() {
+    for (int32_t first = 0; first < columns_; first += kStripColumns) {
+      const int32_t count = std::min(kStripColumns, columns_ - first);
+      strip_.Fill(source_, sourceStride_, first, count, rows_);
+      for (int32_t c = 0; c < count; ++c) Column(first + c, strip_.pairs[c]);
+    }
+  }
+
+ private:
+  // Whether every write of a pixel of column (columnX, columnY) and a row
+  // within `rows` lands inside, both bytes of the pair.
+  bool Inside(int32_t columnX, int32_t columnY, const Range& rows) const {
+    return columnX + rows.minX >= 0 && columnX + rows.maxX <= lastColumn_ - 1 && columnY + rows.minY >= 0 &&
+           columnY + rows.maxY <= lastRow_;
+  }
+
+  void Column(int32_t i, const uint16_t* pairs) const {
+    const int32_t columnX = state_.ColX[static_cast<size_t>(i)];
+    const int32_t columnY = state_.ColY[static_cast<size_t>(i)];
+    // The canvas index of this column's share; with a row's share added it
+    // is the index of a target inside the canvas. Formed as an address in
+    // integers, since on its own it may lie outside the canvas.
+    const ptrdiff_t columnIndex = ptrdiff_t{columnY} * stride_ + columnX;
+    uint8_t* const base =
+        reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(canvas_) + static_cast<uintptr_t>(columnIndex));
+    const bool columnInside = Inside(columnX, columnY, allRows_);
+    for (int32_t b = 0; b < blocks_; ++b) {
+      const int32_t j0 = b * kBlockRows;
+      unsigned mask = ForegroundMask(pairs + j0);
+      if (mask == 0) continue;
+      if (columnInside || Inside(columnX, columnY, blockRange_[b])) {
+        if (mask == 0xFF) {
+#pragma GCC unroll 8
+          for (int32_t k = 0; k < kBlockRows; ++k) StorePair(base + rowIndex_[j0 + k], pairs[j0 + k]);
+        } else {
+          // Lowest bit first: ascending rows.
+          for (; mask != 0; mask &= mask - 1) {
+            const int32_t j = j0 + std::countr_zero(mask);
+            StorePair(base + rowIndex_[j], pairs[j]);
+          }
+        }
+      } else {
+        for (; mask != 0; mask &= mask - 1) {
+          const int32_t j = j0 + std::countr_zero(mask);
+          StoreAtEdge(columnX + rowX_[j], columnY + rowY_[j], pairs[j]);
+        }
+      }
+    }
+  }
+
+  static void StorePair(uint8_t* target, uint16_t pair) { std::memcpy(target, &pair, sizeof pair); }
+
+  // A pixel near an edge: each of its two writes is tested.
+  void StoreAtEdge(int32_t x, int32_t y, uint16_t pair) const {
+    if (static_cast<uint32_t>(y) > static_cast<uint32_t>(lastRow_)) return;
+    uint8_t* const row = canvas_ + ptrdiff_t{y} * stride_;
+    if (static_cast<uint32_t>(x) < static_cast<uint32_t>(lastColumn_)) {
+      StorePair(row + x, pair);
+    } else if (x == -1) {
+      row[0] = static_cast<uint8_t>(pair);  // only the right write is inside
+    } else if (x == lastColumn_) {
+      row[x] = static_cast<uint8_t>(pair);  // only the left write is inside
+    }
+  }
+
+  const FormState& state_;
+  uint8_t* canvas_;
+  int32_t stride_;
+  int32_t lastColumn_;
+  int32_t lastRow_;
+  const uint8_t* source_;
+  int32_t sourceStride_;
+  int32_t columns_;
+  int32_t rows_;
+  int32_t blocks_;
+  // Each row's share of a target: canvas column x = ColX[i] + rowX_[j],
+  // canvas row y = ColY[i] + rowY_[j], canvas index y * stride + x =
+  // (ColY[i] * stride + ColX[i]) + rowIndex_[j].
+  int32_t rowX_[kTableSize];
+  int32_t rowY_[kTableSize];
+  ptrdiff_t rowIndex_[kTableSize];
+  Range blockRange_[kBlocks];
+  Range allRows_;
+  Strip strip_;
+};
 
 }  // namespace
 
@@ -31,23 +286,10 @@ void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHa
     return;
   }
 
-  PixelView canvas(canvasHeader);
+  const PixelView canvas(canvasHeader);
   const PixelView source(sourceHeader);
   ClearCanvas(canvasHeader);
   if (!canvas.HasMemory() || !source.HasMemory()) return;
-
-  // The tables have no entries past 255: a larger source is drawn in part.
-  const int32_t lastColumn = std::min(source.LastColumn(), kTableSize - 1);
-  const int32_t lastRow = std::min(source.LastRow(), kTableSize - 1);
-  for (int32_t i = 0; i <= lastColumn; ++i) {
-    for (int32_t j = 0; j <= lastRow; ++j) {
-      const uint8_t v = source.At(i, j);
-      if (v <= 1) continue;
-      const int32_t x = state.ColX[static_cast<size_t>(i)] + state.RowX[static_cast<size_t>(j)];
-      const int32_t y = state.ColY[static_cast<size_t>(i)] - state.RowY[static_cast<size_t>(j)];
-      if (!FitsInt16(x) || !FitsInt16(y)) continue;
-      canvas.Put(x, y, v);
-      if (FitsInt16(x + 1)) canvas.Put(x + 1, y, v);
-    }
-  }
+  if (canvas.Columns() == 0 || canvas.Rows() == 0) return;  // no write can land
+  Walk(state, canvas, source).Run();
 }

@@ -11,6 +11,10 @@
 // over the whole stride, padding included; columns are the outer loop, rows
 // the inner one; each write lands only inside the canvas, so the last write
 // to a byte wins. Nothing that fails leaves the routine.
+//
+// The walk is the plain one made fast (remap.cpp says how); it draws the same
+// bytes as the reference in tests/support for every input. It allocates
+// nothing: all it needs lives on the stack for the one call.
 
 #include <cstdint>
 
