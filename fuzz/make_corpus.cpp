@@ -136,11 +136,7 @@ int main(int argc, char** argv) {
   write("truncated-in-pixels.gif", CutTo(sample, image + 10 + (sample.size() - image - 10) / 2));
   write("no-trailer.gif", CutTo(sample, sample.size() - 1));
   write("corrupt-lzw.gif", WithCorruptPixels(sample));
-  {
-    Bytes badCodeSize = sample;
-    badCodeSize[image + 10] = 12;  // LZW minimum code size past what GIF allows
-    write("bad-code-size.gif", badCodeSize);
-  }
+  write("bad-code-size.gif", WithLzwCodeSize(sample, 12));
   {
     GifSpec none = Picture(8, 8);
     none.frames.clear();

@@ -186,8 +186,13 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
   }
 
   MemoryInput input{data, size, 0};
-  // Whatever giflib calls it, a decoder that ran out of bytes met a truncated file.
+  // Whatever giflib calls it, a decoder that ran out of bytes met a truncated
+  // file. One that did not and still says "read failed" refused a value it
+  // read: giflib gives that code to an LZW code size past 8 bits.
   auto decodeFailure = [&](int code) {
+    if (!input.ranOut && code == D_GIF_ERR_READ_FAILED) {
+      return Failure(name, "damaged GIF data (LZW code size out of range)");
+    }
     return Failure(name, ReasonFromGif(input.ranOut ? D_GIF_ERR_READ_FAILED : code));
   };
   int code = 0;

@@ -117,6 +117,8 @@ std::vector<Row> Rows() {
        canvas + ": damaged GIF data (Image is defective, decoding aborted)"},
       {"source_corrupt_lzw", kSource, Put::kBytes, WithCorruptPixels(sample),
        source + ": damaged GIF data (Image is defective, decoding aborted)"},
+      {"source_lzw_code_size_past_8_bits", kSource, Put::kBytes, WithLzwCodeSize(sample, 12),
+       source + ": damaged GIF data (LZW code size out of range)"},
       {"canvas_declared_65535x65535", kCanvas, Put::kBytes, WithScreenSize(sample, 65535, 65535),
        canvas + ": the picture is 65535 \u00d7 65535 pixels, more than the 64 MiB this program takes"},
       {"source_zero_width", kSource, Put::kBytes, WithScreenSize(sample, 0, 16), source + kNoPixels},

@@ -47,3 +47,8 @@ GifBytes WithCorruptPixels(GifBytes bytes, std::size_t from, std::size_t step) {
   for (std::size_t at = PixelDataOffset(bytes) + from; at + 2 < bytes.size(); at += step) bytes[at] ^= 0x5A;
   return bytes;
 }
+
+GifBytes WithLzwCodeSize(GifBytes bytes, uint8_t bits) {
+  bytes[PixelDataOffset(bytes)] = bits;
+  return bytes;
+}

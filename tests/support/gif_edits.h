@@ -23,3 +23,6 @@ GifBytes CutTo(const GifBytes& bytes, std::size_t length);
 // Every `step`-th byte of the first image's pixel data, from `from` bytes
 // into it, flipped by 0x5A; the last two bytes (block end, trailer) stay.
 GifBytes WithCorruptPixels(GifBytes bytes, std::size_t from = 2, std::size_t step = 7);
+// The first image's LZW minimum code size (the byte that opens its pixel
+// data) set to `bits`; GIF allows 2 to 8.
+GifBytes WithLzwCodeSize(GifBytes bytes, uint8_t bits);
