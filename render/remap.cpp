@@ -90,29 +90,25 @@ struct Strip {
   // pairs[c][j0 .. j0 + 7].
   void TransposeBlock(const uint8_t* block, int32_t stride, int32_t j0) {
 #if defined(__SSE2__)
-    // Each row doubled into eight pairs, then an 8 x 8 transpose of 16-bit
-    // lanes in three rounds of interleaving.
+    // An 8 x 8 byte transpose in three rounds of interleaving, rows 0..7 of
+    // byte column c ending up as bytes 8(c % 2) .. 8(c % 2) + 7 of t[c / 2];
+    // then each byte doubled into its pair.
     __m128i r[kBlockRows];
+#pragma GCC unroll 8
     for (int32_t k = 0; k < kBlockRows; ++k) {
-      const __m128i bytes = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
-      r[k] = _mm_unpacklo_epi8(bytes, bytes);
+      r[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
     }
-    const __m128i a0 = _mm_unpacklo_epi16(r[0], r[1]), a1 = _mm_unpackhi_epi16(r[0], r[1]);
-    const __m128i a2 = _mm_unpacklo_epi16(r[2], r[3]), a3 = _mm_unpackhi_epi16(r[2], r[3]);
-    const __m128i a4 = _mm_unpacklo_epi16(r[4], r[5]), a5 = _mm_unpackhi_epi16(r[4], r[5]);
-    const __m128i a6 = _mm_unpacklo_epi16(r[6], r[7]), a7 = _mm_unpackhi_epi16(r[6], r[7]);
-    const __m128i b0 = _mm_unpacklo_epi32(a0, a2), b1 = _mm_unpackhi_epi32(a0, a2);
-    const __m128i b2 = _mm_unpacklo_epi32(a1, a3), b3 = _mm_unpackhi_epi32(a1, a3);
-    const __m128i b4 = _mm_unpacklo_epi32(a4, a6), b5 = _mm_unpackhi_epi32(a4, a6);
-    const __m128i b6 = _mm_unpacklo_epi32(a5, a7), b7 = _mm_unpackhi_epi32(a5, a7);
-    Store(0, j0, _mm_unpacklo_epi64(b0, b4));
-    Store(1, j0, _mm_unpackhi_epi64(b0, b4));
-    Store(2, j0, _mm_unpacklo_epi64(b1, b5));
-    Store(3, j0, _mm_unpackhi_epi64(b1, b5));
-    Store(4, j0, _mm_unpacklo_epi64(b2, b6));
-    Store(5, j0, _mm_unpackhi_epi64(b2, b6));
-    Store(6, j0, _mm_unpacklo_epi64(b3, b7));
-    Store(7, j0, _mm_unpackhi_epi64(b3, b7));
+    const __m128i p0 = _mm_unpacklo_epi8(r[0], r[1]), p1 = _mm_unpacklo_epi8(r[2], r[3]);
+    const __m128i p2 = _mm_unpacklo_epi8(r[4], r[5]), p3 = _mm_unpacklo_epi8(r[6], r[7]);
+    const __m128i q0 = _mm_unpacklo_epi16(p0, p1), q1 = _mm_unpackhi_epi16(p0, p1);
+    const __m128i q2 = _mm_unpacklo_epi16(p2, p3), q3 = _mm_unpackhi_epi16(p2, p3);
+    const __m128i t[4] = {_mm_unpacklo_epi32(q0, q2), _mm_unpackhi_epi32(q0, q2), _mm_unpacklo_epi32(q1, q3),
+                          _mm_unpackhi_epi32(q1, q3)};
+#pragma GCC unroll 4
+    for (int32_t c = 0; c < kStripColumns; c += 2) {
+      Store(c, j0, _mm_unpacklo_epi8(t[c / 2], t[c / 2]));
+      Store(c + 1, j0, _mm_unpackhi_epi8(t[c / 2], t[c / 2]));
+    }
 #else
     for (int32_t k = 0; k < kBlockRows; ++k) {
       for (int32_t c = 0; c < kStripColumns; ++c) pairs[c][j0 + k] = Pair(block[ptrdiff_t{k} * stride + c]);
