@@ -7,7 +7,9 @@
 //
 // Each iteration draws all 255 frames; the `frame` counter is the mean time
 // of one frame of that turn. With repetitions, the `_median` and `_min` rows
-// are the ones to compare.
+// are the ones to compare. Times are wall-clock: Qt's transform and its
+// painter hand parts of their work to helper threads, which the CPU time of
+// the calling thread would leave out.
 
 #include <benchmark/benchmark.h>
 
@@ -26,6 +28,7 @@
 #include "bench_pictures.h"
 #include "form_state.h"
 #include "offset_tables.h"
+#include "picture_box.h"
 #include "reference_remap.h"
 #include "remap.h"
 
@@ -42,25 +45,31 @@ class SilentMessages : public MessageBox {
 };
 
 // Everything a frame needs, made once per benchmark, outside the timing.
+// The canvas lives in a real picture box, as in the window.
 struct Scene {
-  explicit Scene(const BenchCase& which) : pictures(MakeBenchPictures(which)) {
+  explicit Scene(const BenchCase& which) {
+    BenchPictures made = MakeBenchPictures(which);
+    source = std::move(made.source);
+    box.SetPicture(std::move(made.canvas));
     FillAngleTables(state);
-    width = static_cast<float>(pictures.source->Width());
-    height = static_cast<float>(pictures.source->Height());
+    width = static_cast<float>(source->Width());
+    height = static_cast<float>(source->Height());
   }
+
+  Picture& Canvas() { return *box.GetPicture(); }
 
   void Tables(int angle) { ComputeOffsetTables(state, width, height, static_cast<int16_t>(angle)); }
 
-  void Remap() { DoImagePro(state, pictures.canvas->Handle(), pictures.source->Handle(), messages); }
+  void Remap() { DoImagePro(state, box.PictureHandle(), source->Handle(), messages); }
 
   void Reference() {
-    Picture& canvas = *pictures.canvas;
-    const Picture& source = *pictures.source;
-    ReferenceRemap(state, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
-                   source.Height());
+    Picture& canvas = Canvas();
+    ReferenceRemap(state, canvas.Bits(), canvas.Stride(), canvas.Height(), source->Bits(), source->Stride(),
+                   source->Height());
   }
 
-  BenchPictures pictures;
+  std::unique_ptr<Picture> source;
+  PictureBox box;
   FormState state;
   SilentMessages messages;
   float width = 0;
@@ -69,25 +78,20 @@ struct Scene {
 
 QList<QRgb> ColourTable(const Picture::Palette& palette) { return QList<QRgb>(palette.begin(), palette.end()); }
 
-// The canvas as the picture box shows it: an 8-bit image over the picture's
-// own memory, painted through the palette into a backing store the size of
-// the window. The window's inner area is the canvas plus 24 x 65 pixels of
-// margin and controls (224 x 265 for the 200 x 200 canvas), the picture box
-// sits at (8, 4).
+// The repaint: the picture box paints the canvas through its palette into a
+// backing store the size of the window, as the window's repaint does. The
+// window's inner area is the canvas plus 24 x 65 pixels of margin and
+// controls (224 x 265 for the 200 x 200 canvas); the box sits at (8, 4).
 struct Screen {
-  explicit Screen(Picture& canvas)
-      : image(canvas.Bits(), canvas.Width(), canvas.Height(), canvas.Stride(), QImage::Format_Indexed8),
-        backing(canvas.Width() + 24, canvas.Height() + 65, QImage::Format_ARGB32_Premultiplied) {
-    image.setColorTable(ColourTable(canvas.Colors()));
+  explicit Screen(Scene& scene)
+      : box(scene.box),
+        backing(scene.Canvas().Width() + 24, scene.Canvas().Height() + 65, QImage::Format_ARGB32_Premultiplied) {
     backing.fill(Qt::lightGray);
   }
 
-  void Repaint() {
-    QPainter painter(&backing);
-    painter.drawImage(QPoint(8, 4), image);
-  }
+  void Repaint() { box.render(&backing, QPoint(8, 4)); }
 
-  QImage image;
+  PictureBox& box;
   QImage backing;
 };
 
@@ -135,9 +139,9 @@ void ReferenceCore(benchmark::State& bench, const BenchCase& which) {
 // pixel, one new image per frame as that call makes it.
 void QtTransform(benchmark::State& bench, const BenchCase& which) {
   Scene scene(which);
-  Picture& source = *scene.pictures.source;
+  Picture& source = *scene.source;
   QImage image(source.Bits(), source.Width(), source.Height(), source.Stride(), QImage::Format_Indexed8);
-  image.setColorTable(ColourTable(scene.pictures.canvas->Colors()));
+  image.setColorTable(ColourTable(scene.Canvas().Colors()));
   for (auto _ : bench) {
     for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
       const QImage turned = image.transformed(QTransform().rotate(angle * 360.0 / 255.0), Qt::FastTransformation);
@@ -151,7 +155,7 @@ void RepaintAlone(benchmark::State& bench, const BenchCase& which) {
   Scene scene(which);
   scene.Tables(64);
   scene.Remap();
-  Screen screen(*scene.pictures.canvas);
+  Screen screen(scene);
   for (auto _ : bench) {
     for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
       screen.Repaint();
@@ -163,7 +167,7 @@ void RepaintAlone(benchmark::State& bench, const BenchCase& which) {
 
 void WholeStep(benchmark::State& bench, const BenchCase& which) {
   Scene scene(which);
-  Screen screen(*scene.pictures.canvas);
+  Screen screen(scene);
   for (auto _ : bench) {
     for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
       scene.Tables(angle);
@@ -188,6 +192,7 @@ void RegisterAll() {
       benchmark::RegisterBenchmark((which.name + "/" + name).c_str(),
                                    [row = row, &which](benchmark::State& bench) { row(bench, which); })
           ->Unit(benchmark::kMicrosecond)
+          ->UseRealTime()
           ->ComputeStatistics("min", Minimum);
     }
   }

@@ -1,0 +1,26 @@
+#pragma once
+// What the start-up and sweep measurements share: the clock, the moment the
+// program was started, its resident memory, and the report line.
+//
+// A launcher that wants the time from its own start of the program sets
+// RUOTA_PROBE_T0_NS to the wall clock in nanoseconds (date +%s%N) just
+// before it starts it; otherwise the count starts at main().
+
+#include <cstdint>
+#include <string>
+
+namespace probe {
+
+// Wall clock, nanoseconds since the epoch.
+int64_t NowNs();
+
+// RUOTA_PROBE_T0_NS, or the time of the first call.
+int64_t StartNs();
+
+// The process's resident memory in KiB (VmRSS), or -1.
+long ResidentKib();
+
+// Prints "key=value key=value ..." on one line of standard output.
+void Report(const std::string& line);
+
+}  // namespace probe
