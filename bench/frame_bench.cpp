@@ -151,6 +151,26 @@ void QtTransform(benchmark::State& bench, const BenchCase& which) {
   ReportPerFrame(bench);
 }
 
+// What the picture box's paint does at its heart, without the widget's own
+// paint machinery: the 8-bit canvas drawn through its palette.
+void PaletteDraw(benchmark::State& bench, const BenchCase& which) {
+  Scene scene(which);
+  scene.Tables(64);
+  scene.Remap();
+  Picture& canvas = scene.Canvas();
+  QImage image(canvas.Bits(), canvas.Width(), canvas.Height(), canvas.Stride(), QImage::Format_Indexed8);
+  image.setColorTable(ColourTable(canvas.Colors()));
+  Screen screen(scene);
+  for (auto _ : bench) {
+    for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
+      QPainter painter(&screen.backing);
+      painter.drawImage(QPoint(8, 4), image);
+    }
+    benchmark::DoNotOptimize(screen.backing.constBits());
+  }
+  ReportPerFrame(bench);
+}
+
 void RepaintAlone(benchmark::State& bench, const BenchCase& which) {
   Scene scene(which);
   scene.Tables(64);
@@ -183,17 +203,31 @@ double Minimum(const std::vector<double>& values) { return *std::min_element(val
 
 void RegisterAll() {
   using Row = void (*)(benchmark::State&, const BenchCase&);
-  const std::vector<std::pair<std::string, Row>> rows = {
-      {"1_tables", TablesAlone},          {"2_core", TurningCore},   {"3_reference", ReferenceCore},
-      {"4_qt_transformed", QtTransform}, {"5_repaint", RepaintAlone}, {"6_whole_step", WholeStep},
+  struct Entry {
+    const char* name;
+    Row row;
+    bool processCpu;  // the CPU time of every thread of the process instead of wall-clock time
+  };
+  const std::vector<Entry> rows = {
+      {"1_tables", TablesAlone, false},
+      {"2_core", TurningCore, false},
+      {"3_reference", ReferenceCore, false},
+      {"4_qt_transformed", QtTransform, false},
+      {"4_qt_transformed_all_threads_cpu", QtTransform, true},
+      {"5_repaint", RepaintAlone, false},
+      {"5_palette_draw_only", PaletteDraw, false},
+      {"6_whole_step", WholeStep, false},
   };
   for (const BenchCase& which : BenchCases()) {
-    for (const auto& [name, row] : rows) {
-      benchmark::RegisterBenchmark((which.name + "/" + name).c_str(),
-                                   [row = row, &which](benchmark::State& bench) { row(bench, which); })
-          ->Unit(benchmark::kMicrosecond)
-          ->UseRealTime()
-          ->ComputeStatistics("min", Minimum);
+    for (const Entry& entry : rows) {
+      auto* registered = benchmark::RegisterBenchmark((which.name + "/" + entry.name).c_str(),
+                                                      [row = entry.row, &which](benchmark::State& bench) { row(bench, which); });
+      registered->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Minimum);
+      if (entry.processCpu) {
+        registered->MeasureProcessCPUTime();
+      } else {
+        registered->UseRealTime();
+      }
     }
   }
 }
