@@ -17,8 +17,10 @@
 #include <cerrno>
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstdlib>
 #include <new>
+#include <string>
 
 #include "angle_tables.h"
 #include "form1.h"
@@ -42,11 +44,14 @@ namespace {
 int coreDepth = 0;         // > 0 while the core runs
 long coreAllocations = 0;  // allocations made while it did
 long coreCalls = 0;        // DoImagePro calls seen
+bool countingAll = false;  // count every allocation, the core's or not
+long allAllocations = 0;
 
 // Everything runs on the test's one thread; Qt's offscreen platform starts
 // no thread that the core could meet.
 void Note() {
   if (coreDepth > 0) ++coreAllocations;
+  if (countingAll) ++allAllocations;
 }
 
 void* NewBlock(size_t size) {
@@ -192,12 +197,19 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   QApplication::processEvents();
 
   ResetCounts();
+  allAllocations = 0;
+  countingAll = true;
   for (int step = 0; step < 300; ++step) {
     form.HScroll1->setValue(1 + (step * 37 + 1) % 255);  // never the position it has
     QApplication::processEvents();  // the repaint
   }
+  countingAll = false;
   EXPECT_GE(coreCalls, 300);
   EXPECT_EQ(coreAllocations, 0);
+  // What the rest of the step allocates is Qt's (its events, the painter
+  // and its conversion through the palette); recorded, not judged.
+  RecordProperty("allocations_per_step_outside_the_core", std::to_string(allAllocations / 300));
+  std::printf("allocations per slider step, outside the turning core: %ld\n", allAllocations / 300);
 
   ResetCounts();
   form.Command1->click();  // the sweep: 306 steps
