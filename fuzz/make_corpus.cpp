@@ -32,12 +32,12 @@ std::vector<uint8_t> Pattern(int width, int height, int colors) {
   return indices;
 }
 
-GifSpec Picture(int width, int height, int colors = 16) {
+GifLayout Picture(int width, int height, int colors = 16) {
   return SimpleGif(width, height, Pattern(width, height, colors), Ramp(colors));
 }
 
-Bytes Encode(const GifSpec& spec) {
-  Bytes bytes = EncodeGif(spec);
+Bytes Encode(const GifLayout& layout) {
+  Bytes bytes = EncodeGif(layout);
   if (bytes.empty()) {
     std::fprintf(stderr, "giflib refused a corpus picture\n");
     std::exit(1);
@@ -82,32 +82,32 @@ int main(int argc, char** argv) {
   write("too-wide-257x10.gif", Encode(Picture(257, 10)));
   write("too-high-10x257.gif", Encode(Picture(10, 257)));
   {
-    GifSpec spec = Picture(9, 17);
-    spec.frames[0].interlace = true;
-    write("interlaced-9x17.gif", Encode(spec));
+    GifLayout layout = Picture(9, 17);
+    layout.frames[0].interlace = true;
+    write("interlaced-9x17.gif", Encode(layout));
   }
   {
-    GifSpec spec = Picture(6, 6, 4);
-    spec.frames[0].localPalette = Ramp(8);
-    write("local-table-6x6.gif", Encode(spec));
+    GifLayout layout = Picture(6, 6, 4);
+    layout.frames[0].localPalette = Ramp(8);
+    write("local-table-6x6.gif", Encode(layout));
   }
   {
-    GifSpec spec = Picture(5, 4, 4);
-    spec.palette.clear();
-    spec.frames[0].localPalette = Ramp(4);
-    write("local-table-only-5x4.gif", Encode(spec));
+    GifLayout layout = Picture(5, 4, 4);
+    layout.palette.clear();
+    layout.frames[0].localPalette = Ramp(4);
+    write("local-table-only-5x4.gif", Encode(layout));
   }
   {
-    GifSpec spec = Picture(11, 7, 8);
-    spec.frames[0].transparentIndex = 3;
-    write("transparent-11x7.gif", Encode(spec));
+    GifLayout layout = Picture(11, 7, 8);
+    layout.frames[0].transparentIndex = 3;
+    write("transparent-11x7.gif", Encode(layout));
   }
   {
     // The first frame is a corner of a larger screen filled with the
     // background; two more frames follow and are not used.
-    GifSpec spec = Picture(12, 10, 8);
-    spec.background = 5;
-    GifFrame& first = spec.frames[0];
+    GifLayout layout = Picture(12, 10, 8);
+    layout.background = 5;
+    GifFrame& first = layout.frames[0];
     first.left = 3;
     first.top = 2;
     first.width = 5;
@@ -120,9 +120,9 @@ int main(int argc, char** argv) {
     GifFrame third = second;
     third.interlace = true;
     third.transparentIndex = 1;
-    spec.frames.push_back(second);
-    spec.frames.push_back(third);
-    write("frames-3-background-12x10.gif", Encode(spec));
+    layout.frames.push_back(second);
+    layout.frames.push_back(third);
+    write("frames-3-background-12x10.gif", Encode(layout));
   }
 
   // Broken pictures.
@@ -138,7 +138,7 @@ int main(int argc, char** argv) {
   write("corrupt-lzw.gif", WithCorruptPixels(sample));
   write("bad-code-size.gif", WithLzwCodeSize(sample, 12));
   {
-    GifSpec none = Picture(8, 8);
+    GifLayout none = Picture(8, 8);
     none.frames.clear();
     write("no-image.gif", Encode(none));
   }

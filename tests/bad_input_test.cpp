@@ -79,9 +79,9 @@ GifBytes Png() {
 GifBytes Text(const char* text) { return GifBytes(text, text + std::char_traits<char>::length(text)); }
 
 GifBytes NoImage() {
-  GifSpec spec = SimpleGif(8, 8, {}, {0, 0xFFFFFF});
-  spec.frames.clear();
-  return EncodeGif(spec);
+  GifLayout layout = SimpleGif(8, 8, {}, {0, 0xFFFFFF});
+  layout.frames.clear();
+  return EncodeGif(layout);
 }
 
 const std::string kEndsEarly = ": the file ends before the picture does";

@@ -46,9 +46,9 @@ std::vector<uint8_t> Indices(int count, int first = 0) {
 TEST(GifLoader, KeepsEveryIndexAndEveryColour) {
   // 17 x 16 pixels holding each index 0..255 once (and a few twice), with a
   // transparency record in front that must not change any of them.
-  GifSpec spec = SimpleGif(17, 16, Indices(17 * 16), Colours(256));
-  spec.frames[0].transparentIndex = 5;
-  const LoadResult result = Decode(EncodeGif(spec));
+  GifLayout layout = SimpleGif(17, 16, Indices(17 * 16), Colours(256));
+  layout.frames[0].transparentIndex = 5;
+  const LoadResult result = Decode(EncodeGif(layout));
   ASSERT_TRUE(result.picture) << result.error;
   EXPECT_EQ(result.error, "");
   const Picture& picture = *result.picture;
@@ -88,11 +88,11 @@ TEST(GifLoader, ColoursTheFileDoesNotDefineAreBlack) {
 // screen's background index fills the rest of the row.
 TEST(GifLoader, PadsEveryRowWithZerosToAMultipleOf4) {
   for (const int width : {1, 2, 3, 4, 5, 7, 8, 9, 255}) {
-    GifSpec spec = SimpleGif(width, 3, Indices(width * 3, 2), Colours(256));
-    spec.screenWidth = width;
-    spec.screenHeight = 4;  // the last row is background
-    spec.background = 7;
-    const LoadResult result = Decode(EncodeGif(spec));
+    GifLayout layout = SimpleGif(width, 3, Indices(width * 3, 2), Colours(256));
+    layout.screenWidth = width;
+    layout.screenHeight = 4;  // the last row is background
+    layout.background = 7;
+    const LoadResult result = Decode(EncodeGif(layout));
     ASSERT_TRUE(result.picture) << width << ": " << result.error;
     const Picture& picture = *result.picture;
     const int32_t stride = picture.Stride();
@@ -113,9 +113,9 @@ TEST(GifLoader, PutsInterlacedRowsInDisplayOrder) {
   for (const int height : {1, 2, 3, 5, 8, 9, 19}) {
     std::vector<uint8_t> indices;
     for (int y = 0; y < height; ++y) indices.insert(indices.end(), 3, static_cast<uint8_t>(10 + y));
-    GifSpec spec = SimpleGif(3, height, indices, Colours(64));
-    spec.frames[0].interlace = true;
-    const LoadResult result = Decode(EncodeGif(spec));
+    GifLayout layout = SimpleGif(3, height, indices, Colours(64));
+    layout.frames[0].interlace = true;
+    const LoadResult result = Decode(EncodeGif(layout));
     ASSERT_TRUE(result.picture) << height << ": " << result.error;
     for (int32_t y = 0; y < height; ++y) {
       const std::vector<uint8_t> expected = {static_cast<uint8_t>(10 + y), static_cast<uint8_t>(10 + y),
@@ -126,9 +126,9 @@ TEST(GifLoader, PutsInterlacedRowsInDisplayOrder) {
 }
 
 TEST(GifLoader, TakesTheImagesOwnColoursOverTheScreens) {
-  GifSpec spec = SimpleGif(2, 1, {1, 2}, {0x111111, 0x222222, 0x333333, 0x444444});
-  spec.frames[0].localPalette = {0xAA0000, 0x00BB00, 0x0000CC};
-  const LoadResult result = Decode(EncodeGif(spec));
+  GifLayout layout = SimpleGif(2, 1, {1, 2}, {0x111111, 0x222222, 0x333333, 0x444444});
+  layout.frames[0].localPalette = {0xAA0000, 0x00BB00, 0x0000CC};
+  const LoadResult result = Decode(EncodeGif(layout));
   ASSERT_TRUE(result.picture) << result.error;
   EXPECT_EQ(result.picture->Row(0)[0], 1);
   EXPECT_EQ(result.picture->Row(0)[1], 2);
@@ -139,14 +139,14 @@ TEST(GifLoader, TakesTheImagesOwnColoursOverTheScreens) {
 }
 
 TEST(GifLoader, ReadsTheFirstImageOnly) {
-  GifSpec spec = SimpleGif(3, 2, {2, 3, 4, 5, 6, 7}, Colours(16));
+  GifLayout layout = SimpleGif(3, 2, {2, 3, 4, 5, 6, 7}, Colours(16));
   GifFrame second;
   second.width = 3;
   second.height = 2;
   second.indices = {9, 9, 9, 9, 9, 9};
   second.localPalette = {0xFFFFFF, 0xFFFFFF};
-  spec.frames.push_back(second);
-  const LoadResult result = Decode(EncodeGif(spec));
+  layout.frames.push_back(second);
+  const LoadResult result = Decode(EncodeGif(layout));
   ASSERT_TRUE(result.picture) << result.error;
   EXPECT_EQ(RowBytes(*result.picture, 0), (std::vector<uint8_t>{2, 3, 4, 0}));
   EXPECT_EQ(RowBytes(*result.picture, 1), (std::vector<uint8_t>{5, 6, 7, 0}));
@@ -189,11 +189,11 @@ TEST_P(GifPlacement, PutsTheImageOnTheScreen) {
   const PlacementCase& c = GetParam();
   // Written at the origin of a screen that holds it, then moved: giflib's
   // encoder would refuse an image off its screen.
-  GifSpec spec = SimpleGif(c.width, c.height, Indices(c.width * c.height, 10), Colours(16));
-  spec.screenWidth = 8;
-  spec.screenHeight = 8;
-  spec.background = 3;
-  GifBytes bytes = WithFirstImageBox(WithScreenSize(EncodeGif(spec), 5, 4), c.left, c.top, c.width, c.height);
+  GifLayout layout = SimpleGif(c.width, c.height, Indices(c.width * c.height, 10), Colours(16));
+  layout.screenWidth = 8;
+  layout.screenHeight = 8;
+  layout.background = 3;
+  GifBytes bytes = WithFirstImageBox(WithScreenSize(EncodeGif(layout), 5, 4), c.left, c.top, c.width, c.height);
   const LoadResult result = Decode(bytes);
   ASSERT_TRUE(result.picture) << result.error;
   const Picture& picture = *result.picture;
@@ -239,9 +239,9 @@ std::vector<ErrorCase> ErrorCases() {
   const size_t image = FirstImageOffset(sample);
   const std::string truncated = "rotate1.Gif: the file ends before the picture does";
   const std::string noPixels = "rotate1.Gif: the picture has no pixels (its width or height is 0)";
-  GifSpec noImage = SimpleGif(4, 4, {}, Colours(4));
+  GifLayout noImage = SimpleGif(4, 4, {}, Colours(4));
   noImage.frames.clear();
-  GifSpec withExtension = SimpleGif(4, 4, Indices(16), Colours(256));
+  GifLayout withExtension = SimpleGif(4, 4, Indices(16), Colours(256));
   withExtension.frames[0].transparentIndex = 3;  // an 8-byte extension right after the colour table
   GifBytes unknownRecord = CutTo(sample, image);
   unknownRecord.push_back(0x99);

@@ -61,16 +61,16 @@ bool PutFrame(GifFileType* gif, const GifFrame& frame) {
 
 }  // namespace
 
-std::vector<uint8_t> EncodeGif(const GifSpec& spec) {
+std::vector<uint8_t> EncodeGif(const GifLayout& layout) {
   std::vector<uint8_t> bytes;
   int error = 0;
   GifFileType* gif = EGifOpen(&bytes, Write, &error);
   if (gif == nullptr) return {};
   EGifSetGifVersion(gif, true);
-  ColorMapObject* global = MakeMap(spec.palette);
-  bool ok = EGifPutScreenDesc(gif, spec.screenWidth, spec.screenHeight, 8, spec.background, global) == GIF_OK;
+  ColorMapObject* global = MakeMap(layout.palette);
+  bool ok = EGifPutScreenDesc(gif, layout.screenWidth, layout.screenHeight, 8, layout.background, global) == GIF_OK;
   GifFreeMapObject(global);
-  for (const GifFrame& frame : spec.frames) {
+  for (const GifFrame& frame : layout.frames) {
     if (ok) ok = PutFrame(gif, frame);
   }
   if (EGifCloseFile(gif, &error) != GIF_OK) ok = false;
@@ -86,20 +86,20 @@ bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes) {
   return std::fclose(file) == 0 && ok;
 }
 
-bool WriteGifFile(const std::string& path, const GifSpec& spec) {
-  const std::vector<uint8_t> bytes = EncodeGif(spec);
+bool WriteGifFile(const std::string& path, const GifLayout& layout) {
+  const std::vector<uint8_t> bytes = EncodeGif(layout);
   return !bytes.empty() && WriteBytes(path, bytes);
 }
 
-GifSpec SimpleGif(int width, int height, std::vector<uint8_t> indices, std::vector<uint32_t> palette) {
-  GifSpec spec;
-  spec.screenWidth = width;
-  spec.screenHeight = height;
-  spec.palette = std::move(palette);
+GifLayout SimpleGif(int width, int height, std::vector<uint8_t> indices, std::vector<uint32_t> palette) {
+  GifLayout layout;
+  layout.screenWidth = width;
+  layout.screenHeight = height;
+  layout.palette = std::move(palette);
   GifFrame frame;
   frame.width = width;
   frame.height = height;
   frame.indices = std::move(indices);
-  spec.frames.push_back(std::move(frame));
-  return spec;
+  layout.frames.push_back(std::move(frame));
+  return layout;
 }

@@ -17,7 +17,7 @@ struct GifFrame {
   int transparentIndex = -1;           // >= 0 writes a graphics control extension first
 };
 
-struct GifSpec {
+struct GifLayout {
   int screenWidth = 0;
   int screenHeight = 0;
   int background = 0;
@@ -26,9 +26,9 @@ struct GifSpec {
 };
 
 // The file's bytes, or empty if giflib refused the description.
-std::vector<uint8_t> EncodeGif(const GifSpec& spec);
-bool WriteGifFile(const std::string& path, const GifSpec& spec);
+std::vector<uint8_t> EncodeGif(const GifLayout& layout);
+bool WriteGifFile(const std::string& path, const GifLayout& layout);
 bool WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes);
 
 // A single-frame GIF of width x height with the given indices and palette.
-GifSpec SimpleGif(int width, int height, std::vector<uint8_t> indices, std::vector<uint32_t> palette);
+GifLayout SimpleGif(int width, int height, std::vector<uint8_t> indices, std::vector<uint32_t> palette);
