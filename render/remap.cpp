@@ -139,6 +139,25 @@ inline unsigned ForegroundMask(const uint16_t* blockPairs) {
 #endif
 }
 
+// The eight pairs of a block as two 64-bit words, in one load where the
+// machine has one.
+inline void LoadBlock(const uint16_t* blockPairs, uint64_t (&words)[2]) {
+#if defined(__SSE2__) && defined(__x86_64__)
+  const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blockPairs));
+  words[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(block));
+  words[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(block, block)));
+#else
+  std::memcpy(words, blockPairs, sizeof words);
+#endif
+}
+
+// Row k (0 .. 7) of a block of pairs read as two 64-bit words, four pairs
+// to a word in memory order.
+inline uint16_t PairOf(const uint64_t (&words)[2], int32_t k) {
+  const int32_t place = std::endian::native == std::endian::little ? k % 4 : 3 - k % 4;
+  return static_cast<uint16_t>(words[k / 4] >> (16 * place));
+}
+
 // Range of the rows' shares of the targets over some rows.
 struct Range {
   int32_t minX = 65536, maxX = -65536, minY = 65536, maxY = -65536;  // empty
@@ -213,8 +232,13 @@ class Walk {
       if (mask == 0) continue;
       if (columnInside || Inside(columnX, columnY, blockRange_[b])) {
         if (mask == 0xFF) {
+          // The block's pairs come in two loads, not eight, and are taken
+          // apart in registers: loads from the strip between the canvas
+          // stores cost more than the shifts.
+          uint64_t words[2];
+          LoadBlock(pairs + j0, words);
 #pragma GCC unroll 8
-          for (int32_t k = 0; k < kBlockRows; ++k) StorePair(base + rowIndex_[j0 + k], pairs[j0 + k]);
+          for (int32_t k = 0; k < kBlockRows; ++k) StorePair(base + rowIndex_[j0 + k], PairOf(words, k));
         } else {
           // Lowest bit first: ascending rows.
           for (; mask != 0; mask &= mask - 1) {
