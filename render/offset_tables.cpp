@@ -65,6 +65,17 @@ void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, 
     state.ColX[static_cast<size_t>(i)] = Round(halfSin - f * sinSpan);
     state.ColY[static_cast<size_t>(i)] = Round((halfCos - f * cosSpan) + centre);
   }
+  if (lastX == lastY) {
+    // A square source: each row entry is the column entry of the same index
+    // by the very same operations on the very same values (RowY is ColX's
+    // expression, RowX is ColY's), so it is copied, not computed again. Had
+    // a column entry thrown, no row entry would be reached either way.
+    for (int j = 0; j <= LastEntry(lastY); ++j) {
+      state.RowY[static_cast<size_t>(j)] = state.ColX[static_cast<size_t>(j)];
+      state.RowX[static_cast<size_t>(j)] = state.ColY[static_cast<size_t>(j)];
+    }
+    return;
+  }
   for (int j = 0; j <= LastEntry(lastY); ++j) {
     const double f = Fraction(j, lastY);
     state.RowY[static_cast<size_t>(j)] = Round(halfSin - f * sinSpan);
