@@ -190,13 +190,16 @@ class Walk {
         columns_(std::min(source.Columns(), kTableSize)),
         rows_(std::min(source.Rows(), kTableSize)),
         blocks_((rows_ + kBlockRows - 1) / kBlockRows) {
-    for (int32_t j = 0; j < rows_; ++j) {
-      const auto k = static_cast<size_t>(j);
-      rowX_[k] = state.RowX[k];
-      rowY_[k] = -int32_t{state.RowY[k]};
-      rowIndex_[k] = ptrdiff_t{rowY_[k]} * stride_ + rowX_[k];
-      blockRange_[j / kBlockRows].Add(rowX_[k], rowY_[k]);
-      allRows_.Add(rowX_[k], rowY_[k]);
+    for (int32_t b = 0; b < blocks_; ++b) {
+      Range& range = blockRange_[b];
+      for (int32_t j = b * kBlockRows; j < std::min(rows_, (b + 1) * kBlockRows); ++j) {
+        const int32_t x = RowX(j);
+        const int32_t y = RowY(j);
+        rowIndex_[static_cast<size_t>(j)] = ptrdiff_t{y} * stride_ + x;
+        range.Add(x, y);
+      }
+      allRows_.Add(range.minX, range.minY);
+      allRows_.Add(range.maxX, range.maxY);
     }
   }
 
@@ -249,11 +252,16 @@ class Walk {
       } else {
         for (; mask != 0; mask &= mask - 1) {
           const int32_t j = j0 + std::countr_zero(mask);
-          StoreAtEdge(columnX + rowX_[j], columnY + rowY_[j], pairs[j]);
+          StoreAtEdge(columnX + RowX(j), columnY + RowY(j), pairs[j]);
         }
       }
     }
   }
+
+  // Row j's share of a target: canvas column ColX[i] + RowX(j), canvas row
+  // ColY[i] + RowY(j).
+  int32_t RowX(int32_t j) const { return state_.RowX[static_cast<size_t>(j)]; }
+  int32_t RowY(int32_t j) const { return -int32_t{state_.RowY[static_cast<size_t>(j)]}; }
 
   static void StorePair(uint8_t* target, uint16_t pair) { std::memcpy(target, &pair, sizeof pair); }
 
@@ -280,11 +288,8 @@ class Walk {
   int32_t columns_;
   int32_t rows_;
   int32_t blocks_;
-  // Each row's share of a target: canvas column x = ColX[i] + rowX_[j],
-  // canvas row y = ColY[i] + rowY_[j], canvas index y * stride + x =
+  // Each row's share of a target's canvas index: y * stride + x =
   // (ColY[i] * stride + ColX[i]) + rowIndex_[j].
-  int32_t rowX_[kTableSize];
-  int32_t rowY_[kTableSize];
   ptrdiff_t rowIndex_[kTableSize];
   Range blockRange_[kBlocks];
   Range allRows_;
