@@ -26,9 +26,10 @@
 //   written between them, so that is the same as left then right.
 // - Each row's share of a target (RowX[j], -RowY[j] and the canvas index
 //   they make) is formed once per frame, not once per pixel.
-// - The source is read eight byte columns at a time, eight bytes per row, and
-//   turned into a small column-major copy of pairs (a strip). Reading down a
-//   column of the picture itself would touch a new cache line at every row.
+// - The source is read sixteen byte columns at a time, eight bytes per row,
+//   and turned into a small column-major copy of pairs (a strip). Reading
+//   down a column of the picture itself would touch a new cache line at
+//   every row.
 //   The walk then takes the strip's columns in ascending order and, within
 //   each, the rows in ascending order, exactly as the plain walk does.
 // - Rows are tested eight at a time: a block of background is skipped with
@@ -42,7 +43,8 @@
 
 namespace {
 
-constexpr int32_t kStripColumns = 8;  // source byte columns copied at once
+constexpr int32_t kStripColumns = 16;  // source byte columns copied at once
+constexpr int32_t kTransposeColumns = 8;  // columns of one transposed block
 constexpr int32_t kBlockRows = 8;     // rows tested at once
 constexpr int32_t kBlocks = kTableSize / kBlockRows;
 
@@ -59,10 +61,13 @@ void ClearCanvas(const BITMAP& header) {
   if (bytes > 0) RtlZeroMemory(header.bmBits, static_cast<size_t>(bytes));
 }
 
-// Up to eight neighbouring source byte columns, column by column:
+// Up to sixteen neighbouring source byte columns, column by column:
 // pairs[c][j] = Pair(byte of column first + c, row j). From the source's
 // last row to the end of its block of eight, and for columns past a short
-// strip, the pairs are 0, background.
+// strip, the pairs are 0, background. Sixteen rather than eight columns, so
+// that each source line is fetched half as often: with rows 256 bytes apart
+// all the rows of a strip fall into a few cache sets and evict each other
+// before the next strip reads the rest of their lines.
 struct Strip {
   alignas(16) uint16_t pairs[kStripColumns][kTableSize];
 
@@ -71,7 +76,8 @@ struct Strip {
     int32_t j0 = 0;
     if (count == kStripColumns) {
       for (; j0 + kBlockRows <= rows; j0 += kBlockRows) {
-        TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0);
+        const uint8_t* const rows8 = source + ptrdiff_t{j0} * stride + first;
+        for (int32_t c0 = 0; c0 < kStripColumns; c0 += kTransposeColumns) TransposeBlock(rows8 + c0, stride, c0, j0);
       }
     }
     // The rest through a copy padded with background: the last rows, and a
@@ -81,14 +87,14 @@ struct Strip {
       for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
         std::memcpy(block[k], source + ptrdiff_t{j0 + k} * stride + first, static_cast<size_t>(count));
       }
-      TransposeBlock(block[0], kStripColumns, j0);
+      for (int32_t c0 = 0; c0 < kStripColumns; c0 += kTransposeColumns) TransposeBlock(block[0] + c0, kStripColumns, c0, j0);
     }
   }
 
  private:
   // Eight rows of eight bytes from `block`, `stride` apart, into
-  // pairs[c][j0 .. j0 + 7].
-  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t j0) {
+  // pairs[c0 + c][j0 .. j0 + 7].
+  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t c0, int32_t j0) {
 #if defined(__SSE2__)
     // An 8 x 8 byte transpose in three rounds of interleaving, rows 0..7 of
     // byte column c ending up as bytes 8(c % 2) .. 8(c % 2) + 7 of t[c / 2];
@@ -105,13 +111,13 @@ struct Strip {
     const __m128i t[4] = {_mm_unpacklo_epi32(q0, q2), _mm_unpackhi_epi32(q0, q2), _mm_unpacklo_epi32(q1, q3),
                           _mm_unpackhi_epi32(q1, q3)};
 #pragma GCC unroll 4
-    for (int32_t c = 0; c < kStripColumns; c += 2) {
-      Store(c, j0, _mm_unpacklo_epi8(t[c / 2], t[c / 2]));
-      Store(c + 1, j0, _mm_unpackhi_epi8(t[c / 2], t[c / 2]));
+    for (int32_t c = 0; c < kTransposeColumns; c += 2) {
+      Store(c0 + c, j0, _mm_unpacklo_epi8(t[c / 2], t[c / 2]));
+      Store(c0 + c + 1, j0, _mm_unpackhi_epi8(t[c / 2], t[c / 2]));
     }
 #else
     for (int32_t k = 0; k < kBlockRows; ++k) {
-      for (int32_t c = 0; c < kStripColumns; ++c) pairs[c][j0 + k] = Pair(block[ptrdiff_t{k} * stride + c]);
+      for (int32_t c = 0; c < kTransposeColumns; ++c) pairs[c0 + c][j0 + k] = Pair(block[ptrdiff_t{k} * stride + c]);
     }
 #endif
   }
