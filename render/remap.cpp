@@ -197,13 +197,15 @@ class Walk {
         rows_(std::min(source.Rows(), kTableSize)),
         blocks_((rows_ + kBlockRows - 1) / kBlockRows) {
     for (int32_t b = 0; b < blocks_; ++b) {
-      Range& range = blockRange_[b];
+      // Formed in a local, which stays in registers, then kept.
+      Range range;
       for (int32_t j = b * kBlockRows; j < std::min(rows_, (b + 1) * kBlockRows); ++j) {
         const int32_t x = RowX(j);
         const int32_t y = RowY(j);
         rowIndex_[static_cast<size_t>(j)] = ptrdiff_t{y} * stride_ + x;
         range.Add(x, y);
       }
+      blockRange_[b] = range;
       allRows_.Add(range.minX, range.minY);
       allRows_.Add(range.maxX, range.maxY);
     }
