@@ -129,20 +129,28 @@ struct Strip {
 #endif
 };
 
-// Bit k set when the pair of row j0 + k is not background.
+// Bits 2k and 2k + 1 both set when the pair of row j0 + k is not
+// background, both clear when it is: one bit per byte of the block.
+constexpr unsigned kFullBlock = 0xFFFFu;
+
 inline unsigned ForegroundMask(const uint16_t* blockPairs) {
 #if defined(__SSE2__)
-  // An unsigned 16-bit compare through the signed one: flip the top bits.
-  const __m128i flip = _mm_set1_epi16(static_cast<short>(0x8000));
-  const __m128i values = _mm_xor_si128(_mm_load_si128(reinterpret_cast<const __m128i*>(blockPairs)), flip);
-  const __m128i threshold = _mm_set1_epi16(static_cast<short>(kLastBackground ^ 0x8000));
-  const __m128i above = _mm_cmpgt_epi16(values, threshold);
-  return static_cast<unsigned>(_mm_movemask_epi8(_mm_packs_epi16(above, _mm_setzero_si128())));
+  // A byte v of a pair is above 1 exactly when v - 1, saturated at 0, is not 0.
+  const __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(blockPairs));
+  const __m128i background = _mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(1)), _mm_setzero_si128());
+  return ~static_cast<unsigned>(_mm_movemask_epi8(background)) & kFullBlock;
 #else
   unsigned mask = 0;
-  for (int k = 0; k < kBlockRows; ++k) mask |= static_cast<unsigned>(blockPairs[k] > kLastBackground) << k;
+  for (int k = 0; k < kBlockRows; ++k) mask |= (blockPairs[k] > kLastBackground ? 3u : 0u) << (2 * k);
   return mask;
 #endif
+}
+
+// The lowest row in a mask, and the mask without it.
+inline int32_t LowestRow(unsigned mask) { return std::countr_zero(mask) / 2; }
+inline unsigned WithoutLowestRow(unsigned mask) {
+  const unsigned rest = mask & (mask - 1);  // its first bit gone
+  return rest & (rest - 1);                 // and its second
 }
 
 // The eight pairs of a block as two 64-bit words, in one load where the
@@ -236,13 +244,22 @@ class Walk {
     const ptrdiff_t columnIndex = ptrdiff_t{columnY} * stride_ + columnX;
     uint8_t* const base =
         reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(canvas_) + static_cast<uintptr_t>(columnIndex));
-    const bool columnInside = Inside(columnX, columnY, allRows_);
+    // Most columns lie inside as a whole; their loop has no test per block.
+    if (Inside(columnX, columnY, allRows_)) {
+      Blocks<true>(columnX, columnY, base, pairs);
+    } else {
+      Blocks<false>(columnX, columnY, base, pairs);
+    }
+  }
+
+  template <bool kColumnInside>
+  void Blocks(int32_t columnX, int32_t columnY, uint8_t* base, const uint16_t* pairs) const {
     for (int32_t b = 0; b < blocks_; ++b) {
       const int32_t j0 = b * kBlockRows;
       unsigned mask = ForegroundMask(pairs + j0);
       if (mask == 0) continue;
-      if (columnInside || Inside(columnX, columnY, blockRange_[b])) {
-        if (mask == 0xFF) {
+      if (kColumnInside || Inside(columnX, columnY, blockRange_[b])) {
+        if (mask == kFullBlock) {
           // The block's pairs come in two loads, not eight, and are taken
           // apart in registers: loads from the strip between the canvas
           // stores cost more than the shifts.
@@ -252,14 +269,14 @@ class Walk {
           for (int32_t k = 0; k < kBlockRows; ++k) StorePair(base + rowIndex_[j0 + k], PairOf(words, k));
         } else {
           // Lowest bit first: ascending rows.
-          for (; mask != 0; mask &= mask - 1) {
-            const int32_t j = j0 + std::countr_zero(mask);
+          for (; mask != 0; mask = WithoutLowestRow(mask)) {
+            const int32_t j = j0 + LowestRow(mask);
             StorePair(base + rowIndex_[j], pairs[j]);
           }
         }
       } else {
-        for (; mask != 0; mask &= mask - 1) {
-          const int32_t j = j0 + std::countr_zero(mask);
+        for (; mask != 0; mask = WithoutLowestRow(mask)) {
+          const int32_t j = j0 + LowestRow(mask);
           StoreAtEdge(columnX + RowX(j), columnY + RowY(j), pairs[j]);
         }
       }
