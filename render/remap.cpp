@@ -44,7 +44,7 @@
 namespace {
 
 constexpr int32_t kStripColumns = 16;  // source byte columns copied at once
-constexpr int32_t kTransposeColumns = 8;  // columns of one transposed block
+constexpr int32_t kTransposeColumns = 8;  // columns of one half of a transpose
 constexpr int32_t kBlockRows = 8;     // rows tested at once
 constexpr int32_t kBlocks = kTableSize / kBlockRows;
 
@@ -76,8 +76,7 @@ struct Strip {
     int32_t j0 = 0;
     if (count == kStripColumns) {
       for (; j0 + kBlockRows <= rows; j0 += kBlockRows) {
-        const uint8_t* const rows8 = source + ptrdiff_t{j0} * stride + first;
-        for (int32_t c0 = 0; c0 < kStripColumns; c0 += kTransposeColumns) TransposeBlock(rows8 + c0, stride, c0, j0);
+        TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0);
       }
     }
     // The rest through a copy padded with background: the last rows, and a
@@ -87,25 +86,40 @@ struct Strip {
       for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
         std::memcpy(block[k], source + ptrdiff_t{j0 + k} * stride + first, static_cast<size_t>(count));
       }
-      for (int32_t c0 = 0; c0 < kStripColumns; c0 += kTransposeColumns) TransposeBlock(block[0] + c0, kStripColumns, c0, j0);
+      TransposeBlock(block[0], kStripColumns, j0);
     }
   }
 
  private:
-  // Eight rows of eight bytes from `block`, `stride` apart, into
-  // pairs[c0 + c][j0 .. j0 + 7].
-  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t c0, int32_t j0) {
+  // Eight rows of sixteen bytes from `block`, `stride` apart, into
+  // pairs[c][j0 .. j0 + 7].
+  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t j0) {
 #if defined(__SSE2__)
-    // An 8 x 8 byte transpose in three rounds of interleaving, rows 0..7 of
-    // byte column c ending up as bytes 8(c % 2) .. 8(c % 2) + 7 of t[c / 2];
-    // then each byte doubled into its pair.
+    // A 16 x 8 byte transpose in three rounds of interleaving: the first
+    // round pairs rows, columns 0..7 in the low half and 8..15 in the high
+    // one, and each half goes on as an 8 x 8 transpose.
     __m128i r[kBlockRows];
 #pragma GCC unroll 8
     for (int32_t k = 0; k < kBlockRows; ++k) {
-      r[k] = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
+      r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
     }
-    const __m128i p0 = _mm_unpacklo_epi8(r[0], r[1]), p1 = _mm_unpacklo_epi8(r[2], r[3]);
-    const __m128i p2 = _mm_unpacklo_epi8(r[4], r[5]), p3 = _mm_unpacklo_epi8(r[6], r[7]);
+    TransposeHalf(_mm_unpacklo_epi8(r[0], r[1]), _mm_unpacklo_epi8(r[2], r[3]), _mm_unpacklo_epi8(r[4], r[5]),
+                  _mm_unpacklo_epi8(r[6], r[7]), 0, j0);
+    TransposeHalf(_mm_unpackhi_epi8(r[0], r[1]), _mm_unpackhi_epi8(r[2], r[3]), _mm_unpackhi_epi8(r[4], r[5]),
+                  _mm_unpackhi_epi8(r[6], r[7]), kTransposeColumns, j0);
+#else
+    for (int32_t k = 0; k < kBlockRows; ++k) {
+      for (int32_t c = 0; c < kStripColumns; ++c) pairs[c][j0 + k] = Pair(block[ptrdiff_t{k} * stride + c]);
+    }
+#endif
+  }
+
+#if defined(__SSE2__)
+  // Rows paired byte by byte (p0: rows 0 and 1, ... p3: rows 6 and 7) for
+  // columns c0 .. c0 + 7: rows 0..7 of column c0 + c end up as bytes
+  // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2]; then each byte is doubled into its
+  // pair.
+  void TransposeHalf(__m128i p0, __m128i p1, __m128i p2, __m128i p3, int32_t c0, int32_t j0) {
     const __m128i q0 = _mm_unpacklo_epi16(p0, p1), q1 = _mm_unpackhi_epi16(p0, p1);
     const __m128i q2 = _mm_unpacklo_epi16(p2, p3), q3 = _mm_unpackhi_epi16(p2, p3);
     const __m128i t[4] = {_mm_unpacklo_epi32(q0, q2), _mm_unpackhi_epi32(q0, q2), _mm_unpacklo_epi32(q1, q3),
@@ -115,12 +129,8 @@ struct Strip {
       Store(c0 + c, j0, _mm_unpacklo_epi8(t[c / 2], t[c / 2]));
       Store(c0 + c + 1, j0, _mm_unpackhi_epi8(t[c / 2], t[c / 2]));
     }
-#else
-    for (int32_t k = 0; k < kBlockRows; ++k) {
-      for (int32_t c = 0; c < kTransposeColumns; ++c) pairs[c0 + c][j0 + k] = Pair(block[ptrdiff_t{k} * stride + c]);
-    }
-#endif
   }
+#endif
 
 #if defined(__SSE2__)
   void Store(int32_t c, int32_t j0, __m128i column) {
