@@ -3,6 +3,10 @@
 #include <algorithm>
 #include <cfloat>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include "rounding.h"
 
 // All arithmetic is IEEE double, one rounding per operation, in the order
@@ -46,6 +50,48 @@ inline int16_t Round(double value) {
   return RoundToInt16(value);
 }
 
+// Entries 0 .. LastEntry(last), index by index: first[n] = R(halfA - f *
+// spanA), then second[n] = R((halfB - f * spanB) + centre), f = Fraction(n,
+// last).
+void FillEntries(int16_t* first, int16_t* second, int16_t last, double halfA, double spanA, double halfB,
+                 double spanB, double centre) {
+  const int end = LastEntry(last);
+  int n = 0;
+#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+  // Two indices at a time, by the same IEEE operations on each lane (the
+  // division included, since last > 0 whenever there are two entries). A
+  // pair with a value that may round outside 16 bits, or NaN, is done one
+  // entry at a time in the plain order below, so the one that throws does
+  // so after the same entries as before.
+  if (end >= 1) {
+    const __m128d divisor = _mm_set1_pd(static_cast<double>(last));
+    const __m128d vHalfA = _mm_set1_pd(halfA), vSpanA = _mm_set1_pd(spanA);
+    const __m128d vHalfB = _mm_set1_pd(halfB), vSpanB = _mm_set1_pd(spanB), vCentre = _mm_set1_pd(centre);
+    const __m128d low = _mm_set1_pd(-32768.5), high = _mm_set1_pd(32767.5), shift = _mm_set1_pd(0x1.8p52);
+    for (; n + 1 <= end; n += 2) {
+      const __m128d f = _mm_div_pd(_mm_set_pd(static_cast<double>(n + 1), static_cast<double>(n)), divisor);
+      const __m128d a = _mm_sub_pd(vHalfA, _mm_mul_pd(f, vSpanA));
+      const __m128d b = _mm_add_pd(_mm_sub_pd(vHalfB, _mm_mul_pd(f, vSpanB)), vCentre);
+      const __m128d fits = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(a, low), _mm_cmplt_pd(a, high)),
+                                      _mm_and_pd(_mm_cmpgt_pd(b, low), _mm_cmplt_pd(b, high)));
+      if (_mm_movemask_pd(fits) != 3) break;
+      // Integers after the shift, so the conversion is exact.
+      const __m128i ra = _mm_cvtpd_epi32(_mm_sub_pd(_mm_add_pd(a, shift), shift));
+      const __m128i rb = _mm_cvtpd_epi32(_mm_sub_pd(_mm_add_pd(b, shift), shift));
+      first[n] = static_cast<int16_t>(_mm_cvtsi128_si32(ra));
+      first[n + 1] = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(ra, 4)));
+      second[n] = static_cast<int16_t>(_mm_cvtsi128_si32(rb));
+      second[n + 1] = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rb, 4)));
+    }
+  }
+#endif
+  for (; n <= end; ++n) {
+    const double f = Fraction(n, last);
+    first[n] = Round(halfA - f * spanA);
+    second[n] = Round((halfB - f * spanB) + centre);
+  }
+}
+
 }  // namespace
 
 void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, int16_t sliderPosition) {
@@ -60,11 +106,7 @@ void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, 
   const double halfCos = cosSpan / 2.0;
   const double centre = static_cast<double>(lastY) / 1.5;
 
-  for (int i = 0; i <= LastEntry(lastX); ++i) {
-    const double f = Fraction(i, lastX);
-    state.ColX[static_cast<size_t>(i)] = Round(halfSin - f * sinSpan);
-    state.ColY[static_cast<size_t>(i)] = Round((halfCos - f * cosSpan) + centre);
-  }
+  FillEntries(state.ColX.data(), state.ColY.data(), lastX, halfSin, sinSpan, halfCos, cosSpan, centre);
   if (lastX == lastY) {
     // A square source: each row entry is the column entry of the same index
     // by the very same operations on the very same values (RowY is ColX's
@@ -76,9 +118,5 @@ void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, 
     }
     return;
   }
-  for (int j = 0; j <= LastEntry(lastY); ++j) {
-    const double f = Fraction(j, lastY);
-    state.RowY[static_cast<size_t>(j)] = Round(halfSin - f * sinSpan);
-    state.RowX[static_cast<size_t>(j)] = Round((halfCos - f * cosSpan) + centre);
-  }
+  FillEntries(state.RowY.data(), state.RowX.data(), lastY, halfSin, sinSpan, halfCos, cosSpan, centre);
 }
