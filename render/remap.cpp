@@ -26,16 +26,21 @@
 //   written between them, so that is the same as left then right.
 // - Each row's share of a target (RowX[j], -RowY[j] and the canvas index
 //   they make) is formed once per frame, not once per pixel.
-// - The source is read sixteen byte columns at a time, eight bytes per row,
-//   and turned into a small column-major copy of pairs (a strip). Reading
-//   down a column of the picture itself would touch a new cache line at
-//   every row.
-//   The walk then takes the strip's columns in ascending order and, within
-//   each, the rows in ascending order, exactly as the plain walk does.
+// - The source is read sixteen byte columns at a time, sixteen bytes per
+//   row, and turned into a small column-major copy of pairs (a strip).
+//   Reading down a column of the picture itself would touch a new cache line
+//   at every row. The walk then takes the strip's columns in ascending order
+//   and, within each, the rows in ascending order, exactly as the plain walk
+//   does.
 // - Rows are tested eight at a time: a block of background is skipped with
 //   one test, and a block whose targets all lie inside the canvas (known from
-//   the range of its rows' shares) needs no bounds test per write. Blocks
-//   near an edge test each write as the plain walk does.
+//   the range of its rows' shares) needs no bounds test per write; a column
+//   inside as a whole needs no test per block. Blocks near an edge test each
+//   write as the plain walk does.
+// - A full block's eight pairs come from the strip in one load and are
+//   taken apart in registers, still stored row by row in ascending order.
+//   Only the bookkeeping is batched; no store is merged with another or
+//   moved past one.
 //
 // The tests compare this walk with the plain reference byte for byte, at
 // every angle, for odd sizes, padded rows, canvases smaller than the turned
