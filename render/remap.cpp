@@ -59,7 +59,7 @@ constexpr uint16_t Pair(uint8_t v) { return static_cast<uint16_t>(v * 0x0101u); 
 
 // Pair(v) for v > 1 is above Pair(1): a pair says by itself whether it is
 // background.
-constexpr uint16_t kLastBackground = Pair(1);
+[[maybe_unused]] constexpr uint16_t kLastBackground = Pair(1);
 
 void ClearCanvas(const BITMAP& header) {
   const int64_t bytes = int64_t{header.bmWidthBytes} * header.bmHeight;

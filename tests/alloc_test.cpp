@@ -163,7 +163,10 @@ void ResetCounts() {
 TEST(NoAllocation, TheCountSeesAnAllocationInTheCore) {
   ResetCounts();
   ++coreDepth;
-  delete new int(7);
+  // Through a volatile pointer, so that the compiler may not leave the
+  // allocation out.
+  int* volatile allocated = new int(7);
+  delete allocated;
   --coreDepth;
   EXPECT_EQ(coreAllocations, 1);
 }
