@@ -225,9 +225,7 @@ void Form1Test::sliderMoves() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  form.Form_Load();
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(LoadAndShow(form));
   form.HScroll1->setValue(start);
   QCOMPARE(form.HScroll1->value(), start);
 
@@ -267,9 +265,7 @@ void Form1Test::dragDrawsEachMoveAndOnceMoreAtRelease() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  form.Form_Load();
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(LoadAndShow(form));
   form.HScroll1->setValue(start);
 
   QScrollBar* bar = form.HScroll1;
@@ -307,9 +303,7 @@ void Form1Test::resizeAndRepaintShowTheLastFrameWithoutDrawing() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  form.Form_Load();
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(LoadAndShow(form));
   QTest::keyClick(form.HScroll1, Qt::Key_End);
   const std::vector<uint8_t> frame = ExpectedFrame(*pictures, 255);
   QVERIFY(CanvasBytes(form) == frame);

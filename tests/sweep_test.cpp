@@ -207,9 +207,7 @@ void SweepTest::sweepSetsEachPositionAndDrawsIt_data() {
 void SweepTest::sweepSetsEachPositionAndDrawsIt() {
   QFETCH(int, start);
   Form1 form(pictures_->Path());
-  form.Form_Load();
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(LoadAndShow(form));
   form.HScroll1->setValue(start);
   QSignalSpy changed(form.HScroll1, &QScrollBar::valueChanged);
   QSignalSpy frames(&form, &Form1::frameDrawn);
@@ -242,9 +240,7 @@ void SweepTest::sweepSetsEachPositionAndDrawsIt() {
 
 void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
   Form1 form(pictures_->Path());
-  form.Form_Load();
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(LoadAndShow(form));
   QSignalSpy frames(&form, &Form1::frameDrawn);
   AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(form.Command1); });
 
@@ -262,9 +258,7 @@ void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
 
 void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
   Form1 form(pictures_->Path());
-  form.Form_Load();
-  form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(LoadAndShow(form));
   QSignalSpy frames(&form, &Form1::frameDrawn);
   AtFrame(form, [](int angle) { return angle == 31; },
           [&form] { QCoreApplication::postEvent(form.HScroll1, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier)); });
@@ -297,9 +291,7 @@ void SweepTest::closingStopsTheSweep() {
   QFETCH(bool, destroy);
   QFETCH(int, endAt);
   QPointer<Form1> form = new Form1(pictures_->Path());
-  form->Form_Load();
-  form->show();
-  QVERIFY(QTest::qWaitForWindowExposed(form));
+  QVERIFY(LoadAndShow(*form));
   CloseWatch watch(*form);
   if (nested) AtFrame(*form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(form->Command1); });
   int framesAtEnd = -1;

@@ -6,6 +6,7 @@
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
+#include <QTest>
 
 #include "angle_tables.h"
 #include "form1.h"
@@ -136,3 +137,9 @@ void SendMouse(QWidget* widget, QEvent::Type type, QPoint at, Qt::MouseButtons h
 void MousePress(QWidget* widget, QPoint at) { SendMouse(widget, QEvent::MouseButtonPress, at, Qt::LeftButton); }
 void MouseMove(QWidget* widget, QPoint to) { SendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton); }
 void MouseRelease(QWidget* widget, QPoint at) { SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton); }
+
+bool LoadAndShow(Form1& form) {
+  form.Form_Load();
+  form.show();
+  return QTest::qWaitForWindowExposed(&form);
+}

@@ -33,6 +33,10 @@ struct TestPictures {
 std::unique_ptr<TestPictures> WritePictures(int canvasWidth = 200, int canvasHeight = 200,
                                             int sourceWidth = 61, int sourceHeight = 47);
 
+// The load event, then the window shown as the program shows it; false if
+// it never came on screen.
+bool LoadAndShow(Form1& form);
+
 // The canvas bytes, stride included, that a frame at `position` leaves.
 std::vector<uint8_t> ExpectedFrame(const TestPictures& pictures, int position);
 
