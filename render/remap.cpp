@@ -27,18 +27,19 @@
 // - Each row's share of a target (RowX[j], -RowY[j] and the canvas index
 //   they make) is formed once per frame, not once per pixel.
 // - The source is read sixteen byte columns at a time, sixteen bytes per
-//   row, and turned into a small column-major copy of pairs (a strip).
-//   Reading down a column of the picture itself would touch a new cache line
-//   at every row. The walk then takes the strip's columns in ascending order
-//   and, within each, the rows in ascending order, exactly as the plain walk
-//   does.
+//   row, and turned into a small copy laid out column by column in blocks of
+//   eight rows (a strip). Reading down a column of the picture itself would
+//   touch a new cache line at every row. The walk then takes the strip's
+//   columns in ascending order and, within each, the rows in ascending
+//   order, exactly as the plain walk does.
 // - Rows are tested eight at a time: a block of background is skipped with
 //   one test, and a block whose targets all lie inside the canvas (known from
 //   the range of its rows' shares) needs no bounds test per write; a column
 //   inside as a whole needs no test per block. Blocks near an edge test each
 //   write as the plain walk does.
-// - A full block's eight pairs come from the strip in one load and are
-//   taken apart in registers, still stored row by row in ascending order.
+// - A full block's eight bytes come from the strip in one load, are doubled
+//   into pairs and taken apart in registers, still stored row by row in
+//   ascending order.
 //   Only the bookkeeping is batched; no store is merged with another or
 //   moved past one.
 //
@@ -57,31 +58,33 @@ constexpr int32_t kBlocks = kTableSize / kBlockRows;
 // so byte order plays no part in storing it.
 constexpr uint16_t Pair(uint8_t v) { return static_cast<uint16_t>(v * 0x0101u); }
 
-// Pair(v) for v > 1 is above Pair(1): a pair says by itself whether it is
-// background.
-[[maybe_unused]] constexpr uint16_t kLastBackground = Pair(1);
-
 void ClearCanvas(const BITMAP& header) {
   const int64_t bytes = int64_t{header.bmWidthBytes} * header.bmHeight;
   if (bytes > 0) RtlZeroMemory(header.bmBits, static_cast<size_t>(bytes));
 }
 
-// Up to sixteen neighbouring source byte columns, column by column:
-// pairs[c][j] = Pair(byte of column first + c, row j). From the source's
+// Up to sixteen neighbouring source byte columns, eight rows at a time:
+// blocks[b][c][k] = byte of column first + c, row 8b + k. From the source's
 // last row to the end of its block of eight, and for columns past a short
-// strip, the pairs are 0, background. Sixteen rather than eight columns, so
+// strip, the bytes are 0, background. Sixteen rather than eight columns, so
 // that each source line is fetched half as often: with rows 256 bytes apart
 // all the rows of a strip fall into a few cache sets and evict each other
-// before the next strip reads the rest of their lines.
+// before the next strip reads the rest of their lines. A block of two
+// neighbouring columns is sixteen bytes in a row, so a strip is written
+// with one 16-byte store per two columns and block.
 struct Strip {
-  alignas(16) uint16_t pairs[kStripColumns][kTableSize];
+  alignas(16) uint8_t blocks[kBlocks][kStripColumns][kBlockRows];
+
+  // Column c's block b is at Column(c) + b * kBlockStride.
+  static constexpr ptrdiff_t kBlockStride = ptrdiff_t{kStripColumns} * kBlockRows;
+  const uint8_t* Column(int32_t c) const { return blocks[0][c]; }
 
   // `count` columns from `first` of a source with `rows` rows of `stride` bytes.
   void Fill(const uint8_t* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
     int32_t j0 = 0;
     if (count == kStripColumns) {
       for (; j0 + kBlockRows <= rows; j0 += kBlockRows) {
-        TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0);
+        TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0 / kBlockRows);
       }
     }
     // The rest through a copy padded with background: the last rows, and a
@@ -89,16 +92,33 @@ struct Strip {
     for (; j0 < rows; j0 += kBlockRows) {
       uint8_t block[kBlockRows][kStripColumns] = {};
       for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
-        std::memcpy(block[k], source + ptrdiff_t{j0 + k} * stride + first, static_cast<size_t>(count));
+        CopyRow(block[k], source + ptrdiff_t{j0 + k} * stride + first, count);
       }
-      TransposeBlock(block[0], kStripColumns, j0);
+      TransposeBlock(block[0], kStripColumns, j0 / kBlockRows);
     }
   }
 
  private:
-  // Eight rows of sixteen bytes from `block`, `stride` apart, into
-  // pairs[c][j0 .. j0 + 7].
-  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t j0) {
+  // `count` bytes, 1 to 16, by at most two fixed-size copies that may
+  // overlap: no call into the library for every short row.
+  static void CopyRow(uint8_t* to, const uint8_t* from, int32_t count) {
+    if (count >= 8) {
+      std::memcpy(to, from, 8);
+      std::memcpy(to + count - 8, from + count - 8, 8);
+    } else if (count >= 4) {
+      std::memcpy(to, from, 4);
+      std::memcpy(to + count - 4, from + count - 4, 4);
+    } else if (count >= 2) {
+      std::memcpy(to, from, 2);
+      std::memcpy(to + count - 2, from + count - 2, 2);
+    } else {
+      to[0] = from[0];
+    }
+  }
+
+  // Eight rows of sixteen bytes from `block`, `stride` apart, into block b
+  // of every column.
+  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t b) {
 #if defined(__SSE2__)
     // A 16 x 8 byte transpose in three rounds of interleaving: the first
     // round pairs rows, columns 0..7 in the low half and 8..15 in the high
@@ -109,12 +129,12 @@ struct Strip {
       r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
     }
     TransposeHalf(_mm_unpacklo_epi8(r[0], r[1]), _mm_unpacklo_epi8(r[2], r[3]), _mm_unpacklo_epi8(r[4], r[5]),
-                  _mm_unpacklo_epi8(r[6], r[7]), 0, j0);
+                  _mm_unpacklo_epi8(r[6], r[7]), 0, b);
     TransposeHalf(_mm_unpackhi_epi8(r[0], r[1]), _mm_unpackhi_epi8(r[2], r[3]), _mm_unpackhi_epi8(r[4], r[5]),
-                  _mm_unpackhi_epi8(r[6], r[7]), kTransposeColumns, j0);
+                  _mm_unpackhi_epi8(r[6], r[7]), kTransposeColumns, b);
 #else
     for (int32_t k = 0; k < kBlockRows; ++k) {
-      for (int32_t c = 0; c < kStripColumns; ++c) pairs[c][j0 + k] = Pair(block[ptrdiff_t{k} * stride + c]);
+      for (int32_t c = 0; c < kStripColumns; ++c) blocks[b][c][k] = block[ptrdiff_t{k} * stride + c];
     }
 #endif
   }
@@ -122,69 +142,50 @@ struct Strip {
 #if defined(__SSE2__)
   // Rows paired byte by byte (p0: rows 0 and 1, ... p3: rows 6 and 7) for
   // columns c0 .. c0 + 7: rows 0..7 of column c0 + c end up as bytes
-  // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2]; then each byte is doubled into its
-  // pair.
-  void TransposeHalf(__m128i p0, __m128i p1, __m128i p2, __m128i p3, int32_t c0, int32_t j0) {
+  // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2], which is just the layout of two
+  // neighbouring columns in a block.
+  void TransposeHalf(__m128i p0, __m128i p1, __m128i p2, __m128i p3, int32_t c0, int32_t b) {
     const __m128i q0 = _mm_unpacklo_epi16(p0, p1), q1 = _mm_unpackhi_epi16(p0, p1);
     const __m128i q2 = _mm_unpacklo_epi16(p2, p3), q3 = _mm_unpackhi_epi16(p2, p3);
-    const __m128i t[4] = {_mm_unpacklo_epi32(q0, q2), _mm_unpackhi_epi32(q0, q2), _mm_unpacklo_epi32(q1, q3),
-                          _mm_unpackhi_epi32(q1, q3)};
-#pragma GCC unroll 4
-    for (int32_t c = 0; c < kTransposeColumns; c += 2) {
-      Store(c0 + c, j0, _mm_unpacklo_epi8(t[c / 2], t[c / 2]));
-      Store(c0 + c + 1, j0, _mm_unpackhi_epi8(t[c / 2], t[c / 2]));
-    }
-  }
-#endif
-
-#if defined(__SSE2__)
-  void Store(int32_t c, int32_t j0, __m128i column) {
-    _mm_store_si128(reinterpret_cast<__m128i*>(&pairs[c][j0]), column);
+    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 0]), _mm_unpacklo_epi32(q0, q2));
+    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 2]), _mm_unpackhi_epi32(q0, q2));
+    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 4]), _mm_unpacklo_epi32(q1, q3));
+    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 6]), _mm_unpackhi_epi32(q1, q3));
   }
 #endif
 };
 
-// Bits 2k and 2k + 1 both set when the pair of row j0 + k is not
-// background, both clear when it is: one bit per byte of the block.
-constexpr unsigned kFullBlock = 0xFFFFu;
+// The rows of a block of eight bytes that are not background: bit k for
+// row k.
+constexpr unsigned kFullBlock = 0xFFu;
 
-inline unsigned ForegroundMask(const uint16_t* blockPairs) {
+inline unsigned ForegroundRows(const uint8_t* bytes) {
 #if defined(__SSE2__)
-  // A byte v of a pair is above 1 exactly when v - 1, saturated at 0, is not 0.
-  const __m128i values = _mm_load_si128(reinterpret_cast<const __m128i*>(blockPairs));
+  // A byte v is above 1 exactly when v - 1, saturated at 0, is not 0.
+  const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
   const __m128i background = _mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(1)), _mm_setzero_si128());
   return ~static_cast<unsigned>(_mm_movemask_epi8(background)) & kFullBlock;
 #else
-  unsigned mask = 0;
-  for (int k = 0; k < kBlockRows; ++k) mask |= (blockPairs[k] > kLastBackground ? 3u : 0u) << (2 * k);
-  return mask;
+  unsigned rows = 0;
+  for (int k = 0; k < kBlockRows; ++k) rows |= (bytes[k] > 1 ? 1u : 0u) << k;
+  return rows;
 #endif
 }
 
-// The lowest row in a mask, and the mask without it.
-inline int32_t LowestRow(unsigned mask) { return std::countr_zero(mask) / 2; }
-inline unsigned WithoutLowestRow(unsigned mask) {
-  const unsigned rest = mask & (mask - 1);  // its first bit gone
-  return rest & (rest - 1);                 // and its second
-}
-
-// The eight pairs of a block as two 64-bit words, in one load where the
-// machine has one.
-inline void LoadBlock(const uint16_t* blockPairs, uint64_t (&words)[2]) {
+// The eight pairs of a block as two 64-bit words, rows 0..3 and 4..7, each
+// row's pair 16 bits above the one before.
+inline void LoadPairs(const uint8_t* bytes, uint64_t (&words)[2]) {
 #if defined(__SSE2__) && defined(__x86_64__)
-  const __m128i block = _mm_load_si128(reinterpret_cast<const __m128i*>(blockPairs));
-  words[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(block));
-  words[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(block, block)));
+  const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
+  const __m128i pairs = _mm_unpacklo_epi8(values, values);
+  words[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(pairs));
+  words[1] = static_cast<uint64_t>(_mm_cvtsi128_si64(_mm_unpackhi_epi64(pairs, pairs)));
 #else
-  std::memcpy(words, blockPairs, sizeof words);
+  for (int32_t w = 0; w < 2; ++w) {
+    words[w] = 0;
+    for (int32_t k = 0; k < 4; ++k) words[w] |= uint64_t{Pair(bytes[4 * w + k])} << (16 * k);
+  }
 #endif
-}
-
-// Row k (0 .. 7) of a block of pairs read as two 64-bit words, four pairs
-// to a word in memory order.
-inline uint16_t PairOf(const uint64_t (&words)[2], int32_t k) {
-  const int32_t place = std::endian::native == std::endian::little ? k % 4 : 3 - k % 4;
-  return static_cast<uint16_t>(words[k / 4] >> (16 * place));
 }
 
 // Range of the rows' shares of the targets over some rows.
@@ -238,7 +239,7 @@ class Walk {
     for (int32_t first = 0; first < columns_; first += kStripColumns) {
       const int32_t count = std::min(kStripColumns, columns_ - first);
       strip_.Fill(source_, sourceStride_, first, count, rows_);
-      for (int32_t c = 0; c < count; ++c) Column(first + c, strip_.pairs[c]);
+      for (int32_t c = 0; c < count; ++c) Column(first + c, strip_.Column(c));
     }
   }
 
@@ -250,7 +251,7 @@ class Walk {
            columnY + rows.maxY <= lastRow_;
   }
 
-  void Column(int32_t i, const uint16_t* pairs) const {
+  void Column(int32_t i, const uint8_t* bytes) const {
     const int32_t columnX = state_.ColX[static_cast<size_t>(i)];
     const int32_t columnY = state_.ColY[static_cast<size_t>(i)];
     // The canvas index of this column's share; with a row's share added it
@@ -261,38 +262,45 @@ class Walk {
         reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(canvas_) + static_cast<uintptr_t>(columnIndex));
     // Most columns lie inside as a whole; their loop has no test per block.
     if (Inside(columnX, columnY, allRows_)) {
-      Blocks<true>(columnX, columnY, base, pairs);
+      Blocks<true>(columnX, columnY, base, bytes);
     } else {
-      Blocks<false>(columnX, columnY, base, pairs);
+      Blocks<false>(columnX, columnY, base, bytes);
     }
   }
 
   template <bool kColumnInside>
-  void Blocks(int32_t columnX, int32_t columnY, uint8_t* base, const uint16_t* pairs) const {
-    for (int32_t b = 0; b < blocks_; ++b) {
-      const int32_t j0 = b * kBlockRows;
-      unsigned mask = ForegroundMask(pairs + j0);
-      if (mask == 0) continue;
+  void Blocks(int32_t columnX, int32_t columnY, uint8_t* base, const uint8_t* bytes) const {
+    for (int32_t b = 0; b < blocks_; ++b, bytes += Strip::kBlockStride) {
+      unsigned rows = ForegroundRows(bytes);
+      if (rows == 0) continue;
+      const ptrdiff_t* rowIndex = rowIndex_ + b * kBlockRows;
       if (kColumnInside || Inside(columnX, columnY, blockRange_[b])) {
-        if (mask == kFullBlock) {
-          // The block's pairs come in two loads, not eight, and are taken
-          // apart in registers: loads from the strip between the canvas
-          // stores cost more than the shifts.
+        if (rows == kFullBlock) {
+          // The block's pairs come in one load and are taken apart in
+          // registers: loads from the strip between the canvas stores cost
+          // more than the shifts.
           uint64_t words[2];
-          LoadBlock(pairs + j0, words);
-#pragma GCC unroll 8
-          for (int32_t k = 0; k < kBlockRows; ++k) StorePair(base + rowIndex_[j0 + k], PairOf(words, k));
+          LoadPairs(bytes, words);
+#pragma GCC unroll 2
+          for (int32_t w = 0; w < 2; ++w) {
+            uint64_t word = words[w];
+#pragma GCC unroll 4
+            for (int32_t k = 0; k < 4; ++k, word >>= 16) {
+              StorePair(base + rowIndex[4 * w + k], static_cast<uint16_t>(word));
+            }
+          }
         } else {
           // Lowest bit first: ascending rows.
-          for (; mask != 0; mask = WithoutLowestRow(mask)) {
-            const int32_t j = j0 + LowestRow(mask);
-            StorePair(base + rowIndex_[j], pairs[j]);
+          for (; rows != 0; rows &= rows - 1) {
+            const int32_t k = std::countr_zero(rows);
+            StorePair(base + rowIndex[k], Pair(bytes[k]));
           }
         }
       } else {
-        for (; mask != 0; mask = WithoutLowestRow(mask)) {
-          const int32_t j = j0 + LowestRow(mask);
-          StoreAtEdge(columnX + RowX(j), columnY + RowY(j), pairs[j]);
+        for (; rows != 0; rows &= rows - 1) {
+          const int32_t k = std::countr_zero(rows);
+          const int32_t j = b * kBlockRows + k;
+          StoreAtEdge(columnX + RowX(j), columnY + RowY(j), Pair(bytes[k]));
         }
       }
     }
