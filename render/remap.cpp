@@ -155,22 +155,28 @@ struct Strip {
 #endif
 };
 
-// The rows of a block of eight bytes that are not background: bit k for
-// row k.
-constexpr unsigned kFullBlock = 0xFFu;
+// The background rows of a block of eight bytes: bit k set when row k is
+// background, and bits 8 to 15 always set, so that the two common cases
+// are each one comparison.
+constexpr unsigned kAllBackground = 0xFFFFu;
+constexpr unsigned kNoBackground = 0xFF00u;
 
-inline unsigned ForegroundRows(const uint8_t* bytes) {
+inline unsigned BackgroundRows(const uint8_t* bytes) {
 #if defined(__SSE2__)
-  // A byte v is above 1 exactly when v - 1, saturated at 0, is not 0.
+  // A byte v is at most 1 exactly when v - 1, saturated at 0, is 0. The
+  // upper eight bytes of the load are 0, background.
   const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
   const __m128i background = _mm_cmpeq_epi8(_mm_subs_epu8(values, _mm_set1_epi8(1)), _mm_setzero_si128());
-  return ~static_cast<unsigned>(_mm_movemask_epi8(background)) & kFullBlock;
+  return static_cast<unsigned>(_mm_movemask_epi8(background));
 #else
-  unsigned rows = 0;
-  for (int k = 0; k < kBlockRows; ++k) rows |= (bytes[k] > 1 ? 1u : 0u) << k;
+  unsigned rows = kNoBackground;
+  for (int k = 0; k < kBlockRows; ++k) rows |= (bytes[k] <= 1 ? 1u : 0u) << k;
   return rows;
 #endif
 }
+
+// The foreground rows of a block from its background rows: bit k for row k.
+inline unsigned ForegroundRows(unsigned background) { return ~background & ~kNoBackground & kAllBackground; }
 
 // The eight pairs of a block as two 64-bit words, rows 0..3 and 4..7, each
 // row's pair 16 bits above the one before.
@@ -270,12 +276,14 @@ class Walk {
 
   template <bool kColumnInside>
   void Blocks(int32_t columnX, int32_t columnY, uint8_t* base, const uint8_t* bytes) const {
-    for (int32_t b = 0; b < blocks_; ++b, bytes += Strip::kBlockStride) {
-      unsigned rows = ForegroundRows(bytes);
-      if (rows == 0) continue;
-      const ptrdiff_t* rowIndex = rowIndex_ + b * kBlockRows;
-      if (kColumnInside || Inside(columnX, columnY, blockRange_[b])) {
-        if (rows == kFullBlock) {
+    const uint8_t* const end = bytes + blocks_ * Strip::kBlockStride;
+    const ptrdiff_t* rowIndex = rowIndex_;
+    for (; bytes != end; bytes += Strip::kBlockStride, rowIndex += kBlockRows) {
+      const unsigned background = BackgroundRows(bytes);
+      if (background == kAllBackground) continue;
+      const int32_t j0 = static_cast<int32_t>(rowIndex - rowIndex_);
+      if (kColumnInside || Inside(columnX, columnY, blockRange_[j0 / kBlockRows])) {
+        if (background == kNoBackground) {
           // The block's pairs come in one load and are taken apart in
           // registers: loads from the strip between the canvas stores cost
           // more than the shifts.
@@ -291,16 +299,15 @@ class Walk {
           }
         } else {
           // Lowest bit first: ascending rows.
-          for (; rows != 0; rows &= rows - 1) {
+          for (unsigned rows = ForegroundRows(background); rows != 0; rows &= rows - 1) {
             const int32_t k = std::countr_zero(rows);
             StorePair(base + rowIndex[k], Pair(bytes[k]));
           }
         }
       } else {
-        for (; rows != 0; rows &= rows - 1) {
-          const int32_t k = std::countr_zero(rows);
-          const int32_t j = b * kBlockRows + k;
-          StoreAtEdge(columnX + RowX(j), columnY + RowY(j), Pair(bytes[k]));
+        for (unsigned rows = ForegroundRows(background); rows != 0; rows &= rows - 1) {
+          const int32_t j = j0 + std::countr_zero(rows);
+          StoreAtEdge(columnX + RowX(j), columnY + RowY(j), Pair(bytes[j - j0]));
         }
       }
     }
