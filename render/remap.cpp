@@ -298,10 +298,13 @@ class Walk {
             }
           }
         } else {
-          // Lowest bit first: ascending rows.
-          for (unsigned rows = ForegroundRows(background); rows != 0; rows &= rows - 1) {
-            const int32_t k = std::countr_zero(rows);
-            StorePair(base + rowIndex[k], Pair(bytes[k]));
+          // Row by row in ascending order, a test for each: these branches
+          // follow a pattern (a block at the end of a run of foreground is
+          // background on one side), which the branch predictor learns
+          // better than the count of a loop over the foreground rows.
+#pragma GCC unroll 8
+          for (int32_t k = 0; k < kBlockRows; ++k) {
+            if (((background >> k) & 1u) == 0) StorePair(base + rowIndex[k], Pair(bytes[k]));
           }
         }
       } else {
