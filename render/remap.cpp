@@ -283,35 +283,39 @@ class Walk {
       if (background == kAllBackground) continue;
       const int32_t j0 = static_cast<int32_t>(rowIndex - rowIndex_);
       if (kColumnInside || Inside(columnX, columnY, blockRange_[j0 / kBlockRows])) {
+        // A full block stores all eight rows with no test; a partial one
+        // tests each row in turn, branches the predictor follows well
+        // (a block at the end of a run of foreground is background on one
+        // side), better than it follows the count of a loop over the
+        // foreground rows.
         if (background == kNoBackground) {
-          // The block's pairs come in one load and are taken apart in
-          // registers: loads from the strip between the canvas stores cost
-          // more than the shifts.
-          uint64_t words[2];
-          LoadPairs(bytes, words);
-#pragma GCC unroll 2
-          for (int32_t w = 0; w < 2; ++w) {
-            uint64_t word = words[w];
-#pragma GCC unroll 4
-            for (int32_t k = 0; k < 4; ++k, word >>= 16) {
-              StorePair(base + rowIndex[4 * w + k], static_cast<uint16_t>(word));
-            }
-          }
+          StoreRows<true>(base, rowIndex, bytes, background);
         } else {
-          // Row by row in ascending order, a test for each: these branches
-          // follow a pattern (a block at the end of a run of foreground is
-          // background on one side), which the branch predictor learns
-          // better than the count of a loop over the foreground rows.
-#pragma GCC unroll 8
-          for (int32_t k = 0; k < kBlockRows; ++k) {
-            if (((background >> k) & 1u) == 0) StorePair(base + rowIndex[k], Pair(bytes[k]));
-          }
+          StoreRows<false>(base, rowIndex, bytes, background);
         }
       } else {
         for (unsigned rows = ForegroundRows(background); rows != 0; rows &= rows - 1) {
           const int32_t j = j0 + std::countr_zero(rows);
           StoreAtEdge(columnX + RowX(j), columnY + RowY(j), Pair(bytes[j - j0]));
         }
+      }
+    }
+  }
+
+  // The foreground rows of a block inside the canvas, in ascending order.
+  // Its pairs come in one load and are taken apart in registers: loads from
+  // the strip between the canvas stores cost more than the shifts.
+  template <bool kFull>
+  static void StoreRows(uint8_t* base, const ptrdiff_t* rowIndex, const uint8_t* bytes, unsigned background) {
+    uint64_t words[2];
+    LoadPairs(bytes, words);
+#pragma GCC unroll 2
+    for (int32_t w = 0; w < 2; ++w) {
+      uint64_t word = words[w];
+#pragma GCC unroll 4
+      for (int32_t k = 0; k < 4; ++k, word >>= 16) {
+        const int32_t row = 4 * w + k;
+        if (kFull || ((background >> row) & 1u) == 0) StorePair(base + rowIndex[row], static_cast<uint16_t>(word));
       }
     }
   }
