@@ -81,14 +81,18 @@ struct Strip {
 
   // `count` columns from `first` of a source with `rows` rows of `stride` bytes.
   void Fill(const uint8_t* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
+    // Blocks of eight whole rows straight from the picture, sixteen bytes a
+    // row, wherever those bytes lie inside its memory. A short strip reads
+    // there a little of a row's padding or of the next row, which no column
+    // of the walk uses.
+    const ptrdiff_t bytes = ptrdiff_t{rows} * stride;
     int32_t j0 = 0;
-    if (count == kStripColumns) {
-      for (; j0 + kBlockRows <= rows; j0 += kBlockRows) {
-        TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0 / kBlockRows);
-      }
+    for (; j0 + kBlockRows <= rows && ptrdiff_t{j0 + kBlockRows - 1} * stride + first + kStripColumns <= bytes;
+         j0 += kBlockRows) {
+      TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0 / kBlockRows);
     }
-    // The rest through a copy padded with background: the last rows, and a
-    // short strip, which never reads past its own columns.
+    // The rest through a copy padded with background: the last rows, and
+    // the end of a short strip, which never reads past the picture.
     for (; j0 < rows; j0 += kBlockRows) {
       uint8_t block[kBlockRows][kStripColumns] = {};
       for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
