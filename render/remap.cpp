@@ -37,9 +37,9 @@
 //   the range of its rows' shares) needs no bounds test per write; a column
 //   inside as a whole needs no test per block. Blocks near an edge test each
 //   write as the plain walk does.
-// - A full block's eight bytes come from the strip in one load, are doubled
-//   into pairs and taken apart in registers, still stored row by row in
-//   ascending order.
+// - A block's eight bytes come from the strip in one load, are doubled into
+//   pairs and taken apart in registers, still stored row by row in
+//   ascending order; in a partial block each row is tested before its store.
 //   Only the bookkeeping is batched; no store is merged with another or
 //   moved past one.
 //
