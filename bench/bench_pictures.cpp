@@ -4,7 +4,6 @@ const std::vector<BenchCase>& BenchCases() {
   static const std::vector<BenchCase> cases = {
       {"150_into_200", 150, 200},
       {"256_into_384", 256, 384},
-      {"full150_into_200", 150, 200},
   };
   return cases;
 }
@@ -25,7 +24,7 @@ BenchPictures MakeBenchPictures(const BenchCase& which) {
     for (int32_t column = 0; column < source.Stride(); ++column) {
       const int64_t dx = column - centre;
       const int64_t dy = row - centre;
-      const bool inside = column < size && (which.name[0] == 'f' || dx * dx + dy * dy <= radius * radius);
+      const bool inside = column < size && dx * dx + dy * dy <= radius * radius;
       if (!inside) {
         line[column] = static_cast<uint8_t>((row + column) & 1);
         continue;
