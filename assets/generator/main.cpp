@@ -1,7 +1,9 @@
 // Makes the shipped pictures and the icon from code, or shows what the
 // window will make of the pictures:
 //   ruota_make_assets ASSETS_DIR
-//       writes rotate2.gif, rotate1.Gif, ruota-32.png, ruota-16.png, ruota.ico
+//       writes rotate2.gif, rotate1.Gif, the window icon (ruota-32.png,
+//       ruota-16.png, ruota.ico) and the launcher icon (ruota-48.png up to
+//       ruota-256.png, ruota.svg)
 //   ruota_make_assets --preview ASSETS_DIR OUT.png [ANGLE...]
 //       draws the frames for the given angle indices (default 1 32 64 128 192)
 
@@ -16,6 +18,8 @@
 #include "palette.h"
 #include "pictures.h"
 #include "preview.h"
+#include "wheel_paint.h"
+#include "wheel_shapes.h"
 
 namespace {
 
@@ -33,12 +37,26 @@ bool WriteIconPng(const std::string& path, const IconImage& icon) {
   return image.save(QString::fromStdString(path), "PNG");
 }
 
+// The launcher icon's sizes above the window icon's 32 and 16 px.
+constexpr int kLauncherSizes[] = {48, 64, 128, 256};
+
+bool WriteLauncherIcons(const std::string& dir) {
+  for (const int size : kLauncherSizes) {
+    if (!PaintWheel(size).save(QString::fromStdString(dir + "/ruota-" + std::to_string(size) + ".png"), "PNG")) {
+      return false;
+    }
+  }
+  const std::string svg = WheelSvg();
+  return WriteBytes(dir + "/ruota.svg", std::vector<uint8_t>(svg.begin(), svg.end()));
+}
+
 int MakeAll(const std::string& dir) {
   const IconImage large = DrawIcon(32);
   const IconImage small = DrawIcon(16);
   const bool ok = WriteGif(dir + "/rotate2.gif", MakeCanvas()) && WriteGif(dir + "/rotate1.Gif", MakeSource()) &&
                   WriteIconPng(dir + "/ruota-32.png", large) && WriteIconPng(dir + "/ruota-16.png", small) &&
-                  WriteBytes(dir + "/ruota.ico", EncodeIco({large, small}, IconPalette()));
+                  WriteBytes(dir + "/ruota.ico", EncodeIco({large, small}, IconPalette())) &&
+                  WriteLauncherIcons(dir);
   if (!ok) {
     std::fprintf(stderr, "cannot write the pictures into %s\n", dir.c_str());
     return 1;
