@@ -11,9 +11,11 @@ trap 'rm -rf "$prefix"' EXIT
 cmake --install "$build" --prefix "$prefix" >/dev/null
 
 status=0
+icons=()
+for size in 16 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x${size}/apps/ruota.png"); done
 for file in bin/ruota lib/ruota/ruota lib/ruota/rotate2.gif lib/ruota/rotate1.Gif \
     lib/ruota/ruota-32.png lib/ruota/ruota-16.png share/applications/ruota.desktop \
-    share/icons/hicolor/32x32/apps/ruota.png share/icons/hicolor/16x16/apps/ruota.png; do
+    "${icons[@]}" share/icons/hicolor/scalable/apps/ruota.svg; do
   if [ ! -e "$prefix/$file" ]; then
     echo "not installed: $file"
     status=1
@@ -23,7 +25,7 @@ if ! cmp -s "$prefix/lib/ruota/ruota-32.png" "$prefix/share/icons/hicolor/32x32/
   echo "the desktop icon is not the window's icon"
   status=1
 fi
-grep -qx 'Exec=ruota' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry does not start ruota"; status=1; }
+grep -qx 'Exec=ruota %f' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry does not start ruota"; status=1; }
 grep -qx 'Icon=ruota' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry names another icon"; status=1; }
 [ "$status" -eq 0 ] || exit 1
 
