@@ -9,6 +9,7 @@
 #include <QScrollBar>
 
 #include "error_report.h"
+#include "form1_design.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "program_dir.h"
@@ -18,22 +19,6 @@
 
 namespace {
 
-// The window's design, in twips: left, top, width, height of each control
-// within the inner area.
-struct TwipsBox {
-  int left, top, width, height;
-};
-constexpr int kInnerWidth = 3360;
-constexpr int kInnerHeight = 3975;
-constexpr TwipsBox kCommand1{1560, 3490, 1790, 485};
-constexpr TwipsBox kHScroll1{30, 3180, 3060, 300};
-constexpr TwipsBox kPictbox{120, 60, 3060, 3060};
-constexpr TwipsBox kPictbuf{120, 75, 3000, 3060};
-constexpr TwipsBox kLabel1{0, 3510, 1650, 465};
-
-// Ten spaces between "immagini" and "by": 41 characters in all.
-constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruota";
-
 // The icon files that sit beside the pictures, when they are there.
 constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
 
@@ -41,14 +26,14 @@ constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
 
 Form1::Form1(const QString& pictureDirectory, QWidget* parent)
     : QWidget(parent),
-      Command1(new QPushButton(QStringLiteral("Ruota da solo"), this)),
+      Command1(new QPushButton(QString::fromUtf8(kCommand1Caption), this)),
       HScroll1(new QScrollBar(Qt::Horizontal, this)),
       Pictbox(new PictureBox(this)),
       Pictbuf(new PictureBox(this)),
       Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),
       pictureDirectory_(pictureDirectory),
       messages_(this) {
-  setWindowTitle(QStringLiteral("Ruota"));
+  setWindowTitle(QString::fromUtf8(kForm1Caption));
   QIcon icon;
   for (const char* name : kIconFiles) {
     const QString path = PathInDirectory(pictureDirectory_, QString::fromUtf8(name));

@@ -1,36 +1,92 @@
-// A bare Qt window of the program's size (224 x 265 pixels inside), started
-// the same way, to show what Qt itself costs:
+// A bare Qt window with the program's five controls, laid out from the same
+// design (app/form1_design.h) with the same texts, and no pictures: two empty
+// framed boxes (the second hidden), the slider, the label and the button. It
+// shows what Qt itself costs for the program's window:
 //
-//   ruota_bare_window [--sweep]
-//
-// It reports the time from start to the end of its first paint and the
-// resident memory then; with --sweep it then repaints itself 306 times, each
-// step asking for a repaint and processing pending events as the program's
-// sweep does, but with nothing to compute and nothing drawn of its own.
+//   ruota_bare_window           opens the window and waits, as the program
+//                               does; bench/measure_window.sh times its first
+//                               map and reads its memory from outside
+//   ruota_bare_window --sweep   reports the time from start to the end of
+//                               the first paint and the resident memory then,
+//                               repaints the visible box 306 times, each step
+//                               asking for a repaint and processing pending
+//                               events as the program's sweep does (with
+//                               nothing computed and nothing drawn of its
+//                               own), reports again and closes
 
 #include <QApplication>
+#include <QFrame>
+#include <QLabel>
 #include <QPaintEvent>
+#include <QPushButton>
+#include <QScreen>
+#include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <string>
 
+#include "form1_design.h"
+#include "twips.h"
 #include "window_probe.h"
 
 namespace {
 
 constexpr int kSweepSteps = 306;
 
+// A picture box with no picture: the same sunken frame, nothing inside.
+class EmptyBox : public QFrame {
+ public:
+  explicit EmptyBox(QWidget* parent) : QFrame(parent) {
+    setFrameStyle(QFrame::Panel | QFrame::Sunken);
+    setLineWidth(2);
+  }
+  int paints = 0;
+
+ protected:
+  void paintEvent(QPaintEvent* event) override {
+    ++paints;
+    QFrame::paintEvent(event);
+  }
+};
+
 class BareWindow : public QWidget {
  public:
-  explicit BareWindow(bool sweep) : sweep_(sweep) {
-    setWindowTitle(QStringLiteral("Ruota"));
-    resize(224, 265);
+  explicit BareWindow(bool sweep)
+      : sweep_(sweep),
+        command1_(new QPushButton(QString::fromUtf8(kCommand1Caption), this)),
+        hscroll1_(new QScrollBar(Qt::Horizontal, this)),
+        pictbox_(new EmptyBox(this)),
+        pictbuf_(new EmptyBox(this)),
+        label1_(new QLabel(QString::fromUtf8(kLabel1Caption), this)) {
+    setWindowTitle(QString::fromUtf8(kForm1Caption));
+    const QScreen* display = screen();
+    const double dpiX = display->logicalDotsPerInchX();
+    const double dpiY = display->logicalDotsPerInchY();
+    const auto place = [dpiX, dpiY](QWidget* control, const TwipsBox& box) {
+      control->setGeometry(TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY));
+    };
+    resize(TwipsSize(kInnerWidth, kInnerHeight, dpiX, dpiY));
+    place(command1_, kCommand1);
+    place(hscroll1_, kHScroll1);
+    place(pictbox_, kPictbox);
+    place(pictbuf_, kPictbuf);
+    place(label1_, kLabel1);
+    hscroll1_->setRange(1, 255);
+    hscroll1_->setPageStep(5);
+    pictbuf_->hide();
+    label1_->setWordWrap(true);
+    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictbox_->lower();
+    command1_->raise();
   }
 
  protected:
   void paintEvent(QPaintEvent*) override {
-    ++paints_;
-    if (paints_ == 1) QTimer::singleShot(0, this, [this] { AfterFirstPaint(); });
+    if (sweep_ && !reported_) {
+      reported_ = true;
+      // Runs once this paint and the controls' have been handled and flushed.
+      QTimer::singleShot(0, this, [this] { AfterFirstPaint(); });
+    }
   }
 
  private:
@@ -38,25 +94,28 @@ class BareWindow : public QWidget {
     const double firstFrameMs = static_cast<double>(probe::NowNs() - probe::StartNs()) / 1e6;
     std::string line = "program=bare first_frame_ms=" + std::to_string(firstFrameMs) +
                        " rss_kib=" + std::to_string(probe::ResidentKib());
-    if (sweep_) {
-      const int before = paints_;
-      const int64_t start = probe::NowNs();
-      for (int step = 0; step < kSweepSteps; ++step) {
-        update();
-        QCoreApplication::processEvents();
-      }
-      const double sweepMs = static_cast<double>(probe::NowNs() - start) / 1e6;
-      const int frames = paints_ - before;
-      line += " sweep_ms=" + std::to_string(sweepMs) + " frames=" + std::to_string(frames) +
-              " fps=" + std::to_string(frames / (sweepMs / 1000.0)) +
-              " rss_after_sweep_kib=" + std::to_string(probe::ResidentKib());
+    const int before = pictbox_->paints;
+    const int64_t start = probe::NowNs();
+    for (int step = 0; step < kSweepSteps; ++step) {
+      pictbox_->update();
+      QCoreApplication::processEvents();
     }
+    const double sweepMs = static_cast<double>(probe::NowNs() - start) / 1e6;
+    const int frames = pictbox_->paints - before;
+    line += " sweep_ms=" + std::to_string(sweepMs) + " frames=" + std::to_string(frames) +
+            " fps=" + std::to_string(frames / (sweepMs / 1000.0)) +
+            " rss_after_sweep_kib=" + std::to_string(probe::ResidentKib());
     probe::Report(line);
     close();
   }
 
   bool sweep_;
-  int paints_ = 0;
+  bool reported_ = false;
+  QPushButton* command1_;
+  QScrollBar* hscroll1_;
+  EmptyBox* pictbox_;
+  EmptyBox* pictbuf_;
+  QLabel* label1_;
 };
 
 }  // namespace

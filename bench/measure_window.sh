@@ -1,25 +1,70 @@
 #!/usr/bin/env bash
-# Start-up, resident memory and the sweep of the real window next to a bare
-# Qt window of the same size, each started the same way under one Xvfb
-# server, RUNS times (default 15); prints the median and the minimum of every
-# figure. Needs xvfb-run (Debian packages xvfb and xauth).
+# The real program next to a bare Qt window with the same five controls and
+# no pictures (bench/bare_window.cpp), under one Xvfb server of its own:
+#
+#  1. start-up, measured from outside: ruota_map_watch starts each program
+#     (app/ruota itself, as a user starts it) and takes the time from its
+#     start to the first map of its window, and its resident memory SETTLE_MS
+#     (500) later, then ends it;
+#  2. the sweep, measured from inside by ruota_probe (the real window) and
+#     ruota_bare_window --sweep.
+#
+# One run of each program first to warm the caches, then RUNS (default 15)
+# of each, the two taking turns and the one that goes first alternating.
+# Prints the median and the minimum of every figure, then the ratios of the
+# medians, ruota to the bare window. Needs Xvfb (Debian package xvfb).
 #
 #   bench/measure_window.sh [build directory] [runs]
 set -euo pipefail
 top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 build=${1:-$top/build/perf}
 runs=${2:-15}
+settle_ms=${SETTLE_MS:-500}
+
+scratch=$(mktemp -d)
+xvfb_pid=
+cleanup() {
+  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
+  rm -rf "$scratch"
+}
+trap cleanup EXIT
+
+# Xvfb picks a free display itself and writes its number once it is ready.
+Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
+xvfb_pid=$!
+for _ in $(seq 100); do
+  [ -s "$scratch/display" ] && break
+  sleep 0.1
+done
+[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; echo "Xvfb did not start"; exit 1; }
+export DISPLAY=:$(cat "$scratch/display")
 export QT_QPA_PLATFORM=xcb
 
-# One Xvfb server for every run; each run is given the wall clock just before
-# it starts, to count its start-up from.
-loop='for program in ruota_probe ruota_bare_window; do
-  for _ in $(seq "$2"); do
-    RUOTA_PROBE_T0_NS=$(date +%s%N) "$1/bench/$program" --sweep 2>/dev/null
-  done
-done'
+start_up() {
+  case $1 in
+    ruota) "$build/bench/ruota_map_watch" ruota "$settle_ms" "$build/app/ruota" ;;
+    bare) "$build/bench/ruota_map_watch" bare "$settle_ms" "$build/bench/ruota_bare_window" ;;
+  esac
+}
+sweep() {
+  case $1 in
+    ruota) "$build/bench/ruota_probe" --sweep ;;
+    bare) "$build/bench/ruota_bare_window" --sweep ;;
+  esac
+}
 
-xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$loop" loop "$build" "$runs" | awk '
+start_up ruota >/dev/null 2>&1
+start_up bare >/dev/null 2>&1
+{
+  for run in $(seq "$runs"); do
+    if [ $((run % 2)) -eq 1 ]; then order="ruota bare"; else order="bare ruota"; fi
+    for program in $order; do start_up "$program" 2>/dev/null; done
+  done
+  for run in $(seq "$runs"); do
+    if [ $((run % 2)) -eq 1 ]; then order="ruota bare"; else order="bare ruota"; fi
+    for program in $order; do sweep "$program" 2>/dev/null; done
+  done
+} | awk '
   {
     name = ""
     for (n = 1; n <= NF; ++n) {
@@ -35,7 +80,13 @@ xvfb-run -a -s "-screen 0 1024x768x24" bash -c "$loop" loop "$build" "$runs" | a
       key = order[k]
       m = split(substr(values[key], 2), list, " ")
       for (a = 1; a <= m; ++a) for (b = a + 1; b <= m; ++b) if (list[b] + 0 < list[a] + 0) { t = list[a]; list[a] = list[b]; list[b] = t }
-      median = (m % 2) ? list[(m + 1) / 2] : (list[m / 2] + list[m / 2 + 1]) / 2
-      printf "%-32s median %12.2f   min %12.2f   (%d runs)\n", key, median, list[1], m
+      median[key] = (m % 2) ? list[(m + 1) / 2] : (list[m / 2] + list[m / 2 + 1]) / 2
+      printf "%-32s median %12.2f   min %12.2f   (%d runs)\n", key, median[key], list[1], m
+    }
+    for (k = 1; k <= count; ++k) {
+      key = order[k]
+      split(key, parts, " ")
+      if (parts[1] != "ruota" || !(("bare " parts[2]) in median) || median["bare " parts[2]] == 0) continue
+      printf "ruota / bare %-19s %.3fx\n", parts[2], median[key] / median["bare " parts[2]]
     }
   }'

@@ -22,8 +22,8 @@ int64_t StartNs() {
   return start;
 }
 
-long ResidentKib() {
-  std::ifstream status("/proc/self/status");
+long ResidentKib(long pid) {
+  std::ifstream status(pid == 0 ? std::string("/proc/self/status") : "/proc/" + std::to_string(pid) + "/status");
   std::string line;
   while (std::getline(status, line)) {
     if (line.rfind("VmRSS:", 0) == 0) {

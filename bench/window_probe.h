@@ -17,8 +17,9 @@ int64_t NowNs();
 // RUOTA_PROBE_T0_NS, or the time of the first call.
 int64_t StartNs();
 
-// The process's resident memory in KiB (VmRSS), or -1.
-long ResidentKib();
+// The resident memory in KiB (VmRSS) of this process, or of process `pid`;
+// -1 when it cannot be read.
+long ResidentKib(long pid = 0);
 
 // Prints "key=value key=value ..." on one line of standard output.
 void Report(const std::string& line);
