@@ -5,7 +5,6 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 
 #include "error_report.h"
@@ -15,7 +14,6 @@
 #include "program_dir.h"
 #include "remap.h"
 #include "slider_keys.h"
-#include "twips.h"
 
 namespace {
 
@@ -41,18 +39,7 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   }
   if (!icon.isNull()) setWindowIcon(icon);
 
-  const QScreen* display = screen();
-  const double dpiX = display->logicalDotsPerInchX();
-  const double dpiY = display->logicalDotsPerInchY();
-  const auto place = [dpiX, dpiY](QWidget* control, const TwipsBox& box) {
-    control->setGeometry(TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY));
-  };
-  resize(TwipsSize(kInnerWidth, kInnerHeight, dpiX, dpiY));
-  place(Command1, kCommand1);
-  place(HScroll1, kHScroll1);
-  place(Pictbox, kPictbox);
-  place(Pictbuf, kPictbuf);
-  place(Label1, kLabel1);
+  LayOutForm1(this, Command1, HScroll1, Pictbox, Pictbuf, Label1);
 
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends

@@ -1,5 +1,5 @@
-// A bare Qt window with the program's five controls, laid out from the same
-// design (app/form1_design.h) with the same texts, and no pictures: two empty
+// A bare Qt window with the program's five controls, laid out by the same
+// code from the same design (app/form1_design.h), with the same texts, and no pictures: two empty
 // framed boxes (the second hidden), the slider, the label and the button. It
 // shows what Qt itself costs for the program's window:
 //
@@ -19,14 +19,12 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <string>
 
 #include "form1_design.h"
-#include "twips.h"
 #include "window_probe.h"
 
 namespace {
@@ -59,18 +57,7 @@ class BareWindow : public QWidget {
         pictbuf_(new EmptyBox(this)),
         label1_(new QLabel(QString::fromUtf8(kLabel1Caption), this)) {
     setWindowTitle(QString::fromUtf8(kForm1Caption));
-    const QScreen* display = screen();
-    const double dpiX = display->logicalDotsPerInchX();
-    const double dpiY = display->logicalDotsPerInchY();
-    const auto place = [dpiX, dpiY](QWidget* control, const TwipsBox& box) {
-      control->setGeometry(TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY));
-    };
-    resize(TwipsSize(kInnerWidth, kInnerHeight, dpiX, dpiY));
-    place(command1_, kCommand1);
-    place(hscroll1_, kHScroll1);
-    place(pictbox_, kPictbox);
-    place(pictbuf_, kPictbuf);
-    place(label1_, kLabel1);
+    LayOutForm1(this, command1_, hscroll1_, pictbox_, pictbuf_, label1_);
     hscroll1_->setRange(1, 255);
     hscroll1_->setPageStep(5);
     pictbuf_->hide();
