@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -12,6 +14,7 @@
 #include "offset_tables.h"
 #include "palette.h"
 #include "pictures.h"
+#include "wheel_shapes.h"
 
 namespace {
 
@@ -118,6 +121,15 @@ TEST(ShippedPictures, ShowUprightWhenNotTurned) {
   int wrong = 0;
   for (size_t k = 0; k < frame.size(); ++k) wrong += frame[k] != expected[k];
   EXPECT_EQ(wrong, 0) << "of " << frame.size() << " canvas pixels, shifted by (" << dx << ", " << dy << ")";
+}
+
+// The launcher icon's SVG is committed beside the pictures; a drawing changed
+// without making the files again shows up here.
+TEST(ShippedIcon, SvgIsWhatTheGeneratorWrites) {
+  std::ifstream file(kAssets + "/ruota.svg", std::ios::binary);
+  ASSERT_TRUE(file) << kAssets << "/ruota.svg";
+  const std::string committed{std::istreambuf_iterator<char>(file), std::istreambuf_iterator<char>()};
+  EXPECT_EQ(committed, WheelSvg());
 }
 
 }  // namespace
