@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include <algorithm>
+
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
@@ -7,6 +9,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "error_report.h"
 #include "offset_tables.h"
@@ -107,6 +110,32 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
 }
 
 Form1::~Form1() = default;
+
+void Form1::UsePictures(std::unique_ptr<Picture> canvas, std::unique_ptr<Picture> source) {
+  givenCanvas_ = std::move(canvas);
+  givenSource_ = std::move(source);
+}
+
+void Form1::SetStartPosition(int position) {
+  const QSignalBlocker quiet(HScroll1);
+  HScroll1->setValue(position);
+}
+
+void Form1::FitToCanvas() {
+  const QScreen* display = screen();
+  const QRect designed = TwipsRect(kPictbox.left, kPictbox.top, kPictbox.width, kPictbox.height,
+                                   display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
+  const int taller = Pictbox->height() - designed.height();
+  if (taller > 0) {
+    for (QWidget* control : {static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(Label1),
+                             static_cast<QWidget*>(Command1)}) {
+      control->move(control->x(), control->y() + taller);
+    }
+  }
+  // The same margin right of the box as the design has.
+  const int margin = width() - (designed.x() + designed.width());
+  resize(std::max(width(), Pictbox->x() + Pictbox->width() + margin), height() + std::max(taller, 0));
+}
 
 void Form1::DoImagePro() {
   ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);

@@ -16,6 +16,7 @@
 // button's Click, which runs the sweep (form1_sweep.cpp).
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #include <QString>
@@ -24,6 +25,7 @@
 #include "form_state.h"
 #include "window_message_box.h"
 
+class Picture;
 class PictureBox;
 class QLabel;
 class QPushButton;
@@ -59,6 +61,15 @@ class Form1 : public QWidget {
   // has been tried.
   void Form_Load();
 
+  // Pictures given from outside (a picture of one's own from the command
+  // line), taken by the next Form_Load instead of the two files. The layout
+  // then follows the canvas: one taller than the designed box moves the
+  // slider, the label and the button down by as much, and the window widens
+  // to show it whole; the shipped canvas keeps the designed layout.
+  void UsePictures(std::unique_ptr<Picture> canvas, std::unique_ptr<Picture> source);
+  // The slider's starting position, set without a redraw (Form_Load draws it).
+  void SetStartPosition(int position);
+
   // Controls, owned by the window. Command1 lies over the right end of Label1.
   QPushButton* const Command1;
   QScrollBar* const HScroll1;
@@ -85,9 +96,12 @@ class Form1 : public QWidget {
   void HScroll1_Change();
   void HScroll1_Scroll();
   void Command1_Click();
+  void FitToCanvas();
 
   const QString pictureDirectory_;
   FormState state_;
+  std::unique_ptr<Picture> givenCanvas_;
+  std::unique_ptr<Picture> givenSource_;
   WindowMessageBox messages_;
   // Set once the window has been closed; a running sweep stops at its next
   // step instead of going on with a window that is about to go.

@@ -22,9 +22,15 @@ std::unique_ptr<Picture> LoadOrFail(const QString& directory, const char* name) 
 }  // namespace
 
 void Form1::Form_Load() {
-  Pictbox->SetPicture(LoadOrFail(pictureDirectory_, kCanvasFile));
+  const bool given = givenCanvas_ != nullptr;
+  if (given) {
+    Pictbox->SetPicture(std::move(givenCanvas_));
+    FitToCanvas();
+  } else {
+    Pictbox->SetPicture(LoadOrFail(pictureDirectory_, kCanvasFile));
+  }
 
-  std::unique_ptr<Picture> source = LoadOrFail(pictureDirectory_, kSourceFile);
+  std::unique_ptr<Picture> source = given ? std::move(givenSource_) : LoadOrFail(pictureDirectory_, kSourceFile);
   // The tables have an entry for each of 256 byte columns and 256 rows; the
   // remap walks every byte of a row, padding included, so the stride counts.
   if (source->Stride() > kTableSize || source->Height() > kTableSize) {

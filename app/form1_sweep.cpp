@@ -1,6 +1,6 @@
 // The Click handler of Command1: the slider sweeps through its range by
 // itself, forwards 1, 6, ..., 251 in steps of 5, then backwards 255, 254,
-// ..., 1: 306 steps. Each step sets the slider through its ordinary setter
+// ..., 1: 306 steps (sweep_positions.h). Each step sets the slider through its ordinary setter
 // (its change notification draws as usual), draws, and lets pending events
 // run. There is no timer, no flag and no disabled control, so a slider move
 // in between is drawn and then overridden by the next step, and a click runs
@@ -14,6 +14,7 @@
 
 #include "error_report.h"
 #include "form1.h"
+#include "sweep_positions.h"
 
 void Form1::Command1_Click() {
   RunHandler([this] {
@@ -28,10 +29,7 @@ void Form1::Command1_Click() {
       QCoreApplication::processEvents();
       return !window.isNull() && !window->closed_;
     };
-    for (int16_t counter = 1; counter <= 255; counter = static_cast<int16_t>(counter + 5)) {
-      if (!step(counter)) return;
-    }
-    for (int16_t counter = 255; counter >= 1; counter = static_cast<int16_t>(counter - 1)) {
+    for (const int16_t counter : SweepPositions()) {
       if (!step(counter)) return;
     }
   });

@@ -19,6 +19,7 @@ std::string FileName(const std::string& path) {
 LoadResult Failure(std::string_view name, std::string_view reason) {
   LoadResult result;
   result.error.append(name).append(": ").append(reason);
+  result.reason = reason;
   return result;
 }
 
@@ -45,7 +46,8 @@ struct FileDescriptor {
   }
 };
 
-// Reads the whole file, or says why it cannot.
+}  // namespace
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -85,6 +87,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   bytes.resize(done);
   return true;
 }
+
+namespace {
 
 struct MemoryInput {
   const uint8_t* data;
@@ -142,10 +146,16 @@ std::string SizeText(int64_t width, int64_t height) {
   return std::to_string(width) + " \u00d7 " + std::to_string(height);
 }
 
-bool SkipExtension(GifFileType* gif) {
+// Reads past an extension; a graphics control extension's transparent
+// index (-1 for none) goes to `transparent`.
+bool SkipExtension(GifFileType* gif, int& transparent) {
   int code = 0;
   GifByteType* block = nullptr;
   if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+    GraphicsControlBlock control{};
+    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
+  }
   while (block != nullptr) {
     if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
   }
@@ -176,9 +186,14 @@ bool DecodeImageRows(GifFileType* gif, Picture& picture) {
   return true;
 }
 
-}  // namespace
+// What a viewer needs besides the indices: where the first image lies on
+// the screen and which of its indices is transparent.
+struct FirstImage {
+  int left = 0, top = 0, width = 0, height = 0;
+  int transparent = -1;
+};
 
-LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+LoadResult Decode(const uint8_t* data, std::size_t size, std::string_view name, FirstImage* first) {
   if (size == 0) return Failure(name, "the file is empty");
   static constexpr char kSignature[] = "GIF";
   if (std::memcmp(data, kSignature, std::min<size_t>(size, 3)) != 0) {
@@ -209,12 +224,13 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
                              " pixels, more than the 64 MiB this program takes");
   }
 
+  int transparent = -1;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return decodeFailure(gif->Error);
     if (record == TERMINATE_RECORD_TYPE) return Failure(name, "the file holds no picture");
     if (record == EXTENSION_RECORD_TYPE) {
-      if (!SkipExtension(gif.get())) return decodeFailure(gif->Error);
+      if (!SkipExtension(gif.get(), transparent)) return decodeFailure(gif->Error);
       continue;
     }
     if (record != IMAGE_DESC_RECORD_TYPE) return decodeFailure(D_GIF_ERR_WRONG_RECORD);
@@ -243,10 +259,46 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
     CopyPalette(image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap, picture->Colors());
 
     if (!DecodeImageRows(gif.get(), *picture)) return decodeFailure(gif->Error);
+    if (first != nullptr) *first = {image.Left, image.Top, image.Width, image.Height, transparent};
     LoadResult result;
     result.picture = std::move(picture);
     return result;
   }
+}
+
+}  // namespace
+
+LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+  return Decode(data, size, name, nullptr);
+}
+
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name) {
+  FirstImage first;
+  LoadResult indexed = Decode(data, size, name, &first);
+  if (!indexed.picture) return indexed;
+  const Picture& screen = *indexed.picture;
+  std::unique_ptr<Picture> shown = Picture::Create(screen.Width(), screen.Height(), 32);
+  if (!shown) {
+    return Failure(name, "the picture is " + SizeText(screen.Width(), screen.Height()) +
+                             " pixels, more than the 64 MiB this program takes");
+  }
+  // Rows of 0xAARRGGBB, all 0 (transparent) but for the first image's own
+  // pixels that are not its transparent index.
+  const int64_t right = std::min<int64_t>(int64_t{first.left} + first.width, screen.Width());
+  const int64_t bottom = std::min<int64_t>(int64_t{first.top} + first.height, screen.Height());
+  for (int64_t y = first.top; y < bottom; ++y) {
+    const uint8_t* indices = screen.Row(static_cast<int32_t>(y));
+    uint8_t* row = shown->Row(static_cast<int32_t>(y));
+    for (int64_t x = first.left; x < right; ++x) {
+      const uint8_t index = indices[x];
+      if (index == first.transparent) continue;
+      const uint32_t colour = screen.Colors()[index];
+      std::memcpy(row + x * 4, &colour, 4);
+    }
+  }
+  LoadResult result;
+  result.picture = std::move(shown);
+  return result;
 }
 
 LoadResult LoadPicture(const std::string& path) {

@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include <QGuiApplication>
+#include <QCoreApplication>
 
 #include "animation_writer.h"
 #include "decoded_gif.h"
@@ -163,7 +163,7 @@ TEST(GifEncoderFrame, RefusesARectangleOffTheScreen) {
 }  // namespace
 
 int main(int argc, char** argv) {
-  QGuiApplication application(argc, argv);
+  QCoreApplication application(argc, argv);
   testing::InitGoogleTest(&argc, argv);
   return RUN_ALL_TESTS();
 }
