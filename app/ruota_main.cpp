@@ -7,6 +7,7 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QtGlobal>
 #include <QStringList>
 
 #include "command_line.h"
@@ -45,7 +46,16 @@ int NoDisplay() {
   return 1;
 }
 
+// Qt's readers speak for themselves on standard error ("libpng error:
+// Read Error"); an export says in its own one line what went wrong, so
+// only Qt's critical and fatal messages pass.
+void QuietReaders(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+  qt_message_output(type, context, text);
+}
+
 int Export(const CommandLine& line) {
+  qInstallMessageHandler(QuietReaders);
   TurnPictures pictures;
   QString error;
   QStringList notes;

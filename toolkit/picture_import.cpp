@@ -138,6 +138,14 @@ QString MissingFileReason(const QString& path) {
 bool ReadShownImage(const QString& path, QImage& image, QSize& givenSize, QString& reason) {
   std::vector<uint8_t> bytes;
   if (!ReadFileBytes(path, bytes, reason)) return false;
+  return DecodeShownImage(bytes, image, givenSize, reason);
+}
+
+bool DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize, QString& reason) {
+  if (bytes.empty()) {
+    reason = QStringLiteral("the file is empty");
+    return false;
+  }
   if (IsGif(bytes)) {
     const LoadResult shown = DecodeGifAsViewed(bytes.data(), bytes.size(), "");
     if (!shown.picture) {

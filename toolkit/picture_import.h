@@ -22,7 +22,9 @@
 //   - Without a given canvas, one is made: square, of the size the turn
 //     needs, index 0 its background, the picture's colours at their indices.
 
+#include <cstdint>
 #include <memory>
+#include <vector>
 
 #include <QSize>
 #include <QString>
@@ -43,6 +45,8 @@ QString MissingFileReason(const QString& path);
 // The picture as a viewer shows it, in Format_ARGB32; false with the reason.
 // `givenSize` receives the size as stored (upright), before any scaling.
 bool ReadShownImage(const QString& path, QImage& image, QSize& givenSize, QString& reason);
+// The same for a file's bytes already in memory.
+bool DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize, QString& reason);
 
 // The indices of a palette picture as they are stored, with its palette
 // (for a GIF, the program's loader); refused when it has no palette.
