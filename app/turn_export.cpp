@@ -1,6 +1,7 @@
 #include "turn_export.h"
 
 #include <algorithm>
+#include <array>
 #include <string_view>
 
 #include "angle_tables.h"
@@ -24,6 +25,21 @@ class KeptMessage : public MessageBox {
  private:
   QString text_;
 };
+
+// Every index above 1 that `source` holds, ascending: all the canvas can
+// show besides 0.
+std::vector<uint8_t> IndicesDrawnFrom(const Picture& source) {
+  std::array<bool, 256> seen{};
+  for (int32_t y = 0; y < source.Height(); ++y) {
+    const uint8_t* row = source.Row(y);
+    for (int32_t x = 0; x < source.Stride(); ++x) seen[row[x]] = true;
+  }
+  std::vector<uint8_t> indices;
+  for (int n = 2; n < 256; ++n) {
+    if (seen[static_cast<size_t>(n)]) indices.push_back(static_cast<uint8_t>(n));
+  }
+  return indices;
+}
 
 }  // namespace
 
@@ -72,7 +88,7 @@ ExportOutcome ExportTurn(const TurnExport& job, const ExportProgress& progress) 
     options.delayCentiseconds = job.delayCentiseconds;
     options.loops = total > 1 ? 0 : -1;
     options.transparentBackground = job.transparentBackground;
-    options.colours = job.colours;
+    options.indices = IndicesDrawnFrom(*job.source);
     const GifSink sink = [&file](const uint8_t* data, size_t size) { return file.Write(data, size); };
     // A write that failed keeps its reason with the file; otherwise the
     // encoder says what went wrong.

@@ -19,7 +19,7 @@ struct TurnExport {
   Picture* canvas = nullptr;        // drawn into, frame after frame; must be 8-bit
   const Picture* source = nullptr;  // at most 256 x 256
   bool transparentBackground = false;  // a made canvas: index 0 transparent in the file
-  int colours = 256;                   // palette entries the file needs: above every index drawn
+  int colours = 256;                   // palette entries a PNG holds: above every index drawn
   QString output;
   Format format = Format::Gif;
   std::vector<int16_t> positions{1};  // slider positions, one frame each; one for a PNG

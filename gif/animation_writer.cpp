@@ -32,10 +32,26 @@ bool AnimationWriter::Begin(GifSink sink, const Picture& canvas, const Animation
   GifScreen screen;
   screen.width = width_;
   screen.height = height_;
-  screen.palette = canvas.Colors();
-  screen.colours = std::clamp(options.colours, 2, 256);
   screen.loops = options.loops;
-  if (!options.transparentBackground) previous_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+  // Index 0 first (the background, transparent or not), then the others.
+  std::vector<uint8_t> used{0};
+  if (options.indices.empty()) {
+    for (int n = 1; n < 256; ++n) used.push_back(static_cast<uint8_t>(n));
+  } else {
+    for (const uint8_t n : options.indices) {
+      if (n != 0) used.push_back(n);
+    }
+  }
+  for (size_t n = 0; n < used.size(); ++n) {
+    fileIndex_[used[n]] = static_cast<uint8_t>(n);
+    screen.palette[n] = canvas.Colors()[used[n]];
+  }
+  screen.colours = static_cast<int>(used.size());
+  if (!options.transparentBackground) {
+    previous_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
+    if (screen.colours < 256) spare_ = screen.colours++;
+  }
+  frame_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
   return encoder_.Open(std::move(sink), screen);
 }
 
@@ -75,21 +91,57 @@ bool AnimationWriter::AddFrame(const Picture& canvas) {
   }
   GifFrameOptions frame;
   frame.delayCentiseconds = options_.delayCentiseconds;
+  const bool later = frames_ > 0;
+  ++frames_;
   GifRect rect{0, 0, width_, height_};
   if (options_.transparentBackground) {
     frame.disposal = GifDisposal::RestoreBackground;
     frame.transparentIndex = 0;
-    if (frames_ > 0) rect = ContentRect(canvas);
+    if (later) rect = ContentRect(canvas);
   } else {
     frame.disposal = GifDisposal::Keep;
-    if (frames_ > 0) rect = ChangedRect(canvas);
+    if (later) rect = ChangedRect(canvas);
+  }
+
+  // The rectangle in file indices, plainly and with unchanged pixels
+  // masked; runs of equal pixels counted for both.
+  long plainRuns = 0, maskedRuns = 0;
+  const bool mask = later && spare_ >= 0;
+  for (int y = rect.top; y < rect.top + rect.height; ++y) {
+    const uint8_t* now = canvas.Row(y);
+    uint8_t* stored = frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+    const uint8_t* before = mask ? previous_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_) : nullptr;
+    int plainLast = -1, maskedLast = -1;
+    for (int x = rect.left; x < rect.left + rect.width; ++x) {
+      const uint8_t value = fileIndex_[now[x]];
+      stored[x] = value;
+      plainRuns += value != plainLast;
+      plainLast = value;
+      if (mask) {
+        const int masked = now[x] == before[x] ? spare_ : value;
+        maskedRuns += masked != maskedLast;
+        maskedLast = masked;
+      }
+    }
+  }
+  if (mask && maskedRuns < plainRuns) {
+    frame.transparentIndex = spare_;
+    for (int y = rect.top; y < rect.top + rect.height; ++y) {
+      const uint8_t* now = canvas.Row(y);
+      const uint8_t* before = previous_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      uint8_t* stored = frame_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_);
+      for (int x = rect.left; x < rect.left + rect.width; ++x) {
+        if (now[x] == before[x]) stored[x] = static_cast<uint8_t>(spare_);
+      }
+    }
+  }
+  if (!options_.transparentBackground) {
     for (int y = 0; y < height_; ++y) {
       std::memcpy(previous_.data() + static_cast<size_t>(y) * static_cast<size_t>(width_), canvas.Row(y),
                   static_cast<size_t>(width_));
     }
   }
-  ++frames_;
-  return encoder_.AddFrame(canvas.Bits(), canvas.Stride(), rect, frame);
+  return encoder_.AddFrame(frame_.data(), width_, rect, frame);
 }
 
 bool AnimationWriter::Finish() { return encoder_.Close(); }

@@ -61,7 +61,7 @@ struct AnimationCase {
   const char* name;
   int width, height;
   bool transparent;
-  int colours;  // palette entries written; indices stay below
+  int colours;  // indices drawn stay below
   std::vector<char> script;  // per frame: 'r' random blobs, 's' same as before, 'c' all background
 };
 
@@ -74,7 +74,7 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
   AnimationWriter writer;
   AnimationOptions options;
   options.transparentBackground = c.transparent;
-  options.colours = c.colours;
+  for (int n = 2; n < c.colours; ++n) options.indices.push_back(static_cast<uint8_t>(n));
   options.delayCentiseconds = 3;
   ASSERT_TRUE(writer.Begin([&file](const uint8_t* d, size_t n) { file.insert(file.end(), d, d + n); return true; },
                            *canvas, options));
@@ -103,6 +103,7 @@ INSTANTIATE_TEST_SUITE_P(
     testing::Values(AnimationCase{"opaque_odd", 37, 23, false, 256, {'r', 'r', 's', 'r', 'c', 'r', 'r'}},
                     AnimationCase{"opaque_one_pixel", 1, 1, false, 4, {'r', 'c', 'r', 's'}},
                     AnimationCase{"opaque_few_colours", 13, 41, false, 8, {'r', 'r', 'r', 'c', 'c'}},
+                    AnimationCase{"opaque_spare_index", 52, 31, false, 100, {'r', 's', 'r', 'r', 'c', 'r'}},
                     AnimationCase{"transparent_odd", 37, 23, true, 256, {'r', 'r', 's', 'r', 'c', 'r', 'r'}},
                     AnimationCase{"transparent_starts_empty", 19, 8, true, 16, {'c', 'r', 'r', 'c', 's', 'r'}},
                     AnimationCase{"transparent_wide", 203, 5, true, 64, {'r', 'r', 'r', 'r'}}),
