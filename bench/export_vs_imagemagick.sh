@@ -32,10 +32,10 @@ for n in range(2, 60):
     draw.ellipse((n, n * 2 % 100, n + 60, n * 2 % 100 + 40), fill=n)
 draw.rectangle((0, 0, 20, 20), fill=200)
 source.putpalette(palette)
-source.save("source.gif")
+source.save("source.gif", optimize=False)
 canvas = Image.new("P", (200, 200), 0)
 canvas.putpalette(palette)
-canvas.save("canvas.gif")
+canvas.save("canvas.gif", optimize=False)
 # For ImageMagick: the source mirrored through its anti-diagonal, as the
 # turn mirrors it, with its background transparent.
 rgba = source.convert("RGBA")

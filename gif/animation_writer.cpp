@@ -42,11 +42,16 @@ bool AnimationWriter::Begin(GifSink sink, const Picture& canvas, const Animation
       if (n != 0) used.push_back(n);
     }
   }
-  for (size_t n = 0; n < used.size(); ++n) {
-    fileIndex_[used[n]] = static_cast<uint8_t>(n);
-    screen.palette[n] = canvas.Colors()[used[n]];
+  // Indices of one colour share one entry.
+  int entries = 0;
+  for (const uint8_t index : used) {
+    const uint32_t colour = canvas.Colors()[index];
+    int entry = 0;
+    while (entry < entries && screen.palette[static_cast<size_t>(entry)] != colour) ++entry;
+    if (entry == entries) screen.palette[static_cast<size_t>(entries++)] = colour;
+    fileIndex_[index] = static_cast<uint8_t>(entry);
   }
-  screen.colours = static_cast<int>(used.size());
+  screen.colours = entries;
   if (!options.transparentBackground) {
     previous_.assign(static_cast<size_t>(width_) * static_cast<size_t>(height_), 0);
     if (screen.colours < 256) spare_ = screen.colours++;
