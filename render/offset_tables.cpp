@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "instruction_set.h"
 #include "rounding.h"
 
 // All arithmetic is IEEE double, one rounding per operation, in the order
@@ -57,7 +54,7 @@ void FillEntries(int16_t* first, int16_t* second, int16_t last, double halfA, do
                  double spanB, double centre) {
   const int end = LastEntry(last);
   int n = 0;
-#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+#if RUOTA_SSE2 && FLT_EVAL_METHOD == 0
   // Two indices at a time, by the same IEEE operations on each lane (the
   // division included, since last > 0 whenever there are two entries). A
   // pair with a value that may round outside 16 bits, or NaN, is done one

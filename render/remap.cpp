@@ -5,11 +5,8 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "bitmap.h"
+#include "instruction_set.h"
 #include "memory.h"
 #include "pixel_view.h"
 
@@ -123,7 +120,7 @@ struct Strip {
   // Eight rows of sixteen bytes from `block`, `stride` apart, into block b
   // of every column.
   void TransposeBlock(const uint8_t* block, int32_t stride, int32_t b) {
-#if defined(__SSE2__)
+#if RUOTA_SSE2
     // A 16 x 8 byte transpose in three rounds of interleaving: the first
     // round pairs rows, columns 0..7 in the low half and 8..15 in the high
     // one, and each half goes on as an 8 x 8 transpose.
@@ -143,7 +140,7 @@ struct Strip {
 #endif
   }
 
-#if defined(__SSE2__)
+#if RUOTA_SSE2
   // Rows paired byte by byte (p0: rows 0 and 1, ... p3: rows 6 and 7) for
   // columns c0 .. c0 + 7: rows 0..7 of column c0 + c end up as bytes
   // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2], which is just the layout of two
@@ -166,7 +163,7 @@ constexpr unsigned kAllBackground = 0xFFFFu;
 constexpr unsigned kNoBackground = 0xFF00u;
 
 inline unsigned BackgroundRows(const uint8_t* bytes) {
-#if defined(__SSE2__)
+#if RUOTA_SSE2
   // A byte v is at most 1 exactly when v - 1, saturated at 0, is 0. The
   // upper eight bytes of the load are 0, background.
   const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
@@ -185,7 +182,7 @@ inline unsigned ForegroundRows(unsigned background) { return ~background & ~kNoB
 // The eight pairs of a block as two 64-bit words, rows 0..3 and 4..7, each
 // row's pair 16 bits above the one before.
 inline void LoadPairs(const uint8_t* bytes, uint64_t (&words)[2]) {
-#if defined(__SSE2__) && defined(__x86_64__)
+#if RUOTA_SSE2 && defined(__x86_64__)
   const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
   const __m128i pairs = _mm_unpacklo_epi8(values, values);
   words[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(pairs));
