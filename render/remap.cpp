@@ -361,7 +361,7 @@ void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHa
   // Only the canvas's depth is tested; the source is read byte by byte
   // whatever its depth.
   if (canvasHeader.bmBitsPixel != 8) {
-    messages.Show(kEightBitOnly, kCriticalStyle);
+    messages.Show(kEightBitOnly, MessageStyle::CriticalStop);
     return;
   }
 

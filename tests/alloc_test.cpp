@@ -151,7 +151,7 @@ namespace {
 
 class NoMessages : public MessageBox {
  public:
-  void Show(std::string_view text, int) override { ADD_FAILURE() << "unexpected message:" << text; }
+  void Show(std::string_view text, MessageStyle) override { ADD_FAILURE() << "unexpected message:" << text; }
 };
 
 void ResetCounts() {
