@@ -133,3 +133,8 @@ void Form1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   if (event->isAccepted()) closed_ = true;
 }
+
+void Form1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  closed_ = false;
+}

@@ -80,6 +80,7 @@ class Form1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
 
  private:
   void HScroll1_Change();
@@ -89,7 +90,8 @@ class Form1 : public QWidget {
   const QString pictureDirectory_;
   FormState state_;
   WindowMessageBox messages_;
-  // Set once the window has been closed; a running sweep stops at its next
-  // step instead of going on with a window that is about to go.
+  // Set when the window is closed, cleared when it is shown again; a running
+  // sweep stops at its next step while it is set instead of going on with a
+  // window that is about to go.
   bool closed_ = false;
 };

@@ -182,6 +182,7 @@ class SweepTest : public QObject {
   void sliderMoveDuringSweepIsDrawnThenOverridden();
   void closingStopsTheSweep_data();
   void closingStopsTheSweep();
+  void windowShownAgainAfterACloseSweepsAgain();
   void programEndsNormallyWhenClosedMidSweep_data();
   void programEndsNormallyWhenClosedMidSweep();
   void errorInASweepStepEndsTheProgramWithTheReport_data();
@@ -316,6 +317,25 @@ void SweepTest::closingStopsTheSweep() {
     QVERIFY(!form->isVisible());
     delete form.data();
   }
+}
+
+// A window closed (during a sweep or not) and shown again runs every step
+// of its next sweep.
+void SweepTest::windowShownAgainAfterACloseSweepsAgain() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  AtFrame(form, [](int angle) { return angle == 51; },
+          [&form] { QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection); });
+  form.Command1->click();
+  QVERIFY(!form.isVisible());
+
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.HScroll1->setValue(1);
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  form.Command1->click();
+  QCOMPARE(Angles(frames), FramesOf(SweepMoves(), 1));
+  QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
 }
 
 void SweepTest::programEndsNormallyWhenClosedMidSweep_data() {
