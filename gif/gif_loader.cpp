@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -176,9 +177,8 @@ bool DecodeImageRows(GifFileType* gif, Picture& picture) {
   return true;
 }
 
-}  // namespace
-
-LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+// DecodeGif, with memory that runs out thrown as std::bad_alloc.
+LoadResult DecodeGifOrThrow(const uint8_t* data, std::size_t size, std::string_view name) {
   if (size == 0) return Failure(name, "the file is empty");
   static constexpr char kSignature[] = "GIF";
   if (std::memcmp(data, kSignature, std::min<size_t>(size, 3)) != 0) {
@@ -231,7 +231,7 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
 
     std::unique_ptr<Picture> picture =
         Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
-    if (!picture) return Failure(name, "not enough memory for the picture");
+    if (!picture) return Failure(name, kOutOfMemory);
 
     // The screen's background fills what the image leaves; padding stays 0.
     const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
@@ -249,10 +249,24 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
   }
 }
 
+}  // namespace
+
+LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+  try {
+    return DecodeGifOrThrow(data, size, name);
+  } catch (const std::bad_alloc&) {
+    return Failure(name, kOutOfMemory);
+  }
+}
+
 LoadResult LoadPicture(const std::string& path) {
-  const std::string name = FileName(path);
-  std::vector<uint8_t> bytes;
-  std::string reason;
-  if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
-  return DecodeGif(bytes.data(), bytes.size(), name);
+  try {
+    const std::string name = FileName(path);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
+    return DecodeGifOrThrow(bytes.data(), bytes.size(), name);
+  } catch (const std::bad_alloc&) {
+    return Failure(FileName(path), kOutOfMemory);
+  }
 }
