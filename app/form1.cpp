@@ -9,27 +9,14 @@
 #include <QScrollBar>
 
 #include "error_report.h"
+#include "form1_layout.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "program_dir.h"
 #include "remap.h"
 #include "slider_keys.h"
-#include "twips.h"
 
 namespace {
-
-// The window's design, in twips: left, top, width, height of each control
-// within the inner area.
-struct TwipsBox {
-  int left, top, width, height;
-};
-constexpr int kInnerWidth = 3360;
-constexpr int kInnerHeight = 3975;
-constexpr TwipsBox kCommand1{1560, 3490, 1790, 485};
-constexpr TwipsBox kHScroll1{30, 3180, 3060, 300};
-constexpr TwipsBox kPictbox{120, 60, 3060, 3060};
-constexpr TwipsBox kPictbuf{120, 75, 3000, 3060};
-constexpr TwipsBox kLabel1{0, 3510, 1650, 465};
 
 // Ten spaces between "immagini" and "by": 41 characters in all.
 constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruota";
@@ -57,17 +44,7 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   if (!icon.isNull()) setWindowIcon(icon);
 
   const QScreen* display = screen();
-  const double dpiX = display->logicalDotsPerInchX();
-  const double dpiY = display->logicalDotsPerInchY();
-  const auto place = [dpiX, dpiY](QWidget* control, const TwipsBox& box) {
-    control->setGeometry(TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY));
-  };
-  resize(TwipsSize(kInnerWidth, kInnerHeight, dpiX, dpiY));
-  place(Command1, kCommand1);
-  place(HScroll1, kHScroll1);
-  place(Pictbox, kPictbox);
-  place(Pictbuf, kPictbuf);
-  place(Label1, kLabel1);
+  ApplyLayout(*this, LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1, *Command1));
 
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends

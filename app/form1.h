@@ -13,7 +13,8 @@
 // Four handlers drive it: the load event (Form_Load(), called by start-up
 // before the window shows), the slider's change and scroll events
 // (valueChanged, and sliderMoved during a drag: each calls dorotate) and the
-// button's Click, which runs the sweep (form1_sweep.cpp).
+// button's Click, which runs the sweep (form1_sweep.cpp). Where the controls
+// go and which font their captions take is form1_layout.h.
 
 #include <cstdint>
 #include <stdexcept>

@@ -1,0 +1,127 @@
+// The window at the scale factor it runs at (CTest runs this program at
+// QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75, 2 and 3, on the offscreen platform):
+// captions whole and clear of the button, and a window that cannot shrink
+// past its controls.
+#include <cmath>
+
+#include <QApplication>
+#include <QLabel>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QStyle>
+#include <QStyleOptionButton>
+#include <QTest>
+#include <QTextLayout>
+
+#include "form1.h"
+#include "form1_layout.h"
+#include "picture_box.h"
+#include "window_fixture.h"
+
+namespace {
+
+// A widget as it paints, in device pixels.
+QImage Painted(QWidget* widget) { return widget->grab().toImage().convertToFormat(QImage::Format_RGB32); }
+
+// The lines a word-wrapping label makes of its text in its own text area.
+QStringList LabelLines(const QLabel& label) {
+  QTextLayout layout(label.text(), label.font());
+  QTextOption option(label.alignment());
+  option.setWrapMode(QTextOption::WordWrap);
+  layout.setTextOption(option);
+  QStringList lines;
+  layout.beginLayout();
+  for (QTextLine line = layout.createLine(); line.isValid(); line = layout.createLine()) {
+    line.setLineWidth(label.contentsRect().width());
+    lines.push_back(label.text().mid(line.textStart(), line.textLength()).trimmed());
+  }
+  layout.endLayout();
+  return lines;
+}
+
+bool SameColumns(const QImage& a, const QImage& b, int fromX, int toX) {
+  for (int y = 0; y < a.height(); ++y) {
+    for (int x = fromX; x < toX; ++x) {
+      if (a.pixel(x, y) != b.pixel(x, y)) return false;
+    }
+  }
+  return true;
+}
+
+}  // namespace
+
+class WindowScaleTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void captionsReadWholeBesideTheButton();
+  void windowCannotShrinkPastItsControls();
+
+ private:
+  std::unique_ptr<TestPictures> pictures_;
+  double ratio_ = 1;
+};
+
+void WindowScaleTest::initTestCase() {
+  pictures_ = WritePictures();
+  QVERIFY(pictures_);
+  ratio_ = QApplication::primaryScreen()->devicePixelRatio();
+  QCOMPARE(ratio_, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0);
+}
+
+// The label's caption in two whole lines, breaking at the ten spaces, no
+// glyph of it under the button, at a legible size; the button's caption
+// within its box.
+void WindowScaleTest::captionsReadWholeBesideTheButton() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const QLabel& label = *form.Label1;
+  QCOMPARE(LabelLines(label), (QStringList{"Rotazione immagini", "by Team Ruota"}));
+  QVERIFY(label.font().pointSizeF() >= kSmallestPointSize);
+  QCOMPARE(label.font().family(), QApplication::font(&label).family());
+  QCOMPARE(label.mapTo(&form, label.contentsRect().topRight()).x() + 1, form.Command1->x());
+  const int textHeight = QFontMetrics(label.font())
+                             .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                           label.text())
+                             .height();
+  QVERIFY2(textHeight <= label.contentsRect().height(),
+           qPrintable(QStringLiteral("%1 of %2").arg(textHeight).arg(label.contentsRect().height())));
+
+  // Painted with the button out of the way, the label's end under the button is bare.
+  form.Command1->hide();
+  const QImage withText = Painted(form.Label1);
+  form.Label1->setText(QString());
+  const QImage bare = Painted(form.Label1);
+  form.Command1->show();
+  const int underButton = static_cast<int>(std::floor((form.Command1->x() - label.x()) * ratio_));
+  QVERIFY(SameColumns(withText, bare, underButton, withText.width()));
+  QVERIFY(!SameColumns(withText, bare, 0, underButton));
+
+  QStyleOptionButton option;
+  option.initFrom(form.Command1);
+  option.text = form.Command1->text();
+  const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
+  const QSize needed = form.Command1->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, form.Command1);
+  QVERIFY(needed.width() <= form.Command1->width() && needed.height() <= form.Command1->height());
+}
+
+// The window's least size holds every control whole; a larger window keeps
+// them where they were, at its top left.
+void WindowScaleTest::windowCannotShrinkPastItsControls() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const QList<QWidget*> controls{form.Pictbox, form.HScroll1, form.Label1, form.Command1};
+  QList<QRect> placed;
+  for (QWidget* control : controls) placed.push_back(control->geometry());
+  form.resize(40, 30);
+  QCOMPARE(form.size(), form.minimumSize());
+  for (QWidget* control : controls) {
+    QVERIFY2(form.rect().contains(control->geometry()), control->metaObject()->className());
+  }
+  form.resize(form.minimumSize() + QSize(300, 200));
+  for (int k = 0; k < controls.size(); ++k) QCOMPARE(controls[k]->geometry(), placed[k]);
+}
+
+QTEST_MAIN(WindowScaleTest)
+#include "window_scale_test.moc"
