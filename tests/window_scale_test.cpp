@@ -1,7 +1,7 @@
 // The window at the scale factor it runs at (CTest runs this program at
 // QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75, 2 and 3, on the offscreen platform):
-// captions whole and clear of the button, and a window that cannot shrink
-// past its controls.
+// every canvas pixel a square block of one size, captions whole and clear of
+// the button, and a window that cannot shrink past its controls.
 #include <cmath>
 
 #include <QApplication>
@@ -55,12 +55,14 @@ class WindowScaleTest : public QObject {
 
  private slots:
   void initTestCase();
+  void canvasPixelsAreSquareBlocksOfOneSize();
   void captionsReadWholeBesideTheButton();
   void windowCannotShrinkPastItsControls();
 
  private:
   std::unique_ptr<TestPictures> pictures_;
   double ratio_ = 1;
+  int block_ = 1;
 };
 
 void WindowScaleTest::initTestCase() {
@@ -68,6 +70,36 @@ void WindowScaleTest::initTestCase() {
   QVERIFY(pictures_);
   ratio_ = QApplication::primaryScreen()->devicePixelRatio();
   QCOMPARE(ratio_, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0);
+  // The whole factor itself, a fractional one rounded down.
+  block_ = static_cast<int>(std::floor(ratio_));
+  QCOMPARE(PictureBox::BlockSize(ratio_), block_);
+  qInfo("device pixel ratio %g: blocks of %d x %d", ratio_, block_, block_);
+}
+
+// Every device pixel of the canvas's area is the colour of the canvas pixel
+// whose block holds it; the box's inner area is as large as the blocks, in
+// whole units rounded up, and the redraw still reads the source's own size.
+void WindowScaleTest::canvasPixelsAreSquareBlocksOfOneSize() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QTest::keyClick(form.HScroll1, Qt::Key_End);  // a frame with more edges in it than the first
+  const std::vector<uint8_t> canvas = CanvasBytes(form);
+  QVERIFY(canvas == ExpectedFrame(*pictures_, 255));
+  QCOMPARE(form.Pictbuf->InnerWidth(), static_cast<float>(pictures_->sourceWidth));
+  QCOMPARE(form.Pictbuf->InnerHeight(), static_cast<float>(pictures_->sourceHeight));
+  const int span = static_cast<int>(std::ceil(pictures_->canvasWidth * block_ / ratio_ - 1e-9));
+  QCOMPARE(form.Pictbox->contentsRect().size(), QSize(span, span));
+
+  const QImage painted = Painted(form.Pictbox);
+  const QImage frame = CanvasThroughPalette(*pictures_, canvas);
+  const int corner = static_cast<int>(std::round(form.Pictbox->contentsRect().left() * ratio_));
+  int wrong = 0;
+  for (int y = 0; y < frame.height() * block_; ++y) {
+    for (int x = 0; x < frame.width() * block_; ++x) {
+      wrong += painted.pixel(corner + x, corner + y) != frame.pixel(x / block_, y / block_);
+    }
+  }
+  QCOMPARE(wrong, 0);
 }
 
 // The label's caption in two whole lines, breaking at the ten spaces, no
