@@ -14,6 +14,7 @@
 #include "picture_box.h"
 #include "program_dir.h"
 #include "remap.h"
+#include "scroll_bar.h"
 #include "slider_keys.h"
 
 namespace {
@@ -29,7 +30,7 @@ constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
 Form1::Form1(const QString& pictureDirectory, QWidget* parent)
     : QWidget(parent),
       Command1(new QPushButton(QStringLiteral("Ruota da solo"), this)),
-      HScroll1(new QScrollBar(Qt::Horizontal, this)),
+      HScroll1(new ScrollBar(Qt::Horizontal, this)),
       Pictbox(new PictureBox(this)),
       Pictbuf(new PictureBox(this)),
       Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),

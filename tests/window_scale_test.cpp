@@ -1,7 +1,8 @@
 // The window at the scale factor it runs at (CTest runs this program at
 // QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75, 2 and 3, on the offscreen platform):
 // every canvas pixel a square block of one size, captions whole and clear of
-// the button, and a window that cannot shrink past its controls.
+// the button, a window that cannot shrink past its controls, and a focus mark
+// at every focus stop.
 #include <cmath>
 
 #include <QApplication>
@@ -58,6 +59,7 @@ class WindowScaleTest : public QObject {
   void canvasPixelsAreSquareBlocksOfOneSize();
   void captionsReadWholeBesideTheButton();
   void windowCannotShrinkPastItsControls();
+  void everyFocusStopShowsItsFocus();
 
  private:
   std::unique_ptr<TestPictures> pictures_;
@@ -153,6 +155,33 @@ void WindowScaleTest::windowCannotShrinkPastItsControls() {
   }
   form.resize(form.minimumSize() + QSize(300, 200));
   for (int k = 0; k < controls.size(); ++k) QCOMPARE(controls[k]->geometry(), placed[k]);
+}
+
+// Tab by Tab, each stop paints differently with the focus than without it;
+// the picture box only on its frame, never on the canvas.
+void WindowScaleTest::everyFocusStopShowsItsFocus() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  form.activateWindow();
+  QVERIFY(QTest::qWaitForWindowActive(&form));
+  const QList<QWidget*> stops{form.HScroll1, form.Command1, form.Pictbox};
+  for (QWidget* stop : stops) {
+    QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
+    QCOMPARE(QApplication::focusWidget(), stop);
+    const QImage focused = Painted(stop);
+    stop->clearFocus();
+    const QImage unfocused = Painted(stop);
+    stop->setFocus(Qt::TabFocusReason);
+    QVERIFY2(focused != unfocused, stop->metaObject()->className());
+    if (stop == form.Pictbox) {
+      const QRect inner = form.Pictbox->contentsRect();
+      const QRect device(QPoint(static_cast<int>(std::ceil(inner.left() * ratio_)),
+                                static_cast<int>(std::ceil(inner.top() * ratio_))),
+                         QPoint(static_cast<int>(std::floor((inner.right() + 1) * ratio_)) - 1,
+                                static_cast<int>(std::floor((inner.bottom() + 1) * ratio_)) - 1));
+      QCOMPARE(focused.copy(device), unfocused.copy(device));
+    }
+  }
 }
 
 QTEST_MAIN(WindowScaleTest)

@@ -5,7 +5,10 @@
 
 #include <QList>
 #include <QPainter>
+#include <QRegion>
 #include <QTransform>
+
+#include "focus_frame.h"
 
 namespace {
 
@@ -83,9 +86,14 @@ float PictureBox::InnerHeight() const { return static_cast<float>(InnerSize().he
 
 void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
-  if (image_.isNull()) return;
   QPainter painter(this);
   const QRect inner = contentsRect();
+  // The focus mark on the frame alone: some styles fill what they mark.
+  painter.save();
+  painter.setClipRegion(QRegion(rect()).subtracted(QRegion(inner)));
+  DrawFocusFrame(painter, *this, rect());
+  painter.restore();
+  if (image_.isNull()) return;
 
   // The picture in blocks of whole device pixels from the device pixel
   // nearest the inner area's corner. Left to the painter's own scaling, a

@@ -2,7 +2,8 @@
 // A picture box: a widget that holds one Picture and paints it, the way a
 // classic picture box does. It measures in pixels and sizes itself to its
 // picture from its top-left corner, so its inner area is the picture's size;
-// a thin sunken frame lies around that area.
+// a thin sunken frame lies around that area, and the style's focus mark
+// lies on that frame, never over the picture, while the box has the focus.
 //
 // On a screen that scales, each picture pixel is a square block of whole
 // device pixels, all of one size, copied without smoothing: at a whole
