@@ -16,6 +16,7 @@
 #include "remap.h"
 #include "scroll_bar.h"
 #include "slider_keys.h"
+#include "sweep_pace.h"
 
 namespace {
 
@@ -35,7 +36,8 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
       Pictbuf(new PictureBox(this)),
       Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),
       pictureDirectory_(pictureDirectory),
-      messages_(this) {
+      messages_(this),
+      pace_(new SweepPace(this)) {
   setWindowTitle(QStringLiteral("Ruota"));
   QIcon icon;
   for (const char* name : kIconFiles) {
@@ -109,7 +111,9 @@ void Form1::HScroll1_Scroll() {
 
 void Form1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (event->isAccepted()) closed_ = true;
+  if (!event->isAccepted()) return;
+  closed_ = true;
+  pace_->Interrupt();
 }
 
 void Form1::showEvent(QShowEvent* event) {
