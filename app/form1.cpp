@@ -26,6 +26,11 @@ constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruot
 // The icon files that sit beside the pictures, when they are there.
 constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
 
+// What the picture box says to assistive technology about the frame it shows.
+QString PictureDescription(int angleIdx) {
+  return QStringLiteral("ruotata all'indice %1 di 255").arg(angleIdx);
+}
+
 }  // namespace
 
 Form1::Form1(const QString& pictureDirectory, QWidget* parent)
@@ -81,6 +86,13 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   setTabOrder(HScroll1, Command1);
   Pictbox->setFocus();
 
+  // In Italian, like every text of the window.
+  Pictbox->setAccessibleName(QStringLiteral("Immagine"));
+  HScroll1->setAccessibleName(QStringLiteral("Angolo"));
+  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine, da 1 a 255"));
+  Command1->setAccessibleName(Command1->text());
+  Command1->setToolTip(QStringLiteral("Fa ruotare l'immagine da sola, avanti e poi indietro; Esc la ferma"));
+
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
   connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -98,6 +110,7 @@ void Form1::dorotate() {
                       static_cast<int16_t>(HScroll1->sliderPosition()));
   DoImagePro();
   Pictbox->update();
+  Pictbox->setAccessibleDescription(PictureDescription(state_.AngleIdx));
   emit frameDrawn(state_.AngleIdx);
 }
 

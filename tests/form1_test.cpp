@@ -47,6 +47,7 @@ class Form1Test : public QObject {
   void designedLayout();
   void windowTextsAndSettings();
   void focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel();
+  void accessibleNamesAndTooltips();
   void pictureBoxesFitTheirPictures_data();
   void pictureBoxesFitTheirPictures();
   void firstFrameIsAngleIndexOne();
@@ -124,6 +125,23 @@ void Form1Test::focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
   }
+}
+
+// What assistive technology is told, in Italian; the picture's description
+// follows the frame on show.
+void Form1Test::accessibleNamesAndTooltips() {
+  auto pictures = WritePictures();
+  QVERIFY(pictures);
+  Form1 form(pictures->Path());
+  form.Form_Load();
+  QCOMPARE(form.Pictbox->accessibleName(), QStringLiteral("Immagine"));
+  QCOMPARE(form.Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 1 di 255"));
+  QCOMPARE(form.HScroll1->accessibleName(), QStringLiteral("Angolo"));
+  QCOMPARE(form.Command1->accessibleName(), QStringLiteral("Ruota da solo"));
+  QVERIFY(!form.HScroll1->toolTip().isEmpty());
+  QVERIFY(form.Command1->toolTip().contains(QStringLiteral("Esc")));
+  form.HScroll1->setValue(64);
+  QCOMPARE(form.Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 64 di 255"));
 }
 
 void Form1Test::pictureBoxesFitTheirPictures_data() {
