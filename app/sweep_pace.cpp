@@ -21,7 +21,9 @@ bool PacedByEnvironment() {
   const QByteArray pace = qgetenv("RUOTA_SWEEP_PACE");
   if (pace == "none") return false;
   if (!pace.isEmpty()) {
-    std::fprintf(stderr, "ruota: RUOTA_SWEEP_PACE=%s is not known (only \"none\" is); the sweep keeps to the display's refresh\n",
+    std::fprintf(stderr,
+                 "ruota: RUOTA_SWEEP_PACE=%s is not known (only \"none\" is); the sweep keeps to the display's "
+                 "refresh\n",
                  pace.constData());
   }
   return true;
