@@ -21,16 +21,19 @@ std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* reply) {
   return {reply, &std::free};
 }
 
-}  // namespace
-
-XvfbServer::~XvfbServer() {
-  if (process_.state() == QProcess::NotRunning) return;
-  process_.terminate();
-  if (!process_.waitForFinished(3000)) {
-    process_.kill();
-    process_.waitForFinished(3000);
+// Asks a process still running to end, and kills it if it does not.
+void End(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(3000)) {
+    process.kill();
+    process.waitForFinished(3000);
   }
 }
+
+}  // namespace
+
+XvfbServer::~XvfbServer() { End(process_); }
 
 bool XvfbServer::Start(int width, int height, QString* error) {
   const QString xvfb = QStandardPaths::findExecutable("Xvfb");
@@ -80,14 +83,7 @@ QProcessEnvironment ProgramEnvironment(const QString& display, double scale) {
   return env;
 }
 
-ChildProcess::~ChildProcess() {
-  if (process.state() == QProcess::NotRunning) return;
-  process.terminate();
-  if (!process.waitForFinished(3000)) {
-    process.kill();
-    process.waitForFinished(3000);
-  }
-}
+ChildProcess::~ChildProcess() { End(process); }
 
 XClient::XClient(const QString& display) {
   int screenNumber = 0;
