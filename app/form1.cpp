@@ -1,7 +1,5 @@
 #include "form1.h"
 
-#include <algorithm>
-
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
@@ -12,27 +10,16 @@
 #include <QSignalBlocker>
 
 #include "error_report.h"
+#include "form1_layout.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "program_dir.h"
 #include "remap.h"
+#include "scroll_bar.h"
 #include "slider_keys.h"
-#include "twips.h"
+#include "sweep_pace.h"
 
 namespace {
-
-// The window's design, in twips: left, top, width, height of each control
-// within the inner area.
-struct TwipsBox {
-  int left, top, width, height;
-};
-constexpr int kInnerWidth = 3360;
-constexpr int kInnerHeight = 3975;
-constexpr TwipsBox kCommand1{1560, 3490, 1790, 485};
-constexpr TwipsBox kHScroll1{30, 3180, 3060, 300};
-constexpr TwipsBox kPictbox{120, 60, 3060, 3060};
-constexpr TwipsBox kPictbuf{120, 75, 3000, 3060};
-constexpr TwipsBox kLabel1{0, 3510, 1650, 465};
 
 // Ten spaces between "immagini" and "by": 41 characters in all.
 constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruota";
@@ -40,17 +27,23 @@ constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruot
 // The icon files that sit beside the pictures, when they are there.
 constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
 
+// What the picture box says to assistive technology about the frame it shows.
+QString PictureDescription(int angleIdx) {
+  return QStringLiteral("ruotata all'indice %1 di 255").arg(angleIdx);
+}
+
 }  // namespace
 
 Form1::Form1(const QString& pictureDirectory, QWidget* parent)
     : QWidget(parent),
       Command1(new QPushButton(QStringLiteral("Ruota da solo"), this)),
-      HScroll1(new QScrollBar(Qt::Horizontal, this)),
+      HScroll1(new ScrollBar(Qt::Horizontal, this)),
       Pictbox(new PictureBox(this)),
       Pictbuf(new PictureBox(this)),
       Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),
       pictureDirectory_(pictureDirectory),
-      messages_(this) {
+      messages_(this),
+      pace_(new SweepPace(this)) {
   setWindowTitle(QStringLiteral("Ruota"));
   QIcon icon;
   for (const char* name : kIconFiles) {
@@ -60,17 +53,7 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   if (!icon.isNull()) setWindowIcon(icon);
 
   const QScreen* display = screen();
-  const double dpiX = display->logicalDotsPerInchX();
-  const double dpiY = display->logicalDotsPerInchY();
-  const auto place = [dpiX, dpiY](QWidget* control, const TwipsBox& box) {
-    control->setGeometry(TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY));
-  };
-  resize(TwipsSize(kInnerWidth, kInnerHeight, dpiX, dpiY));
-  place(Command1, kCommand1);
-  place(HScroll1, kHScroll1);
-  place(Pictbox, kPictbox);
-  place(Pictbuf, kPictbuf);
-  place(Label1, kLabel1);
+  ApplyLayout(*this, LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1, *Command1));
 
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends
@@ -104,6 +87,13 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   setTabOrder(HScroll1, Command1);
   Pictbox->setFocus();
 
+  // In Italian, like every text of the window.
+  Pictbox->setAccessibleName(QStringLiteral("Immagine"));
+  HScroll1->setAccessibleName(QStringLiteral("Angolo"));
+  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine, da 1 a 255"));
+  Command1->setAccessibleName(Command1->text());
+  Command1->setToolTip(QStringLiteral("Fa ruotare l'immagine da sola, avanti e poi indietro; Esc la ferma"));
+
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
   connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
@@ -123,18 +113,9 @@ void Form1::SetStartPosition(int position) {
 
 void Form1::FitToCanvas() {
   const QScreen* display = screen();
-  const QRect designed = TwipsRect(kPictbox.left, kPictbox.top, kPictbox.width, kPictbox.height,
-                                   display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
-  const int taller = Pictbox->height() - designed.height();
-  if (taller > 0) {
-    for (QWidget* control : {static_cast<QWidget*>(HScroll1), static_cast<QWidget*>(Label1),
-                             static_cast<QWidget*>(Command1)}) {
-      control->move(control->x(), control->y() + taller);
-    }
-  }
-  // The same margin right of the box as the design has.
-  const int margin = width() - (designed.x() + designed.width());
-  resize(std::max(width(), Pictbox->x() + Pictbox->width() + margin), height() + std::max(taller, 0));
+  ApplyLayout(*this, FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1,
+                                              *Command1),
+                                  Pictbox->size()));
 }
 
 void Form1::DoImagePro() {
@@ -147,6 +128,7 @@ void Form1::dorotate() {
                       static_cast<int16_t>(HScroll1->sliderPosition()));
   DoImagePro();
   Pictbox->update();
+  Pictbox->setAccessibleDescription(PictureDescription(state_.AngleIdx));
   emit frameDrawn(state_.AngleIdx);
 }
 
@@ -160,5 +142,12 @@ void Form1::HScroll1_Scroll() {
 
 void Form1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (event->isAccepted()) closed_ = true;
+  if (!event->isAccepted()) return;
+  closed_ = true;
+  pace_->Interrupt();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  closed_ = false;
 }

@@ -13,7 +13,9 @@
 // Four handlers drive it: the load event (Form_Load(), called by start-up
 // before the window shows), the slider's change and scroll events
 // (valueChanged, and sliderMoved during a drag: each calls dorotate) and the
-// button's Click, which runs the sweep (form1_sweep.cpp).
+// button's Click, which runs the sweep (form1_sweep.cpp), paced by the
+// display (sweep_pace.h); Esc stops the sweep. Where the controls go and
+// which font their captions take is form1_layout.h.
 
 #include <cstdint>
 #include <memory>
@@ -27,9 +29,11 @@
 
 class Picture;
 class PictureBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class SweepPace;
 
 // A picture that start-up could not take; what() names the file and the
 // reason, e.g. "rotate2.gif: file not found".
@@ -91,6 +95,9 @@ class Form1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Esc stops every running sweep.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void HScroll1_Change();
@@ -103,7 +110,12 @@ class Form1 : public QWidget {
   std::unique_ptr<Picture> givenCanvas_;
   std::unique_ptr<Picture> givenSource_;
   WindowMessageBox messages_;
-  // Set once the window has been closed; a running sweep stops at its next
-  // step instead of going on with a window that is about to go.
+  SweepPace* const pace_;
+  // Set when the window is closed, cleared when it is shown again; a running
+  // sweep stops at its next step while it is set instead of going on with a
+  // window that is about to go.
   bool closed_ = false;
+  // Counts the presses of Esc: a sweep stops at its next step once this is
+  // no longer what it was when the sweep began.
+  unsigned sweepStops_ = 0;
 };

@@ -19,7 +19,7 @@ namespace {
 // The remap's one message, kept instead of shown: nobody is there to see it.
 class KeptMessage : public MessageBox {
  public:
-  void Show(std::string_view text, int) override { text_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
+  void Show(std::string_view text, MessageStyle) override { text_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())); }
   const QString& Text() const { return text_; }
 
  private:

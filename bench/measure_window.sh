@@ -2,7 +2,9 @@
 # Start-up, resident memory and the sweep of the real window next to a bare
 # Qt window of the same size, each started the same way under one Xvfb
 # server, RUNS times (default 15); prints the median and the minimum of every
-# figure. Needs xvfb-run (Debian packages xvfb and xauth).
+# figure. The sweep runs unpaced (RUOTA_SWEEP_PACE=none), step after step as
+# fast as they go: what a step costs. The paced sweep as a person sees it is
+# bench/measure_sweep.sh. Needs xvfb-run (Debian packages xvfb and xauth).
 #
 #   bench/measure_window.sh [build directory] [runs]
 set -euo pipefail
@@ -15,7 +17,7 @@ export QT_QPA_PLATFORM=xcb
 # it starts, to count its start-up from.
 loop='for program in ruota_probe ruota_bare_window; do
   for _ in $(seq "$2"); do
-    RUOTA_PROBE_T0_NS=$(date +%s%N) "$1/bench/$program" --sweep 2>/dev/null
+    RUOTA_SWEEP_PACE=none RUOTA_PROBE_T0_NS=$(date +%s%N) "$1/bench/$program" --sweep 2>/dev/null
   done
 done'
 

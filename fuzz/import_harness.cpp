@@ -30,7 +30,7 @@ void Check(bool holds, const char* what) {
 
 class RefusalIsAFault : public MessageBox {
  public:
-  void Show(std::string_view, int) override { Broken("the remap refused a converted picture's canvas"); }
+  void Show(std::string_view, MessageStyle) override { Broken("the remap refused a converted picture's canvas"); }
 };
 
 // Qt finds its image format plugins through the application object.

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -193,7 +194,8 @@ struct FirstImage {
   int transparent = -1;
 };
 
-LoadResult Decode(const uint8_t* data, std::size_t size, std::string_view name, FirstImage* first) {
+// The decode, with memory that runs out thrown as std::bad_alloc.
+LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view name, FirstImage* first) {
   if (size == 0) return Failure(name, "the file is empty");
   static constexpr char kSignature[] = "GIF";
   if (std::memcmp(data, kSignature, std::min<size_t>(size, 3)) != 0) {
@@ -247,7 +249,7 @@ LoadResult Decode(const uint8_t* data, std::size_t size, std::string_view name, 
 
     std::unique_ptr<Picture> picture =
         Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
-    if (!picture) return Failure(name, "not enough memory for the picture");
+    if (!picture) return Failure(name, kOutOfMemory);
 
     // The screen's background fills what the image leaves; padding stays 0.
     const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
@@ -269,12 +271,18 @@ LoadResult Decode(const uint8_t* data, std::size_t size, std::string_view name, 
 }  // namespace
 
 LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
-  return Decode(data, size, name, nullptr);
+  try {
+    return DecodeOrThrow(data, size, name, nullptr);
+  } catch (const std::bad_alloc&) {
+    return Failure(name, kOutOfMemory);
+  }
 }
 
-LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name) {
+namespace {
+
+LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::string_view name) {
   FirstImage first;
-  LoadResult indexed = Decode(data, size, name, &first);
+  LoadResult indexed = DecodeOrThrow(data, size, name, &first);
   if (!indexed.picture) return indexed;
   const Picture& screen = *indexed.picture;
   std::unique_ptr<Picture> shown = Picture::Create(screen.Width(), screen.Height(), 32);
@@ -301,10 +309,24 @@ LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_
   return result;
 }
 
+}  // namespace
+
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name) {
+  try {
+    return DecodeAsViewedOrThrow(data, size, name);
+  } catch (const std::bad_alloc&) {
+    return Failure(name, kOutOfMemory);
+  }
+}
+
 LoadResult LoadPicture(const std::string& path) {
-  const std::string name = FileName(path);
-  std::vector<uint8_t> bytes;
-  std::string reason;
-  if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
-  return DecodeGif(bytes.data(), bytes.size(), name);
+  try {
+    const std::string name = FileName(path);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
+    return DecodeOrThrow(bytes.data(), bytes.size(), name, nullptr);
+  } catch (const std::bad_alloc&) {
+    return Failure(FileName(path), kOutOfMemory);
+  }
 }

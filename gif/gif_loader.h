@@ -20,11 +20,15 @@ struct LoadResult {
   std::string reason;                // the reason alone
 };
 
+// The reason given when memory runs out while a picture loads.
+inline constexpr std::string_view kOutOfMemory = "not enough memory to load the picture";
+
 // Largest file the loader reads into memory.
 inline constexpr int64_t kMaxGifFileBytes = int64_t{256} << 20;
 
 // Reads and decodes the file at `path`. The error names the file by its
-// name alone, the way the user knows it.
+// name alone, the way the user knows it; memory that runs out is such an
+// error too (kOutOfMemory), never an exception.
 LoadResult LoadPicture(const std::string& path);
 
 // Decodes a GIF held in memory; `name` heads any error message.

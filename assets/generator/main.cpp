@@ -1,7 +1,7 @@
 // Makes the shipped pictures and the icon from code, or shows what the
 // window will make of the pictures:
 //   ruota_make_assets ASSETS_DIR
-//       writes rotate2.gif, rotate1.Gif, ruota-32.png, ruota-16.png, ruota.ico
+//       writes rotate2.gif, rotate1.Gif, ruota-32.png, ruota-16.png
 //   ruota_make_assets --preview ASSETS_DIR OUT.png [ANGLE...]
 //       draws the frames for the given angle indices (default 1 32 64 128 192)
 
@@ -37,8 +37,7 @@ int MakeAll(const std::string& dir) {
   const IconImage large = DrawIcon(32);
   const IconImage small = DrawIcon(16);
   const bool ok = WriteGif(dir + "/rotate2.gif", MakeCanvas()) && WriteGif(dir + "/rotate1.Gif", MakeSource()) &&
-                  WriteIconPng(dir + "/ruota-32.png", large) && WriteIconPng(dir + "/ruota-16.png", small) &&
-                  WriteBytes(dir + "/ruota.ico", EncodeIco({large, small}, IconPalette()));
+                  WriteIconPng(dir + "/ruota-32.png", large) && WriteIconPng(dir + "/ruota-16.png", small);
   if (!ok) {
     std::fprintf(stderr, "cannot write the pictures into %s\n", dir.c_str());
     return 1;
