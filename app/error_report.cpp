@@ -8,7 +8,7 @@
 void ShowErrorReport(const QString& text) {
   std::fprintf(stderr, "%s\n", text.toUtf8().constData());
   std::fflush(stderr);
-  ShowMessageBox(nullptr, text, kCriticalStop);
+  ShowMessageBox(nullptr, text, QMessageBox::Critical);
 }
 
 void EndWithErrorReport(const QString& text) {

@@ -5,32 +5,43 @@
 #include <QIcon>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
+#include <QSignalBlocker>
 
 #include "error_report.h"
-#include "form1_design.h"
+#include "form1_layout.h"
+#include "form1_texts.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "program_dir.h"
 #include "remap.h"
+#include "scroll_bar.h"
 #include "slider_keys.h"
+#include "sweep_pace.h"
 
 namespace {
 
 // The icon files that sit beside the pictures, when they are there.
 constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
 
+// What the picture box says to assistive technology about the frame it shows.
+QString PictureDescription(int angleIdx) {
+  return QStringLiteral("ruotata all'indice %1 di 255").arg(angleIdx);
+}
+
 }  // namespace
 
 Form1::Form1(const QString& pictureDirectory, QWidget* parent)
     : QWidget(parent),
       Command1(new QPushButton(QString::fromUtf8(kCommand1Caption), this)),
-      HScroll1(new QScrollBar(Qt::Horizontal, this)),
+      HScroll1(new ScrollBar(Qt::Horizontal, this)),
       Pictbox(new PictureBox(this)),
       Pictbuf(new PictureBox(this)),
       Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),
       pictureDirectory_(pictureDirectory),
-      messages_(this) {
+      messages_(this),
+      pace_(new SweepPace(this)) {
   setWindowTitle(QString::fromUtf8(kForm1Caption));
   QIcon icon;
   for (const char* name : kIconFiles) {
@@ -39,7 +50,8 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   }
   if (!icon.isNull()) setWindowIcon(icon);
 
-  LayOutForm1(this, Command1, HScroll1, Pictbox, Pictbuf, Label1);
+  const QScreen* display = screen();
+  ApplyLayout(*this, LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1, *Command1));
 
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends
@@ -73,12 +85,36 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   setTabOrder(HScroll1, Command1);
   Pictbox->setFocus();
 
+  // In Italian, like every text of the window.
+  Pictbox->setAccessibleName(QStringLiteral("Immagine"));
+  HScroll1->setAccessibleName(QStringLiteral("Angolo"));
+  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine, da 1 a 255"));
+  Command1->setAccessibleName(Command1->text());
+  Command1->setToolTip(QStringLiteral("Fa ruotare l'immagine da sola, avanti e poi indietro; Esc la ferma"));
+
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
   connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
 }
 
 Form1::~Form1() = default;
+
+void Form1::UsePictures(std::unique_ptr<Picture> canvas, std::unique_ptr<Picture> source) {
+  givenCanvas_ = std::move(canvas);
+  givenSource_ = std::move(source);
+}
+
+void Form1::SetStartPosition(int position) {
+  const QSignalBlocker quiet(HScroll1);
+  HScroll1->setValue(position);
+}
+
+void Form1::FitToCanvas() {
+  const QScreen* display = screen();
+  ApplyLayout(*this, FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1,
+                                              *Command1),
+                                  Pictbox->size()));
+}
 
 void Form1::DoImagePro() {
   ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
@@ -90,6 +126,7 @@ void Form1::dorotate() {
                       static_cast<int16_t>(HScroll1->sliderPosition()));
   DoImagePro();
   Pictbox->update();
+  Pictbox->setAccessibleDescription(PictureDescription(state_.AngleIdx));
   emit frameDrawn(state_.AngleIdx);
 }
 
@@ -103,5 +140,12 @@ void Form1::HScroll1_Scroll() {
 
 void Form1::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
-  if (event->isAccepted()) closed_ = true;
+  if (!event->isAccepted()) return;
+  closed_ = true;
+  pace_->Interrupt();
+}
+
+void Form1::showEvent(QShowEvent* event) {
+  QWidget::showEvent(event);
+  closed_ = false;
 }

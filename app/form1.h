@@ -13,9 +13,12 @@
 // Four handlers drive it: the load event (Form_Load(), called by start-up
 // before the window shows), the slider's change and scroll events
 // (valueChanged, and sliderMoved during a drag: each calls dorotate) and the
-// button's Click, which runs the sweep (form1_sweep.cpp).
+// button's Click, which runs the sweep (form1_sweep.cpp), paced by the
+// display (sweep_pace.h); Esc stops the sweep. Where the controls go and
+// which font their captions take is form1_layout.h.
 
 #include <cstdint>
+#include <memory>
 #include <stdexcept>
 
 #include <QString>
@@ -24,10 +27,13 @@
 #include "form_state.h"
 #include "window_message_box.h"
 
+class Picture;
 class PictureBox;
+class QKeyEvent;
 class QLabel;
 class QPushButton;
 class QScrollBar;
+class SweepPace;
 
 // A picture that start-up could not take; what() names the file and the
 // reason, e.g. "rotate2.gif: file not found".
@@ -59,6 +65,15 @@ class Form1 : public QWidget {
   // has been tried.
   void Form_Load();
 
+  // Pictures given from outside (a picture of one's own from the command
+  // line), taken by the next Form_Load instead of the two files. The layout
+  // then follows the canvas: one taller than the designed box moves the
+  // slider, the label and the button down by as much, and the window widens
+  // to show it whole; the shipped canvas keeps the designed layout.
+  void UsePictures(std::unique_ptr<Picture> canvas, std::unique_ptr<Picture> source);
+  // The slider's starting position, set without a redraw (Form_Load draws it).
+  void SetStartPosition(int position);
+
   // Controls, owned by the window. Command1 lies over the right end of Label1.
   QPushButton* const Command1;
   QScrollBar* const HScroll1;
@@ -80,16 +95,27 @@ class Form1 : public QWidget {
 
  protected:
   void closeEvent(QCloseEvent* event) override;
+  void showEvent(QShowEvent* event) override;
+  // Esc stops every running sweep.
+  void keyPressEvent(QKeyEvent* event) override;
 
  private:
   void HScroll1_Change();
   void HScroll1_Scroll();
   void Command1_Click();
+  void FitToCanvas();
 
   const QString pictureDirectory_;
   FormState state_;
+  std::unique_ptr<Picture> givenCanvas_;
+  std::unique_ptr<Picture> givenSource_;
   WindowMessageBox messages_;
-  // Set once the window has been closed; a running sweep stops at its next
-  // step instead of going on with a window that is about to go.
+  SweepPace* const pace_;
+  // Set when the window is closed, cleared when it is shown again; a running
+  // sweep stops at its next step while it is set instead of going on with a
+  // window that is about to go.
   bool closed_ = false;
+  // Counts the presses of Esc: a sweep stops at its next step once this is
+  // no longer what it was when the sweep began.
+  unsigned sweepStops_ = 0;
 };

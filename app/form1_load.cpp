@@ -1,5 +1,6 @@
 // The load event of the window.
 #include <memory>
+#include <new>
 #include <string>
 
 #include <QFile>
@@ -19,20 +20,42 @@ std::unique_ptr<Picture> LoadOrFail(const QString& directory, const char* name) 
   return std::move(loaded.picture);
 }
 
+// Runs the steps that take the file `name` into its box; memory that runs
+// out there is reported with the file's name, as every other load error is.
+template <typename Steps>
+void ForFile(const char* name, Steps&& steps) {
+  try {
+    steps();
+  } catch (const std::bad_alloc&) {
+    throw LoadFailure(std::string(name) + ": " + std::string(kOutOfMemory));
+  }
+}
+
 }  // namespace
 
 void Form1::Form_Load() {
-  Pictbox->SetPicture(LoadOrFail(pictureDirectory_, kCanvasFile));
-
-  std::unique_ptr<Picture> source = LoadOrFail(pictureDirectory_, kSourceFile);
-  // The tables have an entry for each of 256 byte columns and 256 rows; the
-  // remap walks every byte of a row, padding included, so the stride counts.
-  if (source->Stride() > kTableSize || source->Height() > kTableSize) {
-    throw LoadFailure(std::string(kSourceFile) + ": the picture is " + std::to_string(source->Width()) +
-                      " \u00d7 " + std::to_string(source->Height()) +
-                      " pixels; the largest source this program turns is 256 \u00d7 256");
+  // Pictures given from outside come converted and complete; the shipped
+  // pair is read from the program's directory.
+  const bool given = givenCanvas_ != nullptr;
+  if (given) {
+    Pictbox->SetPicture(std::move(givenCanvas_));
+    FitToCanvas();
+  } else {
+    ForFile(kCanvasFile, [this] { Pictbox->SetPicture(LoadOrFail(pictureDirectory_, kCanvasFile)); });
   }
-  Pictbuf->SetPicture(std::move(source));
+
+  ForFile(kSourceFile, [this, given] {
+    std::unique_ptr<Picture> source = given ? std::move(givenSource_) : LoadOrFail(pictureDirectory_, kSourceFile);
+    // The tables have an entry for each of 256 byte columns and 256 rows;
+    // the remap walks every byte of a row, padding included, so the stride
+    // counts.
+    if (source->Stride() > kTableSize || source->Height() > kTableSize) {
+      throw LoadFailure(std::string(kSourceFile) + ": the picture is " + std::to_string(source->Width()) +
+                        " \u00d7 " + std::to_string(source->Height()) +
+                        " pixels; the largest source this program turns is 256 \u00d7 256");
+    }
+    Pictbuf->SetPicture(std::move(source));
+  });
 
   FillAngleTables(state_);
   dorotate();

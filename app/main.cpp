@@ -1,12 +1,3 @@
-#include <QApplication>
+#include "ruota_main.h"
 
-#include "program_dir.h"
-#include "startup.h"
-#include "version.h"
-
-int main(int argc, char** argv) {
-  QApplication application(argc, argv);
-  QApplication::setApplicationName("Ruota");
-  QApplication::setApplicationVersion(kVersion);
-  return RunProgram(ProgramDirectory());
-}
+int main(int argc, char** argv) { return RuotaMain(argc, argv); }

@@ -6,13 +6,11 @@
 
 #include "error_report.h"
 #include "form1.h"
+#include "picture.h"
 
-int RunProgram(const QString& pictureDirectory) {
-  // The window lives on this stack until the event loop has returned. Closing
-  // it ends the loop (the application quits when its last window closes),
-  // and a sweep still running inside the loop notices the close and returns
-  // first, so nothing of the window is destroyed under it.
-  Form1 window(pictureDirectory);
+namespace {
+
+int LoadAndRun(Form1& window) {
   try {
     window.Form_Load();
   } catch (const std::exception& error) {
@@ -21,4 +19,24 @@ int RunProgram(const QString& pictureDirectory) {
   }
   window.show();
   return QApplication::exec();
+}
+
+}  // namespace
+
+int RunProgram(const QString& pictureDirectory) {
+  // The window lives on this stack until the event loop has returned. Closing
+  // it ends the loop (the application quits when its last window closes),
+  // and a sweep still running inside the loop notices the close and returns
+  // first, so nothing of the window is destroyed under it.
+  Form1 window(pictureDirectory);
+  return LoadAndRun(window);
+}
+
+int RunProgramWith(const QString& pictureDirectory, std::unique_ptr<Picture> canvas,
+                   std::unique_ptr<Picture> source, const QString& title, int position) {
+  Form1 window(pictureDirectory);
+  window.setWindowTitle(title);
+  window.SetStartPosition(position);
+  window.UsePictures(std::move(canvas), std::move(source));
+  return LoadAndRun(window);
 }

@@ -4,6 +4,7 @@
 
 #include <string_view>
 
+#include <QMessageBox>
 #include <QString>
 
 #include "message_box.h"
@@ -14,8 +15,17 @@ class QWidget;
 class WindowMessageBox : public MessageBox {
  public:
   explicit WindowMessageBox(QWidget* window) : window_(window) {}
-  void Show(std::string_view text, int style) override {
-    ShowMessageBox(window_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), style);
+  void Show(std::string_view text, MessageStyle style) override {
+    ShowMessageBox(window_, QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())), IconOf(style));
+  }
+
+  // The toolkit's icon for a style; the buttons are OK alone for every style.
+  static QMessageBox::Icon IconOf(MessageStyle style) {
+    switch (style) {
+      case MessageStyle::CriticalStop:
+        return QMessageBox::Critical;
+    }
+    return QMessageBox::NoIcon;
   }
 
  private:

@@ -1,5 +1,6 @@
 // A bare Qt window with the program's five controls, laid out by the same
-// code from the same design (app/form1_design.h), with the same texts, and no pictures: two empty
+// code from the same design (app/form1_layout.h), with the same texts
+// (app/form1_texts.h), and no pictures: two empty
 // framed boxes (the second hidden), the slider, the label and the button. It
 // shows what Qt itself costs for the program's window:
 //
@@ -19,12 +20,14 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <string>
 
-#include "form1_design.h"
+#include "form1_layout.h"
+#include "form1_texts.h"
 #include "window_probe.h"
 
 namespace {
@@ -57,7 +60,9 @@ class BareWindow : public QWidget {
         pictbuf_(new EmptyBox(this)),
         label1_(new QLabel(QString::fromUtf8(kLabel1Caption), this)) {
     setWindowTitle(QString::fromUtf8(kForm1Caption));
-    LayOutForm1(this, command1_, hscroll1_, pictbox_, pictbuf_, label1_);
+    const QScreen* display = screen();
+    PlaceControls(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *label1_, *command1_),
+                  {this, command1_, hscroll1_, pictbox_, pictbuf_, label1_});
     hscroll1_->setRange(1, 255);
     hscroll1_->setPageStep(5);
     pictbuf_->hide();

@@ -40,7 +40,7 @@ constexpr int kFramesPerTurn = kLastAngle - kFirstAngle + 1;
 
 class SilentMessages : public MessageBox {
  public:
-  void Show(std::string_view, int) override { ++shown; }
+  void Show(std::string_view, MessageStyle) override { ++shown; }
   int shown = 0;
 };
 

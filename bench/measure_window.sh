@@ -7,7 +7,10 @@
 #     start to the first map of its window, and its resident memory SETTLE_MS
 #     (500) later, then ends it;
 #  2. the sweep, measured from inside by ruota_probe (the real window) and
-#     ruota_bare_window --sweep.
+#     ruota_bare_window --sweep. The sweep runs unpaced
+#     (RUOTA_SWEEP_PACE=none), step after step as fast as they go: what a
+#     step costs. The paced sweep as a person sees it is
+#     bench/measure_sweep.sh.
 #
 # One run of each program first to warm the caches, then RUNS (default 15)
 # of each, the two taking turns and the one that goes first alternating.
@@ -48,7 +51,7 @@ start_up() {
 }
 sweep() {
   case $1 in
-    ruota) "$build/bench/ruota_probe" --sweep ;;
+    ruota) RUOTA_SWEEP_PACE=none "$build/bench/ruota_probe" --sweep ;;
     bare) "$build/bench/ruota_bare_window" --sweep ;;
   esac
 }

@@ -32,7 +32,7 @@ void Check(bool holds, const char* what) {
 // Every canvas the loader returns has 8 bits per pixel, so the refusal must never show.
 class RefusalIsAFault : public MessageBox {
  public:
-  void Show(std::string_view, int) override { Broken("the remap refused an 8-bit canvas"); }
+  void Show(std::string_view, MessageStyle) override { Broken("the remap refused an 8-bit canvas"); }
 };
 
 constexpr std::string_view kName = "rotate1.Gif";

@@ -1,5 +1,7 @@
-// Runs every file of the given directories (or the given files) through the
-// loader harness once, the way the fuzzer would, and says how many decoded.
+// Runs every file of the given directories (or the given files) through a
+// harness once, the way the fuzzer would, and says how many decoded. The
+// build names the harness: the loader's by default, RUOTA_HARNESS and
+// RUOTA_HARNESS_HEADER for another.
 // A broken promise aborts inside the harness and fails the run.
 #include <algorithm>
 #include <cstdio>
@@ -8,7 +10,11 @@
 #include <iterator>
 #include <vector>
 
-#include "loader_harness.h"
+#ifndef RUOTA_HARNESS
+#define RUOTA_HARNESS RunLoaderInput
+#define RUOTA_HARNESS_HEADER "loader_harness.h"
+#endif
+#include RUOTA_HARNESS_HEADER
 
 namespace fs = std::filesystem;
 
@@ -23,7 +29,7 @@ bool Replay(const fs::path& file, int& pictures) {
   const std::vector<char> bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
   std::printf("%s\n", file.c_str());
   std::fflush(stdout);  // names the input if the harness aborts on it
-  if (RunLoaderInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) ++pictures;
+  if (RUOTA_HARNESS(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size())) ++pictures;
   return true;
 }
 

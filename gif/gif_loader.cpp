@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <new>
 #include <vector>
 
 namespace {
@@ -19,6 +20,7 @@ std::string FileName(const std::string& path) {
 LoadResult Failure(std::string_view name, std::string_view reason) {
   LoadResult result;
   result.error.append(name).append(": ").append(reason);
+  result.reason = reason;
   return result;
 }
 
@@ -45,7 +47,8 @@ struct FileDescriptor {
   }
 };
 
-// Reads the whole file, or says why it cannot.
+}  // namespace
+
 bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
   FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
@@ -85,6 +88,8 @@ bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::st
   bytes.resize(done);
   return true;
 }
+
+namespace {
 
 struct MemoryInput {
   const uint8_t* data;
@@ -142,10 +147,16 @@ std::string SizeText(int64_t width, int64_t height) {
   return std::to_string(width) + " \u00d7 " + std::to_string(height);
 }
 
-bool SkipExtension(GifFileType* gif) {
+// Reads past an extension; a graphics control extension's transparent
+// index (-1 for none) goes to `transparent`.
+bool SkipExtension(GifFileType* gif, int& transparent) {
   int code = 0;
   GifByteType* block = nullptr;
   if (DGifGetExtension(gif, &code, &block) != GIF_OK) return false;
+  if (code == GRAPHICS_EXT_FUNC_CODE && block != nullptr && block[0] >= 4) {
+    GraphicsControlBlock control{};
+    if (DGifExtensionToGCB(block[0], block + 1, &control) == GIF_OK) transparent = control.TransparentColor;
+  }
   while (block != nullptr) {
     if (DGifGetExtensionNext(gif, &block) != GIF_OK) return false;
   }
@@ -176,9 +187,15 @@ bool DecodeImageRows(GifFileType* gif, Picture& picture) {
   return true;
 }
 
-}  // namespace
+// What a viewer needs besides the indices: where the first image lies on
+// the screen and which of its indices is transparent.
+struct FirstImage {
+  int left = 0, top = 0, width = 0, height = 0;
+  int transparent = -1;
+};
 
-LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+// The decode, with memory that runs out thrown as std::bad_alloc.
+LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view name, FirstImage* first) {
   if (size == 0) return Failure(name, "the file is empty");
   static constexpr char kSignature[] = "GIF";
   if (std::memcmp(data, kSignature, std::min<size_t>(size, 3)) != 0) {
@@ -209,12 +226,13 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
                              " pixels, more than the 64 MiB this program takes");
   }
 
+  int transparent = -1;
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return decodeFailure(gif->Error);
     if (record == TERMINATE_RECORD_TYPE) return Failure(name, "the file holds no picture");
     if (record == EXTENSION_RECORD_TYPE) {
-      if (!SkipExtension(gif.get())) return decodeFailure(gif->Error);
+      if (!SkipExtension(gif.get(), transparent)) return decodeFailure(gif->Error);
       continue;
     }
     if (record != IMAGE_DESC_RECORD_TYPE) return decodeFailure(D_GIF_ERR_WRONG_RECORD);
@@ -231,7 +249,7 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
 
     std::unique_ptr<Picture> picture =
         Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
-    if (!picture) return Failure(name, "not enough memory for the picture");
+    if (!picture) return Failure(name, kOutOfMemory);
 
     // The screen's background fills what the image leaves; padding stays 0.
     const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
@@ -243,16 +261,72 @@ LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view nam
     CopyPalette(image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap, picture->Colors());
 
     if (!DecodeImageRows(gif.get(), *picture)) return decodeFailure(gif->Error);
+    if (first != nullptr) *first = {image.Left, image.Top, image.Width, image.Height, transparent};
     LoadResult result;
     result.picture = std::move(picture);
     return result;
   }
 }
 
+}  // namespace
+
+LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+  try {
+    return DecodeOrThrow(data, size, name, nullptr);
+  } catch (const std::bad_alloc&) {
+    return Failure(name, kOutOfMemory);
+  }
+}
+
+namespace {
+
+LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::string_view name) {
+  FirstImage first;
+  LoadResult indexed = DecodeOrThrow(data, size, name, &first);
+  if (!indexed.picture) return indexed;
+  const Picture& screen = *indexed.picture;
+  std::unique_ptr<Picture> shown = Picture::Create(screen.Width(), screen.Height(), 32);
+  if (!shown) {
+    return Failure(name, "the picture is " + SizeText(screen.Width(), screen.Height()) +
+                             " pixels, more than the 64 MiB this program takes");
+  }
+  // Rows of 0xAARRGGBB, all 0 (transparent) but for the first image's own
+  // pixels that are not its transparent index.
+  const int64_t right = std::min<int64_t>(int64_t{first.left} + first.width, screen.Width());
+  const int64_t bottom = std::min<int64_t>(int64_t{first.top} + first.height, screen.Height());
+  for (int64_t y = first.top; y < bottom; ++y) {
+    const uint8_t* indices = screen.Row(static_cast<int32_t>(y));
+    uint8_t* row = shown->Row(static_cast<int32_t>(y));
+    for (int64_t x = first.left; x < right; ++x) {
+      const uint8_t index = indices[x];
+      if (index == first.transparent) continue;
+      const uint32_t colour = screen.Colors()[index];
+      std::memcpy(row + x * 4, &colour, 4);
+    }
+  }
+  LoadResult result;
+  result.picture = std::move(shown);
+  return result;
+}
+
+}  // namespace
+
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name) {
+  try {
+    return DecodeAsViewedOrThrow(data, size, name);
+  } catch (const std::bad_alloc&) {
+    return Failure(name, kOutOfMemory);
+  }
+}
+
 LoadResult LoadPicture(const std::string& path) {
-  const std::string name = FileName(path);
-  std::vector<uint8_t> bytes;
-  std::string reason;
-  if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
-  return DecodeGif(bytes.data(), bytes.size(), name);
+  try {
+    const std::string name = FileName(path);
+    std::vector<uint8_t> bytes;
+    std::string reason;
+    if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
+    return DecodeOrThrow(bytes.data(), bytes.size(), name, nullptr);
+  } catch (const std::bad_alloc&) {
+    return Failure(FileName(path), kOutOfMemory);
+  }
 }

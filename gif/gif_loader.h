@@ -10,20 +10,37 @@
 #include <memory>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "picture.h"
 
 struct LoadResult {
   std::unique_ptr<Picture> picture;  // null when the load failed
   std::string error;                 // "<file name>: <reason>" when it failed, empty otherwise
+  std::string reason;                // the reason alone
 };
+
+// The reason given when memory runs out while a picture loads.
+inline constexpr std::string_view kOutOfMemory = "not enough memory to load the picture";
 
 // Largest file the loader reads into memory.
 inline constexpr int64_t kMaxGifFileBytes = int64_t{256} << 20;
 
 // Reads and decodes the file at `path`. The error names the file by its
-// name alone, the way the user knows it.
+// name alone, the way the user knows it; memory that runs out is such an
+// error too (kOutOfMemory), never an exception.
 LoadResult LoadPicture(const std::string& path);
 
 // Decodes a GIF held in memory; `name` heads any error message.
 LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name);
+
+// The first frame as a viewer shows it, for pictures that are converted
+// rather than taken as they are stored: a 32-bit picture of the screen's
+// size, each pixel 0xAARRGGBB in the first image's own palette (local or
+// global), fully transparent (0) where the image is transparent or leaves
+// the screen uncovered.
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name);
+
+// The whole file, or why it cannot be read (the reason alone); a file
+// larger than kMaxGifFileBytes is refused unread.
+bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason);

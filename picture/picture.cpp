@@ -4,6 +4,7 @@
 #include <cstring>
 #include <new>
 #include <unordered_map>
+#include <utility>
 
 namespace {
 
@@ -40,20 +41,28 @@ std::unique_ptr<Picture> Picture::Create(int32_t width, int32_t height, uint16_t
                                          bool withMemory) {
   const std::optional<int32_t> stride = RowStride(width, height, bitsPerPixel);
   if (!stride) return nullptr;
-  return std::unique_ptr<Picture>(new Picture(width, height, *stride, bitsPerPixel, withMemory));
+  std::unique_ptr<uint8_t[]> pixels;
+  if (withMemory) pixels.reset(new uint8_t[static_cast<size_t>(int64_t{*stride} * height)]());
+  std::unique_ptr<Picture> picture(new Picture(width, height, *stride, bitsPerPixel, pixels.get()));
+  picture->owned_ = std::move(pixels);
+  return picture;
 }
 
-Picture::Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel,
-                 bool withMemory) {
+std::unique_ptr<Picture> Picture::CreateIn(std::span<uint8_t> memory, int32_t width, int32_t height,
+                                           uint16_t bitsPerPixel) {
+  const std::optional<int32_t> stride = RowStride(width, height, bitsPerPixel);
+  if (!stride || memory.size() != static_cast<size_t>(int64_t{*stride} * height)) return nullptr;
+  return std::unique_ptr<Picture>(new Picture(width, height, *stride, bitsPerPixel, memory.data()));
+}
+
+Picture::Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel, uint8_t* bits)
+    : bits_(bits) {
   header_.bmWidth = width;
   header_.bmHeight = height;
   header_.bmWidthBytes = stride;
   header_.bmPlanes = 1;
   header_.bmBitsPixel = bitsPerPixel;
-  if (withMemory) {
-    pixels_.reset(new uint8_t[static_cast<size_t>(ByteCount())]());
-    header_.bmBits = pixels_.get();
-  }
+  header_.bmBits = bits;
   palette_.fill(0xFF000000u);
   handle_ = Registry().Add(this);
 }

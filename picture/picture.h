@@ -1,13 +1,15 @@
 #pragma once
 // A picture in memory: a device-independent bitmap whose rows lie top-down,
 // each padded to a multiple of 4 bytes, with its palette. The picture owns
-// its pixel memory; every other user (a PixelView, a QImage in the picture
-// box) only borrows it and must not outlive the picture.
+// its pixel memory (but for one made with CreateIn); every other user (a
+// PixelView, a QImage in the picture box) only borrows it and must not
+// outlive the picture.
 
 #include <array>
 #include <cstdint>
 #include <memory>
 #include <optional>
+#include <span>
 #include <string>
 
 #include "bitmap.h"
@@ -31,6 +33,14 @@ class Picture {
   static std::unique_ptr<Picture> Create(int32_t width, int32_t height, uint16_t bitsPerPixel,
                                          bool withMemory = true);
 
+  // A picture whose pixel memory is `memory`, exactly ByteCount() bytes
+  // that the caller owns, taken as they stand, and keeps in place until the
+  // picture is gone; the picture never frees them. This is how a test lays
+  // a picture inside a larger buffer of its own, guard bytes around it.
+  // Null when Create would refuse the size or `memory` is not that long.
+  static std::unique_ptr<Picture> CreateIn(std::span<uint8_t> memory, int32_t width, int32_t height,
+                                           uint16_t bitsPerPixel);
+
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;
@@ -43,20 +53,22 @@ class Picture {
   int32_t Height() const { return header_.bmHeight; }
   int32_t Stride() const { return header_.bmWidthBytes; }
   uint16_t BitsPerPixel() const { return header_.bmBitsPixel; }
-  uint8_t* Bits() { return pixels_.get(); }
-  const uint8_t* Bits() const { return pixels_.get(); }
-  uint8_t* Row(int32_t row) { return pixels_.get() + int64_t{row} * header_.bmWidthBytes; }
-  const uint8_t* Row(int32_t row) const { return pixels_.get() + int64_t{row} * header_.bmWidthBytes; }
+  uint8_t* Bits() { return bits_; }
+  const uint8_t* Bits() const { return bits_; }
+  uint8_t* Row(int32_t row) { return bits_ + int64_t{row} * header_.bmWidthBytes; }
+  const uint8_t* Row(int32_t row) const { return bits_ + int64_t{row} * header_.bmWidthBytes; }
   int64_t ByteCount() const { return int64_t{header_.bmWidthBytes} * header_.bmHeight; }
 
   Palette& Colors() { return palette_; }
   const Palette& Colors() const { return palette_; }
 
  private:
-  Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel, bool withMemory);
+  // The header and the handle, with `bits` (null: no pixel memory) as its pixels.
+  Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel, uint8_t* bits);
 
   BITMAP header_;
-  std::unique_ptr<uint8_t[]> pixels_;  // owned; null for a picture without pixel memory
+  std::unique_ptr<uint8_t[]> owned_;  // the pixels of a picture that owns them, else null
+  uint8_t* bits_ = nullptr;           // the pixel memory, owned_ or borrowed; null for none
   Palette palette_{};
   uint32_t handle_ = 0;
 };

@@ -8,13 +8,16 @@
 // is part of the text.
 inline constexpr std::string_view kEightBitOnly = " 8-bit bitmaps only";
 
-// Style of that box: the critical-stop icon and a single OK button, no
-// title of its own (the application's name shows).
-inline constexpr int kCriticalStyle = 16;
+// The style of a box, by its classic style number (icon and buttons). The
+// core has one: the refusal is a critical stop with a single OK button and
+// no title of its own, so the application's name shows.
+enum class MessageStyle : int {
+  CriticalStop = 16,
+};
 
 class MessageBox {
  public:
   virtual ~MessageBox() = default;
   // Returns when the user has closed the box.
-  virtual void Show(std::string_view text, int style) = 0;
+  virtual void Show(std::string_view text, MessageStyle style) = 0;
 };

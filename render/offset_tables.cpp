@@ -3,10 +3,7 @@
 #include <algorithm>
 #include <cfloat>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
+#include "instruction_set.h"
 #include "rounding.h"
 
 // All arithmetic is IEEE double, one rounding per operation, in the order
@@ -50,14 +47,35 @@ inline int16_t Round(double value) {
   return RoundToInt16(value);
 }
 
-// Entries 0 .. LastEntry(last), index by index: first[n] = R(halfA - f *
-// spanA), then second[n] = R((halfB - f * spanB) + centre), f = Fraction(n,
-// last).
-void FillEntries(int16_t* first, int16_t* second, int16_t last, double halfA, double spanA, double halfB,
-                 double spanB, double centre) {
+// The terms of a frame, the same for the column and the row tables.
+struct Spans {
+  double halfSin;  // SinSpan / 2
+  double sinSpan;
+  double halfCos;  // CosSpan / 2
+  double cosSpan;
+  double centre;  // LastY / 1.5
+};
+
+// Two tables filled side by side: ColX and ColY by column, or RowY and RowX
+// by row.
+struct TablePair {
+  int16_t* sinTerm;  // ColX or RowY
+  int16_t* cosTerm;  // ColY or RowX
+  int16_t last;      // LastX or LastY
+};
+
+// Entries 0 .. LastEntry(last), index by index: sinTerm[n] = R(halfSin - f
+// * sinSpan), then cosTerm[n] = R((halfCos - f * cosSpan) + centre), f =
+// Fraction(n, last).
+void FillEntries(const TablePair& tables, const Spans& spans) {
+  int16_t* const sinTerm = tables.sinTerm;
+  int16_t* const cosTerm = tables.cosTerm;
+  const int16_t last = tables.last;
+  const double halfSin = spans.halfSin, sinSpan = spans.sinSpan;
+  const double halfCos = spans.halfCos, cosSpan = spans.cosSpan, centre = spans.centre;
   const int end = LastEntry(last);
   int n = 0;
-#if defined(__SSE2__) && FLT_EVAL_METHOD == 0
+#if RUOTA_SSE2 && FLT_EVAL_METHOD == 0
   // Two indices at a time, by the same IEEE operations on each lane (the
   // division included, since last > 0 whenever there are two entries). A
   // pair with a value that may round outside 16 bits, or NaN, is done one
@@ -65,30 +83,30 @@ void FillEntries(int16_t* first, int16_t* second, int16_t last, double halfA, do
   // so after the same entries as before.
   if (end >= 1) {
     const __m128d divisor = _mm_set1_pd(static_cast<double>(last));
-    const __m128d vHalfA = _mm_set1_pd(halfA), vSpanA = _mm_set1_pd(spanA);
-    const __m128d vHalfB = _mm_set1_pd(halfB), vSpanB = _mm_set1_pd(spanB), vCentre = _mm_set1_pd(centre);
+    const __m128d vHalfSin = _mm_set1_pd(halfSin), vSinSpan = _mm_set1_pd(sinSpan);
+    const __m128d vHalfCos = _mm_set1_pd(halfCos), vCosSpan = _mm_set1_pd(cosSpan), vCentre = _mm_set1_pd(centre);
     const __m128d low = _mm_set1_pd(-32768.5), high = _mm_set1_pd(32767.5), shift = _mm_set1_pd(0x1.8p52);
     for (; n + 1 <= end; n += 2) {
       const __m128d f = _mm_div_pd(_mm_set_pd(static_cast<double>(n + 1), static_cast<double>(n)), divisor);
-      const __m128d a = _mm_sub_pd(vHalfA, _mm_mul_pd(f, vSpanA));
-      const __m128d b = _mm_add_pd(_mm_sub_pd(vHalfB, _mm_mul_pd(f, vSpanB)), vCentre);
+      const __m128d a = _mm_sub_pd(vHalfSin, _mm_mul_pd(f, vSinSpan));
+      const __m128d b = _mm_add_pd(_mm_sub_pd(vHalfCos, _mm_mul_pd(f, vCosSpan)), vCentre);
       const __m128d fits = _mm_and_pd(_mm_and_pd(_mm_cmpgt_pd(a, low), _mm_cmplt_pd(a, high)),
                                       _mm_and_pd(_mm_cmpgt_pd(b, low), _mm_cmplt_pd(b, high)));
       if (_mm_movemask_pd(fits) != 3) break;
       // Integers after the shift, so the conversion is exact.
       const __m128i ra = _mm_cvtpd_epi32(_mm_sub_pd(_mm_add_pd(a, shift), shift));
       const __m128i rb = _mm_cvtpd_epi32(_mm_sub_pd(_mm_add_pd(b, shift), shift));
-      first[n] = static_cast<int16_t>(_mm_cvtsi128_si32(ra));
-      first[n + 1] = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(ra, 4)));
-      second[n] = static_cast<int16_t>(_mm_cvtsi128_si32(rb));
-      second[n + 1] = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rb, 4)));
+      sinTerm[n] = static_cast<int16_t>(_mm_cvtsi128_si32(ra));
+      sinTerm[n + 1] = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(ra, 4)));
+      cosTerm[n] = static_cast<int16_t>(_mm_cvtsi128_si32(rb));
+      cosTerm[n + 1] = static_cast<int16_t>(_mm_cvtsi128_si32(_mm_srli_si128(rb, 4)));
     }
   }
 #endif
   for (; n <= end; ++n) {
     const double f = Fraction(n, last);
-    first[n] = Round(halfA - f * spanA);
-    second[n] = Round((halfB - f * spanB) + centre);
+    sinTerm[n] = Round(halfSin - f * sinSpan);
+    cosTerm[n] = Round((halfCos - f * cosSpan) + centre);
   }
 }
 
@@ -102,11 +120,13 @@ void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, 
 
   const double sinSpan = static_cast<double>(lastX) * state.SinTab[k];
   const double cosSpan = static_cast<double>(lastY) * state.CosTab[k];
-  const double halfSin = sinSpan / 2.0;
-  const double halfCos = cosSpan / 2.0;
-  const double centre = static_cast<double>(lastY) / 1.5;
+  const Spans spans{.halfSin = sinSpan / 2.0,
+                    .sinSpan = sinSpan,
+                    .halfCos = cosSpan / 2.0,
+                    .cosSpan = cosSpan,
+                    .centre = static_cast<double>(lastY) / 1.5};
 
-  FillEntries(state.ColX.data(), state.ColY.data(), lastX, halfSin, sinSpan, halfCos, cosSpan, centre);
+  FillEntries({.sinTerm = state.ColX.data(), .cosTerm = state.ColY.data(), .last = lastX}, spans);
   if (lastX == lastY) {
     // A square source: each row entry is the column entry of the same index
     // by the very same operations on the very same values (RowY is ColX's
@@ -118,5 +138,5 @@ void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, 
     }
     return;
   }
-  FillEntries(state.RowY.data(), state.RowX.data(), lastY, halfSin, sinSpan, halfCos, cosSpan, centre);
+  FillEntries({.sinTerm = state.RowY.data(), .cosTerm = state.RowX.data(), .last = lastY}, spans);
 }

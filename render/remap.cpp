@@ -5,47 +5,31 @@
 #include <cstddef>
 #include <cstring>
 
-#if defined(__SSE2__)
-#include <emmintrin.h>
-#endif
-
 #include "bitmap.h"
+#include "instruction_set.h"
 #include "memory.h"
 #include "pixel_view.h"
 
-// How the walk is made fast without changing a byte of what it draws.
+// The walk makes the plain walk's stores, in its order: source byte columns
+// ascending, rows ascending within each, the left write of a byte before its
+// right one, each only inside the canvas, so that where writes meet the later
+// one stays. Only the bookkeeping around the stores is batched; what a change
+// here must keep:
 //
-// The plain walk visits source byte column i = 0, 1, ... and, within it, row
-// j = 0, 1, ...; a byte v > 1 is written to canvas (x, y) and then (x + 1, y),
-// x = ColX[i] + RowX[j], y = ColY[i] - RowY[j], each write only inside the
-// canvas, so where writes meet the later one stays. This walk makes the same
-// stores in the same order; only the bookkeeping differs:
+// - No store may be merged with another or moved past one. A pair (v, v) is
+//   one 16-bit store only where both of its writes land inside.
+// - A write outside the canvas is never made: blocks of rows are stored
+//   without a test only when the range of their rows' shares keeps every
+//   write inside; any other block tests each write. Canvas positions stay
+//   indices until a write is known to land inside.
+// - The strip reads the source in blocks of 16 bytes only where they lie
+//   inside its memory; bytes past a short strip's columns are never used.
+// - Every SSE2 path has a plain one beside it (instruction_set.h) that does
+//   the same, and both must pass tests/remap_against_reference_test.cpp,
+//   which compares this walk with the plain reference byte for byte.
 //
-// - The two writes of one byte are neighbours in one canvas row. When both
-//   land inside, one 16-bit store of the pair (v, v) does both; nothing is
-//   written between them, so that is the same as left then right.
-// - Each row's share of a target (RowX[j], -RowY[j] and the canvas index
-//   they make) is formed once per frame, not once per pixel.
-// - The source is read sixteen byte columns at a time, sixteen bytes per
-//   row, and turned into a small copy laid out column by column in blocks of
-//   eight rows (a strip). Reading down a column of the picture itself would
-//   touch a new cache line at every row. The walk then takes the strip's
-//   columns in ascending order and, within each, the rows in ascending
-//   order, exactly as the plain walk does.
-// - Rows are tested eight at a time: a block of background is skipped with
-//   one test, and a block whose targets all lie inside the canvas (known from
-//   the range of its rows' shares) needs no bounds test per write; a column
-//   inside as a whole needs no test per block. Blocks near an edge test each
-//   write as the plain walk does.
-// - A block's eight bytes come from the strip in one load, are doubled into
-//   pairs and taken apart in registers, still stored row by row in
-//   ascending order; in a partial block each row is tested before its store.
-//   Only the bookkeeping is batched; no store is merged with another or
-//   moved past one.
-//
-// The tests compare this walk with the plain reference byte for byte, at
-// every angle, for odd sizes, padded rows, canvases smaller than the turned
-// picture and tables of any content.
+// docs/PERFORMANCE.md tells how the walk came to be this way, with the
+// figures and the variants that were tried and dropped.
 
 namespace {
 
@@ -75,9 +59,8 @@ void ClearCanvas(const BITMAP& header) {
 struct Strip {
   alignas(16) uint8_t blocks[kBlocks][kStripColumns][kBlockRows];
 
-  // Column c's block b is at Column(c) + b * kBlockStride.
-  static constexpr ptrdiff_t kBlockStride = ptrdiff_t{kStripColumns} * kBlockRows;
-  const uint8_t* Column(int32_t c) const { return blocks[0][c]; }
+  // The eight bytes of column c, rows 8b to 8b + 7.
+  const uint8_t* Block(int32_t b, int32_t c) const { return blocks[b][c]; }
 
   // `count` columns from `first` of a source with `rows` rows of `stride` bytes.
   void Fill(const uint8_t* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
@@ -123,7 +106,7 @@ struct Strip {
   // Eight rows of sixteen bytes from `block`, `stride` apart, into block b
   // of every column.
   void TransposeBlock(const uint8_t* block, int32_t stride, int32_t b) {
-#if defined(__SSE2__)
+#if RUOTA_SSE2
     // A 16 x 8 byte transpose in three rounds of interleaving: the first
     // round pairs rows, columns 0..7 in the low half and 8..15 in the high
     // one, and each half goes on as an 8 x 8 transpose.
@@ -143,7 +126,7 @@ struct Strip {
 #endif
   }
 
-#if defined(__SSE2__)
+#if RUOTA_SSE2
   // Rows paired byte by byte (p0: rows 0 and 1, ... p3: rows 6 and 7) for
   // columns c0 .. c0 + 7: rows 0..7 of column c0 + c end up as bytes
   // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2], which is just the layout of two
@@ -166,7 +149,7 @@ constexpr unsigned kAllBackground = 0xFFFFu;
 constexpr unsigned kNoBackground = 0xFF00u;
 
 inline unsigned BackgroundRows(const uint8_t* bytes) {
-#if defined(__SSE2__)
+#if RUOTA_SSE2
   // A byte v is at most 1 exactly when v - 1, saturated at 0, is 0. The
   // upper eight bytes of the load are 0, background.
   const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
@@ -185,7 +168,7 @@ inline unsigned ForegroundRows(unsigned background) { return ~background & ~kNoB
 // The eight pairs of a block as two 64-bit words, rows 0..3 and 4..7, each
 // row's pair 16 bits above the one before.
 inline void LoadPairs(const uint8_t* bytes, uint64_t (&words)[2]) {
-#if defined(__SSE2__) && defined(__x86_64__)
+#if RUOTA_SSE2 && defined(__x86_64__)
   const __m128i values = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(bytes));
   const __m128i pairs = _mm_unpacklo_epi8(values, values);
   words[0] = static_cast<uint64_t>(_mm_cvtsi128_si64(pairs));
@@ -235,7 +218,7 @@ class Walk {
       Range range;
       for (int32_t j = b * kBlockRows; j < std::min(rows_, (b + 1) * kBlockRows); ++j) {
         const int32_t x = RowX(j);
-        const int32_t y = RowY(j);
+        const int32_t y = MinusRowY(j);
         rowIndex_[static_cast<size_t>(j)] = ptrdiff_t{y} * stride_ + x;
         range.Add(x, y);
       }
@@ -249,7 +232,7 @@ class Walk {
     for (int32_t first = 0; first < columns_; first += kStripColumns) {
       const int32_t count = std::min(kStripColumns, columns_ - first);
       strip_.Fill(source_, sourceStride_, first, count, rows_);
-      for (int32_t c = 0; c < count; ++c) Column(first + c, strip_.Column(c));
+      for (int32_t c = 0; c < count; ++c) Column(first + c, c);
     }
   }
 
@@ -261,46 +244,48 @@ class Walk {
            columnY + rows.maxY <= lastRow_;
   }
 
-  void Column(int32_t i, const uint8_t* bytes) const {
+  // Source byte column i, column c of the strip.
+  void Column(int32_t i, int32_t c) const {
     const int32_t columnX = state_.ColX[static_cast<size_t>(i)];
     const int32_t columnY = state_.ColY[static_cast<size_t>(i)];
     // The canvas index of this column's share; with a row's share added it
-    // is the index of a target inside the canvas. Formed as an address in
-    // integers, since on its own it may lie outside the canvas.
+    // is the index of a target. On its own it may lie outside the canvas, so
+    // it stays an index: a pointer is formed only for a write inside.
     const ptrdiff_t columnIndex = ptrdiff_t{columnY} * stride_ + columnX;
-    uint8_t* const base =
-        reinterpret_cast<uint8_t*>(reinterpret_cast<uintptr_t>(canvas_) + static_cast<uintptr_t>(columnIndex));
     // Most columns lie inside as a whole; their loop has no test per block.
     if (Inside(columnX, columnY, allRows_)) {
-      Blocks<true>(columnX, columnY, base, bytes);
+      Blocks<true>(columnX, columnY, columnIndex, c);
     } else {
-      Blocks<false>(columnX, columnY, base, bytes);
+      Blocks<false>(columnX, columnY, columnIndex, c);
     }
   }
 
   template <bool kColumnInside>
-  void Blocks(int32_t columnX, int32_t columnY, uint8_t* base, const uint8_t* bytes) const {
-    const uint8_t* const end = bytes + blocks_ * Strip::kBlockStride;
-    const ptrdiff_t* rowIndex = rowIndex_;
-    for (; bytes != end; bytes += Strip::kBlockStride, rowIndex += kBlockRows) {
+  void Blocks(int32_t columnX, int32_t columnY, ptrdiff_t columnIndex, int32_t c) const {
+    // In a local: a store through a byte pointer could change any member,
+    // so a member would be read again after every store.
+    uint8_t* const canvas = canvas_;
+    for (int32_t b = 0; b < blocks_; ++b) {
+      const uint8_t* const bytes = strip_.Block(b, c);
       const unsigned background = BackgroundRows(bytes);
       if (background == kAllBackground) continue;
-      const int32_t j0 = static_cast<int32_t>(rowIndex - rowIndex_);
-      if (kColumnInside || Inside(columnX, columnY, blockRange_[j0 / kBlockRows])) {
+      const int32_t j0 = b * kBlockRows;
+      const ptrdiff_t* const rowIndex = rowIndex_ + j0;
+      if (kColumnInside || Inside(columnX, columnY, blockRange_[b])) {
         // A full block stores all eight rows with no test; a partial one
         // tests each row in turn, branches the predictor follows well
         // (a block at the end of a run of foreground is background on one
         // side), better than it follows the count of a loop over the
         // foreground rows.
         if (background == kNoBackground) {
-          StoreRows<true>(base, rowIndex, bytes, background);
+          StoreRows<true>(canvas, columnIndex, rowIndex, bytes, background);
         } else {
-          StoreRows<false>(base, rowIndex, bytes, background);
+          StoreRows<false>(canvas, columnIndex, rowIndex, bytes, background);
         }
       } else {
         for (unsigned rows = ForegroundRows(background); rows != 0; rows &= rows - 1) {
           const int32_t j = j0 + std::countr_zero(rows);
-          StoreAtEdge(columnX + RowX(j), columnY + RowY(j), Pair(bytes[j - j0]));
+          StoreAtEdge(columnX + RowX(j), columnY + MinusRowY(j), Pair(bytes[j - j0]));
         }
       }
     }
@@ -310,7 +295,8 @@ class Walk {
   // Its pairs come in one load and are taken apart in registers: loads from
   // the strip between the canvas stores cost more than the shifts.
   template <bool kFull>
-  static void StoreRows(uint8_t* base, const ptrdiff_t* rowIndex, const uint8_t* bytes, unsigned background) {
+  static void StoreRows(uint8_t* canvas, ptrdiff_t columnIndex, const ptrdiff_t* rowIndex, const uint8_t* bytes,
+                        unsigned background) {
     uint64_t words[2];
     LoadPairs(bytes, words);
 #pragma GCC unroll 2
@@ -319,15 +305,17 @@ class Walk {
 #pragma GCC unroll 4
       for (int32_t k = 0; k < 4; ++k, word >>= 16) {
         const int32_t row = 4 * w + k;
-        if (kFull || ((background >> row) & 1u) == 0) StorePair(base + rowIndex[row], static_cast<uint16_t>(word));
+        if (kFull || ((background >> row) & 1u) == 0) {
+          StorePair(canvas + (columnIndex + rowIndex[row]), static_cast<uint16_t>(word));
+        }
       }
     }
   }
 
   // Row j's share of a target: canvas column ColX[i] + RowX(j), canvas row
-  // ColY[i] + RowY(j).
+  // ColY[i] + MinusRowY(j), MinusRowY(j) being -RowY[j].
   int32_t RowX(int32_t j) const { return state_.RowX[static_cast<size_t>(j)]; }
-  int32_t RowY(int32_t j) const { return -int32_t{state_.RowY[static_cast<size_t>(j)]}; }
+  int32_t MinusRowY(int32_t j) const { return -int32_t{state_.RowY[static_cast<size_t>(j)]}; }
 
   static void StorePair(uint8_t* target, uint16_t pair) { std::memcpy(target, &pair, sizeof pair); }
 
@@ -373,7 +361,7 @@ void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHa
   // Only the canvas's depth is tested; the source is read byte by byte
   // whatever its depth.
   if (canvasHeader.bmBitsPixel != 8) {
-    messages.Show(kEightBitOnly, kCriticalStyle);
+    messages.Show(kEightBitOnly, MessageStyle::CriticalStop);
     return;
   }
 

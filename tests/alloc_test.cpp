@@ -151,7 +151,7 @@ namespace {
 
 class NoMessages : public MessageBox {
  public:
-  void Show(std::string_view text, int) override { ADD_FAILURE() << "unexpected message:" << text; }
+  void Show(std::string_view text, MessageStyle) override { ADD_FAILURE() << "unexpected message:" << text; }
 };
 
 void ResetCounts() {
@@ -194,6 +194,7 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   char name[] = "alloc_test";
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
+  qputenv("RUOTA_SWEEP_PACE", "none");  // the sweep's steps back to back: the pace's waits are not the core's
   Form1 form(QStringLiteral(RUOTA_ASSETS_DIR));
   form.Form_Load();
   form.show();

@@ -1,106 +1,74 @@
 // The real program with the shipped pictures on a real X server (Xvfb, with
-// no window manager, so the window's client area is the whole X window): a
-// screenshot of its window must show, where Pictbox sits, the frame for the
-// slider's starting position pixel for pixel in the canvas's colours. The
-// screenshot is kept as e2e_window.png in the test's build directory.
+// no window manager, so the window's client area is the whole X window),
+// looked at and worked as a person would:
+//
+// - at each scale factor, the screenshot shows where Pictbox sits the frame
+//   for the slider's starting position pixel for pixel in the canvas's
+//   colours, every canvas pixel a square block of one size, and tesseract
+//   reads both captions whole;
+// - Tab by Tab, every focus stop shows its focus;
+// - "Ruota da solo" gives a sweep that is seen turning, frame after frame,
+//   and ends on the starting frame; Esc stops it; the window manager's close
+//   in the middle of it ends the program with status 0.
+//
+// The screenshots are kept in the test's build directory: e2e_window.png
+// (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep).
+// How fast the sweep goes and what it costs is measured by bench/, not here.
 
 #include <gtest/gtest.h>
 
-#include <QByteArray>
 #include <QElapsedTimer>
+#include <QHash>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
-#include <QRegularExpression>
-#include <QStandardPaths>
-#include <QString>
+#include <QSet>
 #include <QThread>
+#include <cmath>
 #include <cstdint>
 #include <optional>
 #include <string>
-#include <vector>
 
 #include "angle_tables.h"
 #include "form_state.h"
 #include "gif_loader.h"
 #include "offset_tables.h"
 #include "reference_remap.h"
+#include "x_session.h"
 
 namespace {
 
 const QString kProgram = QStringLiteral(RUOTA_PROGRAM);
 const QString kProgramDir = QStringLiteral(RUOTA_PROGRAM_DIR);
-const QString kScreenshot = QStringLiteral(RUOTA_SCREENSHOT);
+const QString kScreenshotDir = QStringLiteral(RUOTA_SCREENSHOT_DIR);
 
-// Pictbox's top-left corner: 120 x 60 twips at 15 twips a pixel. The
-// picture lies inside the box's frame, at most this far in.
+constexpr uint32_t kEscape = 0xff1b;
+constexpr uint32_t kTab = 0xff09;
+
+// The window's design at 96 dpi, in its units (15 twips each): the corner of
+// Pictbox, inside which the picture lies at most kMaxFrame further in; the
+// label's text beside the button; the button.
 constexpr int kPictboxLeft = 8;
 constexpr int kPictboxTop = 4;
 constexpr int kMaxFrame = 4;
+const QRect kLabelText(0, 234, 104, 31);
+const QRect kButton(104, 233, 119, 32);
+const QRect kSlider(2, 212, 204, 20);
 
-// A process that is ended, then killed, when the test lets go of it.
-struct Child {
-  QProcess process;
-  ~Child() {
-    if (process.state() == QProcess::NotRunning) return;
-    process.terminate();
-    if (!process.waitForFinished(3000)) {
-      process.kill();
-      process.waitForFinished(3000);
-    }
-  }
-};
-
-QByteArray RunTool(const QString& tool, const QStringList& args) {
-  QProcess process;
-  process.start(tool, args);
-  if (!process.waitForFinished(10000)) {
-    process.kill();
-    process.waitForFinished(1000);
-    return {};
-  }
-  return process.exitCode() == 0 ? process.readAllStandardOutput() : QByteArray();
+QRect Scaled(const QRect& units, double scale) {
+  const auto at = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
+  return QRect(QPoint(at(units.left()), at(units.top())),
+               QPoint(at(units.left() + units.width()) - 1, at(units.top() + units.height()) - 1));
 }
 
-// An X window dump: a header of big-endian 32-bit fields, the window's
-// name, the colour map, then the pixels row by row.
-std::optional<QImage> ParseXwd(const QByteArray& dump) {
-  auto field = [&](int k) -> uint32_t {
-    const auto* p = reinterpret_cast<const uint8_t*>(dump.constData()) + 4 * k;
-    return uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-  };
-  if (dump.size() < 100) return std::nullopt;
-  const uint32_t headerSize = field(0), format = field(2), width = field(4), height = field(5);
-  const uint32_t byteOrder = field(7), bitsPerPixel = field(11), bytesPerLine = field(12);
-  const uint32_t redMask = field(14), greenMask = field(15), blueMask = field(16), colors = field(19);
-  if (format != 2 || bitsPerPixel != 32 || redMask != 0xFF0000 || greenMask != 0xFF00 || blueMask != 0xFF) {
-    return std::nullopt;  // only the ZPixmap true-colour dumps Xvfb gives at depth 24
-  }
-  const qsizetype start = static_cast<qsizetype>(headerSize) + static_cast<qsizetype>(colors) * 12;
-  if (dump.size() < start + static_cast<qsizetype>(bytesPerLine) * height) return std::nullopt;
-  QImage image(static_cast<int>(width), static_cast<int>(height), QImage::Format_RGB32);
-  for (uint32_t y = 0; y < height; ++y) {
-    const auto* row = reinterpret_cast<const uint8_t*>(dump.constData()) + start + y * bytesPerLine;
-    for (uint32_t x = 0; x < width; ++x) {
-      const uint8_t* p = row + 4 * x;
-      const uint32_t pixel = byteOrder == 0 ? uint32_t{p[3]} << 24 | uint32_t{p[2]} << 16 | uint32_t{p[1]} << 8 | p[0]
-                                            : uint32_t{p[0]} << 24 | uint32_t{p[1]} << 16 | uint32_t{p[2]} << 8 | p[3];
-      image.setPixel(static_cast<int>(x), static_cast<int>(y), 0xFF000000u | (pixel & 0xFFFFFF));
-    }
-  }
-  return image;
-}
-
-// The frame the window must show at the slider's starting position, in the
-// canvas's colours, worked out by the turning core from the same pictures.
-std::optional<QImage> ExpectedFirstFrame() {
+// The frame the turning core draws at `angle` from the program's own
+// pictures, in the canvas's colours.
+std::optional<QImage> ExpectedFrame(int angle) {
   LoadResult canvas = LoadPicture((kProgramDir + "/rotate2.gif").toStdString());
   LoadResult source = LoadPicture((kProgramDir + "/rotate1.Gif").toStdString());
   if (!canvas.picture || !source.picture) return std::nullopt;
   FormState state;
   FillAngleTables(state);
   ComputeOffsetTables(state, static_cast<float>(source.picture->Width()), static_cast<float>(source.picture->Height()),
-                      1);
+                      static_cast<int16_t>(angle));
   Picture& c = *canvas.picture;
   ReferenceRemap(state, c.Bits(), c.Stride(), c.Height(), source.picture->Bits(), source.picture->Stride(),
                  source.picture->Height());
@@ -111,99 +79,251 @@ std::optional<QImage> ExpectedFirstFrame() {
   return frame;
 }
 
-int Mismatches(const QImage& shot, const QImage& frame, int left, int top) {
-  if (left + frame.width() > shot.width() || top + frame.height() > shot.height()) return frame.width() * frame.height();
+// `frame` with every pixel a block x block square.
+QImage InBlocks(const QImage& frame, int block) {
+  QImage blocks(frame.width() * block, frame.height() * block, QImage::Format_RGB32);
+  for (int y = 0; y < blocks.height(); ++y) {
+    for (int x = 0; x < blocks.width(); ++x) blocks.setPixel(x, y, frame.pixel(x / block, y / block));
+  }
+  return blocks;
+}
+
+int Mismatches(const QImage& shot, const QImage& frame, QPoint at) {
+  if (at.x() + frame.width() > shot.width() || at.y() + frame.height() > shot.height()) {
+    return frame.width() * frame.height();
+  }
   int wrong = 0;
   for (int y = 0; y < frame.height(); ++y) {
-    for (int x = 0; x < frame.width(); ++x) wrong += shot.pixel(left + x, top + y) != frame.pixel(x, y);
+    for (int x = 0; x < frame.width(); ++x) wrong += shot.pixel(at.x() + x, at.y() + y) != frame.pixel(x, y);
   }
   return wrong;
 }
 
-TEST(Window, ShowsTheFirstFrameOnScreen) {
-  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
-  if (xvfb.isEmpty()) GTEST_SKIP() << "Xvfb is not installed";
-  const QString xwininfo = QStandardPaths::findExecutable("xwininfo");
-  const QString xwd = QStandardPaths::findExecutable("xwd");
-  ASSERT_FALSE(xwininfo.isEmpty() || xwd.isEmpty()) << "xwininfo and xwd are needed (scripts/packages-test.txt)";
-  const std::optional<QImage> expected = ExpectedFirstFrame();
-  ASSERT_TRUE(expected) << "the pictures next to " << kProgram.toStdString() << " do not load";
-
-  // A server of our own on the first free display, which it names on its output.
-  Child server;
-  server.process.start(xvfb, {"-displayfd", "1", "-screen", "0", "640x480x24", "-dpi", "96", "-nolisten", "tcp"});
-  ASSERT_TRUE(server.process.waitForStarted(5000));
-  QByteArray number;
-  QElapsedTimer clock;
-  clock.start();
-  while (!number.contains('\n') && clock.elapsed() < 15000 && server.process.state() == QProcess::Running) {
-    server.process.waitForReadyRead(200);
-    number += server.process.readAllStandardOutput();
+// Where in `shot` the picture lies that matches `frame` best, near Pictbox's
+// corner at `scale`, and how many of its pixels differ there.
+struct Match {
+  int wrong = -1;
+  QPoint at;
+};
+Match FindFrame(const QImage& shot, const QImage& frame, double scale) {
+  Match best;
+  const int left = static_cast<int>(std::floor(kPictboxLeft * scale));
+  const int top = static_cast<int>(std::floor(kPictboxTop * scale));
+  const int reach = static_cast<int>(std::ceil(kMaxFrame * scale)) + 1;
+  for (int y = top; y <= top + reach; ++y) {
+    for (int x = left; x <= left + reach; ++x) {
+      const int wrong = Mismatches(shot, frame, QPoint(x, y));
+      if (best.wrong < 0 || wrong < best.wrong) best = {wrong, QPoint(x, y)};
+    }
   }
-  ASSERT_TRUE(number.contains('\n')) << "Xvfb named no display: " << server.process.readAllStandardError().toStdString();
-  const QString display = ":" + QString::fromLatin1(number.trimmed());
+  return best;
+}
 
-  Child program;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"}) {
-    env.remove(scaling);
+size_t HashOf(const QImage& image) {
+  return qHash(QByteArrayView(reinterpret_cast<const char*>(image.constBits()), image.sizeInBytes()));
+}
+
+class RealWindow : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    QString error;
+    if (!server_.Start(1024, 1024, &error)) {
+      if (error == QStringLiteral("Xvfb is not installed")) GTEST_SKIP() << error.toStdString();
+      FAIL() << error.toStdString();
+    }
+    client_ = std::make_unique<XClient>(server_.Display());
+    ASSERT_TRUE(client_->Connected()) << "no connection to " << server_.Display().toStdString();
+    const std::optional<QImage> first = ExpectedFrame(1);
+    ASSERT_TRUE(first) << "the pictures next to " << kProgram.toStdString() << " do not load";
+    firstFrame_ = *first;
   }
-  env.insert("DISPLAY", display);
-  env.insert("QT_QPA_PLATFORM", "xcb");
-  env.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
-  env.insert("QT_FONT_DPI", "96");
-  env.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
-  // In the sanitizer build: libxkbcommon-x11, which Qt's X11 side uses at
-  // connection time, hands strndup a buffer shorter than the length it
-  // passes, and AddressSanitizer's strndup wrapper reports that read.
-  const QString asan = env.value("ASAN_OPTIONS");
-  env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "intercept_strndup=0");
-  program.process.setProcessEnvironment(env);
-  program.process.setProcessChannelMode(QProcess::MergedChannels);
-  program.process.start(kProgram, {});
-  ASSERT_TRUE(program.process.waitForStarted(5000));
 
-  // Wait until the window is mapped.
-  QString windowId;
-  clock.restart();
-  while (windowId.isEmpty() && clock.elapsed() < 60000 && program.process.state() == QProcess::Running) {
-    const QString info = QString::fromLocal8Bit(RunTool(xwininfo, {"-display", display, "-name", "Ruota"}));
-    const QRegularExpressionMatch id = QRegularExpression("Window id: (0x[0-9a-f]+)").match(info);
-    if (id.hasMatch() && info.contains("Map State: IsViewable")) windowId = id.captured(1);
-    else QThread::msleep(100);
-  }
-  ASSERT_FALSE(windowId.isEmpty()) << "no window came up: " << program.process.readAll().toStdString();
-
-  // The first paint may come a moment after the map: look again until the
-  // picture is there or the time is up.
-  QImage shot;
-  int best = -1;
-  int bestLeft = 0;
-  int bestTop = 0;
-  clock.restart();
-  while (best != 0 && clock.elapsed() < 30000) {
-    const std::optional<QImage> image = ParseXwd(RunTool(xwd, {"-display", display, "-silent", "-id", windowId}));
-    if (image) {
-      shot = *image;
-      for (int top = kPictboxTop; top <= kPictboxTop + kMaxFrame; ++top) {
-        for (int left = kPictboxLeft; left <= kPictboxLeft + kMaxFrame; ++left) {
-          const int wrong = Mismatches(shot, *expected, left, top);
-          if (best < 0 || wrong < best) {
-            best = wrong;
-            bestLeft = left;
-            bestTop = top;
-          }
+  // Starts the program at `scale` and waits until its window shows the
+  // first frame, every pixel a square block of the size for that scale;
+  // false (with the test failed) when it never does.
+  bool Launch(ChildProcess& program, double scale, uint32_t* window, QImage* shot) {
+    program.process.setProcessEnvironment(ProgramEnvironment(server_.Display(), scale));
+    program.process.setProcessChannelMode(QProcess::MergedChannels);
+    program.process.start(kProgram, {});
+    EXPECT_TRUE(program.process.waitForStarted(5000));
+    *window = client_->WaitForWindow(QStringLiteral("Ruota"), 60000);
+    EXPECT_NE(*window, 0u) << "no window came up: " << program.process.readAll().toStdString();
+    if (*window == 0) return false;
+    // The first paint may come a moment after the map.
+    const QImage expected = InBlocks(firstFrame_, Block(scale));
+    QElapsedTimer clock;
+    clock.start();
+    do {
+      *shot = client_->Capture(*window);
+      if (!shot->isNull()) {
+        const Match match = FindFrame(*shot, expected, scale);
+        if (match.wrong == 0) {
+          canvas_ = QRect(match.at, expected.size());
+          return true;
         }
       }
-    }
-    if (best != 0) QThread::msleep(200);
+      QThread::msleep(100);
+    } while (clock.elapsed() < 30000);
+    const Match best = FindFrame(*shot, expected, scale);
+    ADD_FAILURE() << "the first frame never showed: " << best.wrong << " pixels differ at best, at (" << best.at.x()
+                  << ", " << best.at.y() << ")";
+    return false;
   }
-  ASSERT_FALSE(shot.isNull()) << "xwd gave no readable dump of window " << windowId.toStdString();
-  shot.save(kScreenshot, "PNG");
-  EXPECT_EQ(best, 0) << "canvas pixels that differ from the expected frame, at best at (" << bestLeft << ", "
-                     << bestTop << ") in the window; screenshot: " << kScreenshot.toStdString();
+
+  static int Block(double scale) { return static_cast<int>(std::floor(scale + 1e-9)); }
+
+  // The canvas's part of a screenshot, where the first frame was found.
+  QImage Canvas(const QImage& shot) const { return shot.copy(canvas_); }
+
+  XvfbServer server_;
+  std::unique_ptr<XClient> client_;
+  QImage firstFrame_;
+  QRect canvas_;
+};
+
+class AtScale : public RealWindow, public ::testing::WithParamInterface<double> {};
+
+// Sharp at every scale: the first frame in square blocks of one size (the
+// scale itself when whole, rounded down when not), and both captions whole.
+TEST_P(AtScale, ShowsTheFirstFrameInBlocksAndEveryCaptionWhole) {
+  const double scale = GetParam();
+  ChildProcess program;
+  uint32_t window = 0;
+  QImage shot;
+  if (!Launch(program, scale, &window, &shot)) return;
+  const QString name = scale == 1.0 ? QStringLiteral("e2e_window.png")
+                                    : QStringLiteral("e2e_window_scale%1.png").arg(scale);
+  shot.save(kScreenshotDir + "/" + name, "PNG");
+  EXPECT_EQ(shot.size(), QSize(224, 265) * scale) << "screenshot: " << name.toStdString();
+
+  if (!HasTextReader()) GTEST_SKIP() << "tesseract is not installed: the captions are not read";
+  // tesseract reads best with letters some 30 pixels high: four times the window's units.
+  const QString label = ReadText(shot.copy(Scaled(kLabelText, scale)), 4.0 / scale);
+  const QString button = ReadText(shot.copy(Scaled(kButton, scale)), 4.0 / scale);
+  EXPECT_EQ(label, QStringLiteral("Rotazione immagini by Team Ruota")) << "screenshot: " << name.toStdString();
+  EXPECT_EQ(button, QStringLiteral("Ruota da solo")) << "screenshot: " << name.toStdString();
   EXPECT_EQ(program.process.state(), QProcess::Running) << program.process.readAll().toStdString();
   EXPECT_FALSE(program.process.readAll().contains("message: "));
+}
+
+INSTANTIATE_TEST_SUITE_P(Window, AtScale, ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0, 3.0),
+                         [](const ::testing::TestParamInfo<double>& scale) {
+                           return "scale_" + std::to_string(static_cast<int>(std::lround(scale.param * 100)));
+                         });
+
+// Tab moves the focus to the slider, the button and back to the picture box,
+// and each of them paints its focus mark; the box's mark leaves the canvas
+// as it was.
+TEST_F(RealWindow, EveryFocusStopShowsItsFocus) {
+  ChildProcess program;
+  uint32_t window = 0;
+  QImage before;
+  if (!Launch(program, 1.0, &window, &before)) return;
+  client_->Click(window, QPoint(20, 250));  // on the label: the window takes the keyboard, the focus stays
+  QThread::msleep(200);
+  before = client_->Capture(window);
+  const QRect box(kPictboxLeft, kPictboxTop, 204, 204);
+  const QRect canvas = box.adjusted(2, 2, -2, -2);
+  struct Stop {
+    const char* name;
+    QRect area;
+  };
+  const Stop stops[] = {{"HScroll1", kSlider}, {"Command1", kButton}, {"Pictbox", box}};
+  for (const Stop& stop : stops) {
+    QImage unfocused = client_->Capture(window);
+    client_->PressKey(kTab);
+    QImage focused;
+    QElapsedTimer clock;
+    clock.start();
+    do {
+      QThread::msleep(50);
+      focused = client_->Capture(window);
+    } while (focused.copy(stop.area) == unfocused.copy(stop.area) && clock.elapsed() < 5000);
+    focused.save(kScreenshotDir + "/e2e_window_focus_" + stop.name + ".png", "PNG");
+    EXPECT_TRUE(focused.copy(stop.area) != unfocused.copy(stop.area)) << stop.name << " shows no focus";
+  }
+  const QImage last = client_->Capture(window);
+  EXPECT_TRUE(last.copy(canvas) == before.copy(canvas)) << "the picture box's focus mark lies over the canvas";
+}
+
+// A paced sweep watched every 10 ms: many frames on the way, the starting
+// frame at its end, and time enough for a person to see it.
+TEST_F(RealWindow, SweepIsSeenTurningAndEndsOnTheFirstFrame) {
+  ChildProcess program;
+  uint32_t window = 0;
+  QImage shot;
+  if (!Launch(program, 1.0, &window, &shot)) return;
+  QImage last = client_->Capture(window);
+  client_->Click(window, kButton.center());
+  QSet<size_t> frames;
+  QElapsedTimer clock;
+  clock.start();
+  qint64 firstChange = -1;
+  qint64 lastChange = -1;
+  bool savedMidSweep = false;
+  while (clock.elapsed() < 30000 && (lastChange < 0 || clock.elapsed() - lastChange < 1500)) {
+    QThread::msleep(10);
+    const QImage now = client_->Capture(window);
+    if (now.isNull()) break;
+    const QImage canvas = Canvas(now);
+    if (now != last) {
+      lastChange = clock.elapsed();
+      if (firstChange < 0) firstChange = lastChange;
+      frames.insert(HashOf(canvas));
+    }
+    if (!savedMidSweep && firstChange >= 0 && clock.elapsed() - firstChange > 2500) {
+      savedMidSweep = now.save(kScreenshotDir + "/e2e_window_sweep.png", "PNG");
+    }
+    last = now;
+  }
+  EXPECT_GE(frames.size(), 60) << "distinct frames seen";
+  EXPECT_GT(lastChange - firstChange, 2000) << "the sweep took " << lastChange - firstChange << " ms: not paced";
+  EXPECT_TRUE(Canvas(last) == firstFrame_) << "the sweep does not end on the frame at angle index 1";
+  EXPECT_TRUE(savedMidSweep);
+  EXPECT_EQ(program.process.state(), QProcess::Running) << program.process.readAll().toStdString();
+}
+
+// Esc in the middle of a sweep: the frame stops changing, the program goes
+// on, and closes normally afterwards.
+TEST_F(RealWindow, EscStopsTheSweep) {
+  ChildProcess program;
+  uint32_t window = 0;
+  QImage shot;
+  if (!Launch(program, 1.0, &window, &shot)) return;
+  client_->Click(window, kButton.center());
+  QThread::msleep(1000);
+  client_->PressKey(kEscape);
+  QThread::msleep(200);  // some refreshes: the step under way ends, and no other begins
+  const QImage stopped = client_->Capture(window);
+  QThread::msleep(700);
+  const QImage later = client_->Capture(window);
+  EXPECT_TRUE(Canvas(later) == Canvas(stopped)) << "the frame changed after Esc";
+  EXPECT_TRUE(Canvas(stopped) != firstFrame_) << "the sweep was over before Esc";
+  EXPECT_EQ(program.process.state(), QProcess::Running);
+  client_->RequestClose(window);
+  ASSERT_TRUE(program.process.waitForFinished(10000));
+  EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+  EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
+}
+
+// The window manager's close (its close button, Alt+F4) in the middle of a
+// sweep, tried a few times at different moments of it: the program ends
+// with status 0, long before the sweep would have.
+TEST_F(RealWindow, ClosedMidSweepEndsWithStatusZero) {
+  for (const int afterMs : {100, 700, 1500, 3000}) {
+    SCOPED_TRACE("closed " + std::to_string(afterMs) + " ms into the sweep");
+    ChildProcess program;
+    uint32_t window = 0;
+    QImage shot;
+    if (!Launch(program, 1.0, &window, &shot)) return;
+    client_->Click(window, kButton.center());
+    QThread::msleep(afterMs);
+    ASSERT_EQ(program.process.state(), QProcess::Running);
+    client_->RequestClose(window);
+    ASSERT_TRUE(program.process.waitForFinished(3000)) << "still running 3 s after the close";
+    EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
+  }
 }
 
 }  // namespace

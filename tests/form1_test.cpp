@@ -46,7 +46,9 @@ class Form1Test : public QObject {
   void designedLayout_data();
   void designedLayout();
   void windowTextsAndSettings();
+  void labelTooWideEvenAtTheSmallestSizeGrowsDownward();
   void focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel();
+  void accessibleNamesAndTooltips();
   void pictureBoxesFitTheirPictures_data();
   void pictureBoxesFitTheirPictures();
   void firstFrameIsAngleIndexOne();
@@ -111,6 +113,34 @@ void Form1Test::windowTextsAndSettings() {
   QCOMPARE(form.State().AngleIdx, uint8_t{0});
 }
 
+// With a font whose smallest size still does not fit beside the button (the
+// default family spaced out, as some machine's font might be), the label
+// keeps its width and grows downward to show every line, and the window's
+// inner area and least size grow with it; the other controls stay.
+void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
+  if (QApplication::primaryScreen()->logicalDotsPerInchY() != 96.0) QSKIP("the figures are those of 96 dpi");
+  const QFont standard = QApplication::font("QLabel");
+  QFont wide = standard;
+  wide.setLetterSpacing(QFont::PercentageSpacing, 250);
+  QApplication::setFont(wide, "QLabel");
+  Form1 form(QStringLiteral("/nonexistent"));
+  QApplication::setFont(standard, "QLabel");
+
+  const QLabel& label = *form.Label1;
+  QCOMPARE(label.font().pointSizeF(), 7.0);
+  const QRect designed(0, 234, 110, 31);
+  QCOMPARE(label.geometry().topLeft(), designed.topLeft());
+  QCOMPARE(label.width(), designed.width());
+  const QRect text = QFontMetrics(label.font())
+                         .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
+                                       label.text());
+  QVERIFY2(label.height() > designed.height() && text.height() <= label.contentsRect().height(),
+           qPrintable(QStringLiteral("label %1 high, its text %2").arg(label.height()).arg(text.height())));
+  QCOMPARE(form.size(), QSize(224, label.geometry().bottom() + 1));
+  QCOMPARE(form.minimumSize(), form.size());
+  QCOMPARE(form.Command1->geometry(), QRect(104, 233, 119, 32));
+}
+
 void Form1Test::focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
@@ -124,6 +154,23 @@ void Form1Test::focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel() {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
   }
+}
+
+// What assistive technology is told, in Italian; the picture's description
+// follows the frame on show.
+void Form1Test::accessibleNamesAndTooltips() {
+  auto pictures = WritePictures();
+  QVERIFY(pictures);
+  Form1 form(pictures->Path());
+  form.Form_Load();
+  QCOMPARE(form.Pictbox->accessibleName(), QStringLiteral("Immagine"));
+  QCOMPARE(form.Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 1 di 255"));
+  QCOMPARE(form.HScroll1->accessibleName(), QStringLiteral("Angolo"));
+  QCOMPARE(form.Command1->accessibleName(), QStringLiteral("Ruota da solo"));
+  QVERIFY(!form.HScroll1->toolTip().isEmpty());
+  QVERIFY(form.Command1->toolTip().contains(QStringLiteral("Esc")));
+  form.HScroll1->setValue(64);
+  QCOMPARE(form.Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 64 di 255"));
 }
 
 void Form1Test::pictureBoxesFitTheirPictures_data() {

@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <array>
+#include <cmath>
 #include <memory>
 #include <string>
 #include <utility>
@@ -258,6 +259,30 @@ TEST(OffsetTables, EntriesStayWithinTheirRangesForEveryFittingSource) {
           ASSERT_TRUE(state->RowY[n] >= -128 && state->RowY[n] <= 128) << w << "x" << h << " k" << k << " j" << j;
           ASSERT_TRUE(state->RowX[n] >= 0 && state->RowX[n] <= 298) << w << "x" << h << " k" << k << " j" << j;
         }
+      }
+    }
+  }
+}
+
+// The tables round each entry without calling into the maths library; they
+// must hold exactly what the formulas give when rounded by std::nearbyint,
+// the rounding of the 16-bit conversion, at every angle and source size.
+TEST(OffsetTables, EqualTheFormulasRoundedByTheLibrary) {
+  FormState state;
+  FillAngleTables(state);
+  const auto round = [](double value) { return static_cast<int16_t>(std::nearbyint(value)); };
+  for (int size : {1, 2, 3, 7, 100, 150, 199, 200, 201, 202, 220, 255, 256}) {
+    const double last = size - 1;
+    for (int angle = 0; angle < kTableSize; ++angle) {
+      ComputeOffsetTables(state, static_cast<float>(size), static_cast<float>(size), static_cast<int16_t>(angle));
+      const double sinSpan = last * state.SinTab[static_cast<size_t>(angle)];
+      const double cosSpan = last * state.CosTab[static_cast<size_t>(angle)];
+      for (int n = 0; n < size; ++n) {
+        const double fraction = size == 1 ? 0.0 : n / last;
+        const auto k = static_cast<size_t>(n);
+        ASSERT_EQ(state.ColX[k], round(sinSpan / 2 - fraction * sinSpan)) << size << " " << angle << " " << n;
+        ASSERT_EQ(state.ColY[k], round((cosSpan / 2 - fraction * cosSpan) + last / 1.5))
+            << size << " " << angle << " " << n;
       }
     }
   }

@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <cstring>
 #include <utility>
+#include <vector>
 
 #include "bitmap.h"
 #include "memory.h"
@@ -115,6 +116,35 @@ TEST(Picture, WithoutMemoryHasAWholeHeaderButNoPixels) {
   EXPECT_EQ(header.bmHeight, 3);
   EXPECT_EQ(header.bmBitsPixel, 8);
   EXPECT_EQ(header.bmBits, nullptr);
+}
+
+// A picture over memory of the caller's: its pixels are those very bytes,
+// as they stood; it takes memory of its own length only; and when it goes
+// it leaves the memory alone (ASan would catch a free).
+TEST(Picture, CreatedInBorrowedMemoryUsesItAndLeavesIt) {
+  constexpr size_t kBytes = 8 * 3;  // 6 x 3 pixels, rows of 8 bytes
+  std::vector<uint8_t> buffer(4 + kBytes + 4, 0x5A);
+  const std::span<uint8_t> inside(buffer.data() + 4, kBytes);
+  EXPECT_FALSE(Picture::CreateIn(std::span(buffer.data() + 4, kBytes - 1), 6, 3, 8));
+  EXPECT_FALSE(Picture::CreateIn(std::span(buffer.data() + 4, kBytes + 1), 6, 3, 8));
+  EXPECT_FALSE(Picture::CreateIn(inside, 0, 3, 8));
+  uint32_t handle = 0;
+  {
+    auto picture = Picture::CreateIn(inside, 6, 3, 8);
+    ASSERT_TRUE(picture);
+    handle = picture->Handle();
+    BITMAP header{};
+    ASSERT_EQ(GetObjectA(handle, sizeof(BITMAP), &header), static_cast<int>(sizeof(BITMAP)));
+    EXPECT_EQ(header.bmBits, inside.data());
+    EXPECT_EQ(header.bmWidthBytes, 8);
+    EXPECT_EQ(picture->Row(2)[7], 0x5A);
+    picture->Row(2)[7] = 9;
+  }
+  BITMAP after{};
+  EXPECT_EQ(GetObjectA(handle, sizeof(BITMAP), &after), 0);
+  EXPECT_EQ(buffer[4 + kBytes - 1], 9);
+  buffer[4 + kBytes - 1] = 0x5A;
+  for (const uint8_t byte : buffer) ASSERT_EQ(byte, 0x5A);
 }
 
 // The view's columns are the stride's bytes, padding included; element

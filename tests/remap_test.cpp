@@ -19,9 +19,9 @@ class MessageRecorder : public MessageBox {
  public:
   struct Shown {
     std::string text;
-    int style;
+    MessageStyle style;
   };
-  void Show(std::string_view text, int style) override { shown.push_back({std::string(text), style}); }
+  void Show(std::string_view text, MessageStyle style) override { shown.push_back({std::string(text), style}); }
   std::vector<Shown> shown;
 };
 
@@ -203,7 +203,8 @@ TEST_P(Remap, DrawsTheFrame) {
   if (c.refused) {
     ASSERT_EQ(messages.shown.size(), 1u);
     EXPECT_EQ(messages.shown[0].text, " 8-bit bitmaps only");
-    EXPECT_EQ(messages.shown[0].style, 16);
+    EXPECT_EQ(messages.shown[0].style, MessageStyle::CriticalStop);
+    EXPECT_EQ(static_cast<int>(messages.shown[0].style), 16);  // the classic number of a critical stop
   } else {
     EXPECT_TRUE(messages.shown.empty()) << messages.shown[0].text;
   }

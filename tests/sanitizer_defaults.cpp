@@ -12,4 +12,9 @@ const char* __asan_default_options() {
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
+// On a real X server Qt runs a D-Bus thread, and a program that ends
+// normally leaves libdbus's read buffer of that thread behind. That one is
+// libdbus's, never ours.
+const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+
 }  // extern "C"

@@ -157,6 +157,7 @@ class StressTest : public QObject {
   Q_OBJECT
 
  private slots:
+  void initTestCase() { qputenv("RUOTA_SWEEP_PACE", "none"); }
   void randomEventsSweepsAndACloseEndOnTheRightFrame() {
     const std::unique_ptr<TestPictures> pictures = WritePictures();
     QVERIFY(pictures != nullptr);

@@ -1,6 +1,9 @@
 // The button's sweep on the real window (offscreen): the positions it sets
-// and draws, re-entry through the events it lets run, and closing the
-// window in the middle of it, in this process and in a real program run.
+// and draws, re-entry through the events it lets run, its pace, Esc, and
+// closing the window in the middle of it, in this process and in a real
+// program run. The cases that follow a whole sweep run it unpaced
+// (RUOTA_SWEEP_PACE=none); the others run it paced as well.
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -8,10 +11,12 @@
 
 #include <QApplication>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QMouseEvent>
 #include <QPointer>
 #include <QProcess>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QTest>
@@ -20,6 +25,7 @@
 #include "form1.h"
 #include "picture_box.h"
 #include "startup.h"
+#include "sweep_pace.h"
 #include "window_fixture.h"
 
 namespace {
@@ -70,6 +76,25 @@ void PostClick(QPushButton* button) {
   QCoreApplication::postEvent(button, new QMouseEvent(QEvent::MouseButtonRelease, centre, global, Qt::LeftButton,
                                                       Qt::NoButton, Qt::NoModifier));
 }
+
+// A key pressed on a widget, queued like a user's.
+void PostKey(QWidget* widget, Qt::Key key) {
+  QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyPress, key, Qt::NoModifier));
+  QCoreApplication::postEvent(widget, new QKeyEvent(QEvent::KeyRelease, key, Qt::NoModifier));
+}
+
+// Sweeps paced by the display in the windows made while it lives; the test
+// program's own setting comes back after it.
+class PacedSweeps {
+ public:
+  explicit PacedSweeps(bool paced) : saved_(qgetenv("RUOTA_SWEEP_PACE")) {
+    if (paced) qunsetenv("RUOTA_SWEEP_PACE");
+  }
+  ~PacedSweeps() { qputenv("RUOTA_SWEEP_PACE", saved_); }
+
+ private:
+  const QByteArray saved_;
+};
 
 // Calls `action` once, at the first frame that satisfies `when`.
 template <typename When, typename Action>
@@ -148,10 +173,11 @@ struct ChildRun {
 
 // Runs this test program in child mode (RunChild); its message boxes close
 // themselves.
-ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failAt) {
+ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failAt, bool paced = false) {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
   environment.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
+  if (paced) environment.remove("RUOTA_SWEEP_PACE");
   child.setProcessEnvironment(environment);
   child.setProgram(QCoreApplication::applicationFilePath());
   child.setArguments({"--run-program", dir, QString::number(clickAt), QString::number(closeAt),
@@ -180,8 +206,14 @@ class SweepTest : public QObject {
   void sweepSetsEachPositionAndDrawsIt();
   void clickDuringSweepRunsANestedSweepThenTheOuterGoesOn();
   void sliderMoveDuringSweepIsDrawnThenOverridden();
+  void refreshPeriod_data();
+  void refreshPeriod();
+  void pacedStepsBeginARefreshApart();
+  void escStopsEverySweepAtItsNextStep_data();
+  void escStopsEverySweepAtItsNextStep();
   void closingStopsTheSweep_data();
   void closingStopsTheSweep();
+  void windowShownAgainAfterACloseSweepsAgain();
   void programEndsNormallyWhenClosedMidSweep_data();
   void programEndsNormallyWhenClosedMidSweep();
   void errorInASweepStepEndsTheProgramWithTheReport_data();
@@ -194,6 +226,7 @@ class SweepTest : public QObject {
 void SweepTest::initTestCase() {
   // The window closes in some cases here; the test goes on after that.
   QApplication::setQuitOnLastWindowClosed(false);
+  qputenv("RUOTA_SWEEP_PACE", "none");
   pictures_ = WritePictures();
   QVERIFY(pictures_);
 }
@@ -274,22 +307,119 @@ void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
   QCOMPARE(form.HScroll1->value(), 1);
 }
 
+void SweepTest::refreshPeriod_data() {
+  QTest::addColumn<double>("hertz");
+  QTest::addColumn<qint64>("periodNs");
+  QTest::newRow("60 Hz") << 60.0 << qint64{16'666'667};
+  QTest::newRow("144 Hz") << 144.0 << qint64{6'944'444};
+  QTest::newRow("20 Hz, the lowest taken as it is") << 20.0 << qint64{50'000'000};
+  QTest::newRow("19.9 Hz counts as 60") << 19.9 << qint64{16'666'667};
+  QTest::newRow("0, as a virtual server may say, counts as 60") << 0.0 << qint64{16'666'667};
+  QTest::newRow("not a number counts as 60") << std::nan("") << qint64{16'666'667};
+}
+
+void SweepTest::refreshPeriod() {
+  QFETCH(double, hertz);
+  QFETCH(qint64, periodNs);
+  QCOMPARE(SweepPace::RefreshPeriodNs(hertz), periodNs);
+}
+
+// Each step of a paced sweep begins a refresh after the one before it, and
+// the sweep draws what an unpaced one draws.
+void SweepTest::pacedStepsBeginARefreshApart() {
+  const PacedSweeps paced(true);
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const qint64 periodNs = SweepPace::RefreshPeriodNs(form.screen()->refreshRate());
+  QElapsedTimer clock;
+  clock.start();
+  QList<qint64> stepTimes;  // when each step set its position: every step but the first changes it
+  connect(form.HScroll1, &QScrollBar::valueChanged, &form, [&] { stepTimes.push_back(clock.nsecsElapsed()); });
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  AtFrame(form, [](int angle) { return angle == 61; }, [&form] { PostKey(form.HScroll1, Qt::Key_Escape); });
+
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+  QCOMPARE(Angles(frames), FramesOf(SweepMoves().mid(0, 13), 1));  // 1, 6, ..., 61
+  QCOMPARE(stepTimes.size(), 12);
+  for (int k = 1; k < stepTimes.size(); ++k) {
+    QVERIFY2(stepTimes[k] - stepTimes[k - 1] >= periodNs - 1'000'000,
+             qPrintable(QStringLiteral("steps %1 and %2 began %3 ns apart")
+                            .arg(k)
+                            .arg(k + 1)
+                            .arg(stepTimes[k] - stepTimes[k - 1])));
+  }
+}
+
+void SweepTest::escStopsEverySweepAtItsNextStep_data() {
+  QTest::addColumn<bool>("paced");
+  QTest::addColumn<bool>("nested");
+  QTest::newRow("a sweep") << false << false;
+  QTest::newRow("a sweep and the one nested in it") << false << true;
+  QTest::newRow("a paced sweep") << true << false;
+  QTest::newRow("a paced sweep and the one nested in it") << true << true;
+}
+
+// Esc, pressed while a step's events run, ends every running sweep there: the
+// slider stays at that step's position, and a slider move that came before
+// Esc is drawn as usual. A sweep begun after Esc runs.
+void SweepTest::escStopsEverySweepAtItsNextStep() {
+  QFETCH(bool, paced);
+  QFETCH(bool, nested);
+  const PacedSweeps pace(paced);
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  const QList<Move> sweep = SweepMoves();
+  QList<Move> moves = sweep.mid(0, 3);  // 1, 6, 11
+  if (nested) {
+    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(form.Command1); });
+    moves += sweep.mid(0, 5);  // the nested sweep's 1 .. 21
+  } else {
+    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostKey(form.HScroll1, Qt::Key_Right); });
+    moves.push_back({12, false});
+    moves += sweep.mid(3, 2);  // 16, 21
+  }
+  AtFrame(form, [&frames](int angle) { return angle == 21 && frames.size() > 5; },
+          [&form] { PostKey(form.HScroll1, Qt::Key_Escape); });
+
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+  QCOMPARE(Angles(frames), FramesOf(moves, 1));
+  QCOMPARE(form.HScroll1->value(), 21);
+  QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 21));
+
+  // Esc again with no sweep running does nothing; the next click sweeps.
+  QTest::keyClick(form.HScroll1, Qt::Key_Escape);
+  AtFrame(form, [](int angle) { return angle == 36; }, [&form] { PostKey(form.Pictbox, Qt::Key_Escape); });
+  frames.clear();
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QCOMPARE(Angles(frames), FramesOf(sweep.mid(0, 8), 21));
+}
+
 void SweepTest::closingStopsTheSweep_data() {
+  QTest::addColumn<bool>("paced");
   QTest::addColumn<bool>("nested");
   QTest::addColumn<bool>("destroy");
   QTest::addColumn<int>("endAt");  // the frame at which the window goes
-  QTest::newRow("closed during the sweep") << false << false << 100;
-  QTest::newRow("closed during a nested sweep") << true << false << 400;
-  QTest::newRow("destroyed during the sweep") << false << true << 100;
-  QTest::newRow("destroyed during a nested sweep") << true << true << 400;
+  QTest::newRow("closed during the sweep") << false << false << false << 100;
+  QTest::newRow("closed during a nested sweep") << false << true << false << 400;
+  QTest::newRow("destroyed during the sweep") << false << false << true << 100;
+  QTest::newRow("destroyed during a nested sweep") << false << true << true << 400;
+  QTest::newRow("closed during a paced sweep") << true << false << false << 20;
+  QTest::newRow("closed during a paced nested sweep") << true << true << false << 30;
+  QTest::newRow("destroyed during a paced sweep") << true << false << true << 20;
+  QTest::newRow("destroyed during a paced nested sweep") << true << true << true << 30;
 }
 
 // The sweep draws nothing once the window has closed; a window destroyed
 // under it is not touched again (AddressSanitizer would catch it).
 void SweepTest::closingStopsTheSweep() {
+  QFETCH(bool, paced);
   QFETCH(bool, nested);
   QFETCH(bool, destroy);
   QFETCH(int, endAt);
+  const PacedSweeps pace(paced);
   QPointer<Form1> form = new Form1(pictures_->Path());
   QVERIFY(LoadAndShow(*form));
   CloseWatch watch(*form);
@@ -318,19 +448,42 @@ void SweepTest::closingStopsTheSweep() {
   }
 }
 
+// A window closed (during a sweep or not) and shown again runs every step
+// of its next sweep.
+void SweepTest::windowShownAgainAfterACloseSweepsAgain() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  AtFrame(form, [](int angle) { return angle == 51; },
+          [&form] { QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection); });
+  form.Command1->click();
+  QVERIFY(!form.isVisible());
+
+  form.show();
+  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  form.HScroll1->setValue(1);
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  form.Command1->click();
+  QCOMPARE(Angles(frames), FramesOf(SweepMoves(), 1));
+  QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
+}
+
 void SweepTest::programEndsNormallyWhenClosedMidSweep_data() {
+  QTest::addColumn<bool>("paced");
   QTest::addColumn<int>("clickAt");
   QTest::addColumn<int>("closeAt");
-  QTest::newRow("closed during the sweep") << 0 << 100;
-  QTest::newRow("closed during a nested sweep") << 10 << 400;
+  QTest::newRow("closed during the sweep") << false << 0 << 100;
+  QTest::newRow("closed during a nested sweep") << false << 10 << 400;
+  QTest::newRow("closed during a paced sweep") << true << 0 << 20;
+  QTest::newRow("closed during a paced nested sweep") << true << 10 << 30;
 }
 
 // The real start-up and event loop in a child process: the program ends
 // with status 0 after the close, drawing nothing more.
 void SweepTest::programEndsNormallyWhenClosedMidSweep() {
+  QFETCH(bool, paced);
   QFETCH(int, clickAt);
   QFETCH(int, closeAt);
-  const ChildRun run = RunChildProcess(pictures_->Path(), clickAt, closeAt, 0);
+  const ChildRun run = RunChildProcess(pictures_->Path(), clickAt, closeAt, 0, paced);
   QVERIFY2(run.exitStatus == QProcess::NormalExit && run.exitCode == 0, run.err.constData());
   QVERIFY2(run.out.startsWith("status 0 frames "), run.out.constData());
   QVERIFY2(run.out.contains(" after-close 0"), run.out.constData());

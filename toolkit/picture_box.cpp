@@ -1,9 +1,22 @@
 #include "picture_box.h"
 
+#include <algorithm>
+#include <cmath>
+
 #include <QList>
 #include <QPainter>
+#include <QRegion>
+#include <QTransform>
+
+#include "focus_frame.h"
 
 namespace {
+
+// Whole units of the window that `pixels` picture pixels take in blocks of
+// `block` device pixels at `ratio` device pixels a unit, rounded up.
+int UnitsFor(int pixels, int block, double ratio) {
+  return static_cast<int>(std::ceil(pixels * block / ratio - 1e-9));
+}
 
 // A QImage over the picture's pixels, no copy. Rows lie top-down with the
 // picture's stride in both. Depths without a matching QImage format (and a
@@ -44,20 +57,54 @@ void PictureBox::SetPicture(std::unique_ptr<Picture> picture) {
   picture_ = std::move(picture);
   if (picture_ != nullptr) {
     image_ = ImageOver(*picture_);
-    resize(picture_->Width() + 2 * frameWidth(), picture_->Height() + 2 * frameWidth());
+    const double ratio = devicePixelRatioF();
+    const int block = BlockSize(ratio);
+    resize(UnitsFor(picture_->Width(), block, ratio) + 2 * frameWidth(),
+           UnitsFor(picture_->Height(), block, ratio) + 2 * frameWidth());
   }
   update();
 }
 
+int PictureBox::BlockSize(double devicePixelRatio) {
+  return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 1e-9)));
+}
+
 uint32_t PictureBox::PictureHandle() const { return picture_ != nullptr ? picture_->Handle() : 0; }
 
-float PictureBox::InnerWidth() const { return static_cast<float>(contentsRect().width()); }
-float PictureBox::InnerHeight() const { return static_cast<float>(contentsRect().height()); }
+QSize PictureBox::InnerSize() const {
+  if (picture_ != nullptr) return QSize(picture_->Width(), picture_->Height());
+  // An empty box: as many of its pixels as its inner area holds blocks.
+  const double ratio = devicePixelRatioF();
+  const double perUnit = ratio / BlockSize(ratio);
+  const QSize units = contentsRect().size();
+  return QSize(static_cast<int>(std::floor(units.width() * perUnit + 1e-9)),
+               static_cast<int>(std::floor(units.height() * perUnit + 1e-9)));
+}
+
+float PictureBox::InnerWidth() const { return static_cast<float>(InnerSize().width()); }
+float PictureBox::InnerHeight() const { return static_cast<float>(InnerSize().height()); }
 
 void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
-  if (image_.isNull()) return;
   QPainter painter(this);
-  painter.setClipRect(contentsRect());
-  painter.drawImage(contentsRect().topLeft(), image_);
+  const QRect inner = contentsRect();
+  // The focus mark on the frame alone: some styles fill what they mark.
+  painter.save();
+  painter.setClipRegion(QRegion(rect()).subtracted(QRegion(inner)));
+  DrawFocusFrame(painter, *this, rect());
+  painter.restore();
+  if (image_.isNull()) return;
+
+  // The picture in blocks of whole device pixels from the device pixel
+  // nearest the inner area's corner. Left to the painter's own scaling, a
+  // fractional ratio would make neighbouring pixels one and two device
+  // pixels wide in turn.
+  painter.setClipRect(inner);
+  const QTransform toDevice = painter.deviceTransform();
+  const QPointF corner = toDevice.map(QPointF(inner.topLeft()));
+  const double block = BlockSize(devicePixelRatioF());
+  painter.setWorldTransform(QTransform::fromScale(block, block) *
+                            QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *
+                            toDevice.inverted());
+  painter.drawImage(QPointF(0, 0), image_);
 }

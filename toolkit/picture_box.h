@@ -2,7 +2,15 @@
 // A picture box: a widget that holds one Picture and paints it, the way a
 // classic picture box does. It measures in pixels and sizes itself to its
 // picture from its top-left corner, so its inner area is the picture's size;
-// a thin sunken frame lies around that area.
+// a thin sunken frame lies around that area, and the style's focus mark
+// lies on that frame, never over the picture, while the box has the focus.
+//
+// On a screen that scales, each picture pixel is a square block of whole
+// device pixels, all of one size, copied without smoothing: at a whole
+// scale factor the factor itself (2 x 2 at 2), at a fractional one the
+// factor rounded down (1 x 1 at 1.25, 1.5 and 1.75), so that the picture
+// never outgrows the box the window's design gives it. The box's size
+// follows the blocks it draws, rounded up to whole units of the window.
 //
 // The box owns its picture. It paints through a QImage laid over the
 // picture's own pixel memory (no copy) with the picture's palette as the
@@ -30,9 +38,15 @@ class PictureBox : public QFrame {
   // The picture's bitmap handle, 0 while the box is empty.
   uint32_t PictureHandle() const;
 
-  // The inner area in pixels, single precision, as the redraw reads it.
+  // The inner area in the box's own pixels, one to a picture pixel,
+  // single precision, as the redraw reads it: the picture's size while the
+  // box holds one.
   float InnerWidth() const;
   float InnerHeight() const;
+
+  // The side, in device pixels, of the block that one picture pixel fills
+  // at `devicePixelRatio`; at least 1.
+  static int BlockSize(double devicePixelRatio);
 
   // Thickness of the frame on each side, in pixels.
   static constexpr int kFrameWidth = 2;
@@ -41,6 +55,8 @@ class PictureBox : public QFrame {
   void paintEvent(QPaintEvent* event) override;
 
  private:
+  QSize InnerSize() const;
+
   std::unique_ptr<Picture> picture_;
   QImage image_;  // borrows picture_'s pixel memory; null when it has none or its depth has no QImage format
 };

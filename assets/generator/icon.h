@@ -14,7 +14,3 @@ struct IconImage {
 std::vector<uint32_t> IconPalette();
 
 IconImage DrawIcon(int size);
-
-// A classic .ico file holding each image as a 4-bit bitmap with its
-// transparency mask.
-std::vector<uint8_t> EncodeIco(const std::vector<IconImage>& images, const std::vector<uint32_t>& palette);

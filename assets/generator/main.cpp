@@ -2,7 +2,7 @@
 // window will make of the pictures:
 //   ruota_make_assets ASSETS_DIR
 //       writes rotate2.gif, rotate1.Gif, the window icon (ruota-32.png,
-//       ruota-16.png, ruota.ico) and the launcher icon (ruota-48.png up to
+//       ruota-16.png) and the launcher icon (ruota-48.png up to
 //       ruota-256.png, ruota.svg)
 //   ruota_make_assets --preview ASSETS_DIR OUT.png [ANGLE...]
 //       draws the frames for the given angle indices (default 1 32 64 128 192)
@@ -55,7 +55,6 @@ int MakeAll(const std::string& dir) {
   const IconImage small = DrawIcon(16);
   const bool ok = WriteGif(dir + "/rotate2.gif", MakeCanvas()) && WriteGif(dir + "/rotate1.Gif", MakeSource()) &&
                   WriteIconPng(dir + "/ruota-32.png", large) && WriteIconPng(dir + "/ruota-16.png", small) &&
-                  WriteBytes(dir + "/ruota.ico", EncodeIco({large, small}, IconPalette())) &&
                   WriteLauncherIcons(dir);
   if (!ok) {
     std::fprintf(stderr, "cannot write the pictures into %s\n", dir.c_str());

@@ -1,0 +1,149 @@
+#include "command_line.h"
+
+#include <QCommandLineOption>
+#include <QCommandLineParser>
+#include <QFileInfo>
+
+namespace {
+
+const QString kCanvas = QStringLiteral("canvas");
+const QString kAngle = QStringLiteral("angle");
+const QString kAsStored = QStringLiteral("as-stored");
+const QString kExport = QStringLiteral("export");
+const QString kSweep = QStringLiteral("sweep");
+const QString kDelay = QStringLiteral("delay");
+
+// Every option once, with its help text.
+void Declare(QCommandLineParser& parser) {
+  parser.setApplicationDescription(QStringLiteral(
+      "Turns a picture under a slider, or writes the turn to a file.\n"
+      "\n"
+      "  ruota [--canvas FILE] [--angle K] [--as-stored] [SOURCE]\n"
+      "      opens the window with SOURCE (any picture file) turning on its canvas;\n"
+      "      without SOURCE, the pictures shipped with the program.\n"
+      "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]\n"
+      "  ruota --export OUT.png [--angle K] [--canvas FILE] [--as-stored] [SOURCE]\n"
+      "      writes the frame at K, or the whole sweep as a looping GIF; needs no display.\n"
+      "\n"
+      "SOURCE is converted: indices 0 and 1 become background, fully or mostly\n"
+      "transparent pixels background too, every colour is kept (more than 254 are\n"
+      "reduced to 254 by median cut), the picture is padded into a square, and\n"
+      "scaled down (nearest neighbour) when it is too large to turn uncut. Without\n"
+      "--canvas a canvas is made to fit it, with a transparent background in files."));
+  parser.addHelpOption();
+  parser.addVersionOption();
+  parser.addOption({kCanvas, QStringLiteral("Draw on the picture FILE (8 bits per pixel) instead of a made canvas; "
+                                            "converted colours take the nearest of its palette entries 2 to 255."),
+                    QStringLiteral("FILE")});
+  parser.addOption({kAngle, QStringLiteral("The slider's position, a whole number from 1 to 255 (default 1): the "
+                                           "window's first frame, or the frame exported."),
+                    QStringLiteral("K")});
+  parser.addOption({kAsStored, QStringLiteral("Take SOURCE's palette indices as they are, unconverted and unmirrored, "
+                                              "with the canvas's palette (a palette picture of at most 256 x 256).")});
+  parser.addOption({kExport, QStringLiteral("Write OUT, a .gif or a .png, instead of opening the window."),
+                    QStringLiteral("OUT")});
+  parser.addOption({kSweep, QStringLiteral("With --export to a .gif: all 306 frames of the automatic sweep "
+                                           "(1, 6, ..., 251, 255, 254, ..., 1), looping forever.")});
+  parser.addOption({kDelay, QStringLiteral("With --export to a .gif: centiseconds each frame shows, 0 to 65535 "
+                                           "(default 2)."),
+                    QStringLiteral("CS")});
+  parser.addPositionalArgument(QStringLiteral("SOURCE"),
+                               QStringLiteral("The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads."),
+                               QStringLiteral("[SOURCE]"));
+}
+
+bool WholeNumber(const QString& text, int low, int high, int& value) {
+  bool ok = false;
+  const int number = text.toInt(&ok, 10);
+  // toInt takes a sign and spaces around; a count does not.
+  if (!ok || text.isEmpty() || !text.front().isDigit() || !text.back().isDigit()) return false;
+  if (number < low || number > high) return false;
+  value = number;
+  return true;
+}
+
+CommandLine UsageError(const QString& error) {
+  CommandLine line;
+  line.mode = CommandLine::Mode::UsageError;
+  line.error = error;
+  return line;
+}
+
+// QCommandLineParser's own wording, in the program's.
+QString ParseError(const QCommandLineParser& parser) {
+  const QStringList unknown = parser.unknownOptionNames();
+  if (!unknown.isEmpty()) {
+    const QString& name = unknown.front();
+    return QStringLiteral("unknown option '%1%2'").arg(name.size() == 1 ? "-" : "--", name);
+  }
+  QString text = parser.errorText();
+  if (text.startsWith(QStringLiteral("Missing value after '"))) {
+    return QStringLiteral("option '%1' needs a value").arg(text.section('\'', 1, 1));
+  }
+  if (text.endsWith('.')) text.chop(1);
+  if (!text.isEmpty()) text[0] = text[0].toLower();
+  return text;
+}
+
+}  // namespace
+
+CommandLine ParseCommandLine(const QStringList& arguments) {
+  QCommandLineParser parser;
+  Declare(parser);
+  if (!parser.parse(arguments)) return UsageError(ParseError(parser));
+  CommandLine line;
+  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+    line.mode = CommandLine::Mode::Help;
+    return line;
+  }
+  if (parser.isSet(QStringLiteral("version"))) {
+    line.mode = CommandLine::Mode::Version;
+    return line;
+  }
+
+  const QStringList sources = parser.positionalArguments();
+  if (sources.size() > 1) return UsageError(QStringLiteral("one SOURCE at a time, not %1").arg(sources.size()));
+  if (!sources.isEmpty()) line.source = sources.front();
+  if (parser.isSet(kCanvas)) line.canvas = parser.value(kCanvas);
+  if (parser.isSet(kCanvas) && line.canvas.isEmpty()) return UsageError(QStringLiteral("option '--canvas' needs a file"));
+  line.asStored = parser.isSet(kAsStored);
+  line.sweep = parser.isSet(kSweep);
+  if (parser.isSet(kAngle) && !WholeNumber(parser.value(kAngle), 1, 255, line.angle)) {
+    return UsageError(QStringLiteral("--angle takes a whole number from 1 to 255, not '%1'").arg(parser.value(kAngle)));
+  }
+  if (line.sweep && parser.isSet(kAngle)) return UsageError(QStringLiteral("--sweep and --angle exclude each other"));
+
+  if (!parser.isSet(kExport)) {
+    if (line.sweep) return UsageError(QStringLiteral("--sweep needs --export"));
+    if (parser.isSet(kDelay)) return UsageError(QStringLiteral("--delay needs --export"));
+    line.mode = CommandLine::Mode::Window;
+    return line;
+  }
+  line.mode = CommandLine::Mode::Export;
+  line.output = parser.value(kExport);
+  const QString suffix = QFileInfo(line.output).suffix().toLower();
+  if (suffix == QStringLiteral("gif")) {
+    line.format = CommandLine::Format::Gif;
+  } else if (suffix == QStringLiteral("png")) {
+    line.format = CommandLine::Format::Png;
+  } else {
+    return UsageError(QStringLiteral("--export writes a .gif or a .png file, not '%1'").arg(line.output));
+  }
+  if (line.format == CommandLine::Format::Png && line.sweep) {
+    return UsageError(QStringLiteral("--sweep writes a .gif, not a .png"));
+  }
+  if (parser.isSet(kDelay)) {
+    if (line.format == CommandLine::Format::Png) return UsageError(QStringLiteral("--delay needs a .gif"));
+    if (!WholeNumber(parser.value(kDelay), 0, 65535, line.delayCentiseconds)) {
+      return UsageError(
+          QStringLiteral("--delay takes a whole number from 0 to 65535, not '%1'").arg(parser.value(kDelay)));
+    }
+  }
+  return line;
+}
+
+QString HelpText() {
+  QCommandLineParser parser;
+  Declare(parser);
+  return parser.helpText();
+}

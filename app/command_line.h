@@ -1,0 +1,38 @@
+#pragma once
+// The command line, parsed with QCommandLineParser:
+//
+//   ruota [--canvas FILE] [--angle K] [--as-stored] [SOURCE]     the window
+//   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]
+//   ruota --export OUT.png [--angle K] [--canvas FILE] [--as-stored] [SOURCE]
+//   ruota -h | --help | -v | --version
+//
+// Parsing needs no application object and touches no file; what is wrong
+// with a command line is a usage error, reported by the caller as
+// "ruota: <error>" and the Try line, exit status 2.
+
+#include <QString>
+#include <QStringList>
+
+class QCommandLineParser;
+
+struct CommandLine {
+  enum class Mode { Window, Export, Help, Version, UsageError };
+  enum class Format { Gif, Png };
+
+  Mode mode = Mode::Window;
+  QString error;    // for UsageError: what is wrong, without the program's name
+  QString source;   // empty: the shipped pair from the program's directory
+  QString canvas;   // empty: made for the source, or the shipped one
+  QString output;   // for Export
+  Format format = Format::Gif;
+  int angle = 1;    // the slider's position: the window's start, the exported frame
+  bool sweep = false;
+  bool asStored = false;
+  int delayCentiseconds = 2;
+};
+
+// `arguments` as the program received them, the program's own name first.
+CommandLine ParseCommandLine(const QStringList& arguments);
+
+// The --help text; needs the application object (for the program's name).
+QString HelpText();

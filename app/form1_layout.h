@@ -1,0 +1,71 @@
+#pragma once
+// Where the window's controls go and which font their captions take, worked
+// out in one place. The design is in twips (twips.h): each control's
+// rectangle comes from the table in form1_layout.cpp at the screen's logical
+// dpi, and the window's inner area, which is also its smallest size, holds
+// them all.
+//
+// The label's and the button's captions take the toolkit's default family
+// at the largest size, from the default size down to kSmallestPointSize in
+// half points, at which they fit their boxes. The label's text ends where
+// the button begins (the button lies over the label's right end), so no
+// glyph of it lies under the button. When even the smallest size leaves the
+// label's lines taller than its box, the label grows downward and the
+// window with it.
+
+#include <QFont>
+#include <QRect>
+#include <QSize>
+
+class QLabel;
+class QPushButton;
+class QScrollBar;
+class QWidget;
+
+// Below this a caption no longer reads well.
+inline constexpr double kSmallestPointSize = 7.0;
+
+struct Form1Layout {
+  QSize inner;  // the window's inner area
+  QRect command1;
+  QRect hscroll1;
+  QRect pictbox;
+  QRect pictbuf;
+  QRect label1;
+  // The width of the label's right end that lies under the button: its text
+  // area stops short of it.
+  int labelUnderButton = 0;
+  QFont labelFont;
+  QFont buttonFont;
+};
+
+// The layout at `dpiX` x `dpiY` for the captions that `label` and `button`
+// hold, measured in the toolkit's default font for each and with the
+// button's style for its margins.
+Form1Layout LayOutForm1(double dpiX, double dpiY, const QLabel& label, const QPushButton& button);
+
+// The layout with a canvas whose box is `pictbox` large: a box taller than
+// designed moves the slider, the label and the button down by as much (they
+// keep their places under its bottom edge) and the window grows with them;
+// a wider one widens the window to show it whole, with the design's margin
+// right of it. A box no larger than designed changes nothing.
+Form1Layout FitToPictbox(Form1Layout layout, QSize pictbox);
+
+// The window and its five controls, wherever they live: Form1's, or the
+// bare window's of the start-up benchmark.
+struct Form1Controls {
+  QWidget* window;
+  QPushButton* command1;
+  QScrollBar* hscroll1;
+  QWidget* pictbox;
+  QWidget* pictbuf;
+  QLabel* label1;
+};
+
+// Puts each control in its place with its font, and sizes the window.
+void PlaceControls(const Form1Layout& layout, const Form1Controls& controls);
+
+// The same for Form1, where a picture box that holds a picture keeps the
+// size it took from it and only moves.
+class Form1;
+void ApplyLayout(Form1& form, Form1Layout layout);

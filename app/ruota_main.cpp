@@ -1,0 +1,163 @@
+#include "ruota_main.h"
+
+#include <cstdio>
+#include <exception>
+#include <new>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QFileInfo>
+#include <QtGlobal>
+#include <QStringList>
+
+#include "command_line.h"
+#include "display_check.h"
+#include "error_report.h"
+#include "message_box.h"
+#include "output_file.h"
+#include "program_dir.h"
+#include "startup.h"
+#include "sweep_positions.h"
+#include "turn_export.h"
+#include "turn_pictures.h"
+#include "version.h"
+
+namespace {
+
+// What the user reads as the program's name, and the window's title.
+constexpr const char* kName = "ruota";
+const QString kTitle = QStringLiteral("Ruota");
+
+void Say(FILE* stream, const QString& text) {
+  std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
+  std::fflush(stream);
+}
+
+void Complain(const QString& text) { Say(stderr, QStringLiteral("ruota: ") + text); }
+
+int UsageError(const QString& text) {
+  Complain(text);
+  Say(stderr, QStringLiteral("Try 'ruota --help' for more information."));
+  return 2;
+}
+
+int NoDisplay() {
+  Complain(QStringLiteral("cannot open the window: no display; --export works without one"));
+  return 1;
+}
+
+// Qt's readers speak for themselves on standard error ("libpng error:
+// Read Error"); an export says in its own one line what went wrong, so
+// only Qt's critical and fatal messages pass.
+void QuietReaders(QtMsgType type, const QMessageLogContext& context, const QString& text) {
+  if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
+  qt_message_output(type, context, text);
+}
+
+int Export(const CommandLine& line) {
+  qInstallMessageHandler(QuietReaders);
+  TurnPictures pictures;
+  QString error;
+  QStringList notes;
+  if (!LoadTurnPictures(line, ProgramDirectory(), pictures, error, notes)) {
+    Complain(error);
+    return 1;
+  }
+  for (const QString& note : notes) Complain(note);
+  if (pictures.canvas->BitsPerPixel() != 8) {
+    Complain(pictures.canvasPath + QStringLiteral(":") + QString::fromUtf8(kEightBitOnly.data(), kEightBitOnly.size()));
+    return 1;
+  }
+  const QString output = QFileInfo(line.output).absoluteFilePath();
+  if (IsOneOf(line.output, pictures.inputs)) {
+    Complain(output + QStringLiteral(": is an input of this export; it is never written"));
+    return 1;
+  }
+  TurnExport job;
+  job.canvas = pictures.canvas.get();
+  job.source = pictures.source.get();
+  job.transparentBackground = pictures.madeCanvas;
+  job.colours = pictures.colours;
+  job.output = line.output;
+  job.format = line.format == CommandLine::Format::Png ? TurnExport::Format::Png : TurnExport::Format::Gif;
+  if (line.sweep) {
+    const auto sweep = SweepPositions();
+    job.positions.assign(sweep.begin(), sweep.end());
+  } else {
+    job.positions = {static_cast<int16_t>(line.angle)};
+  }
+  job.delayCentiseconds = line.delayCentiseconds;
+  const ExportOutcome outcome = ExportTurn(job);
+  if (!outcome.written) {
+    Complain(output + QStringLiteral(": ") + outcome.reason);
+    return 1;
+  }
+  return 0;
+}
+
+int Window(int argc, char** argv, const CommandLine& line) {
+  if (!DisplayAvailable()) return NoDisplay();
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(kTitle);
+  TurnPictures pictures;
+  QString error;
+  QStringList notes;
+  if (!LoadTurnPictures(line, ProgramDirectory(), pictures, error, notes)) {
+    ShowErrorReport(QStringLiteral("ruota: ") + error);
+    return 1;
+  }
+  for (const QString& note : notes) Complain(note);
+  const QString name = QFileInfo(line.source.isEmpty() ? pictures.sourcePath : line.source).fileName();
+  return RunProgramWith(ProgramDirectory(), std::move(pictures.canvas), std::move(pictures.source),
+                        kTitle + QStringLiteral(" \u2014 ") + name, line.angle);
+}
+
+int Run(int argc, char** argv) {
+  if (argc <= 1) {
+    // No arguments: the window with the shipped pictures, as it always was.
+    if (!DisplayAvailable()) return NoDisplay();
+    QApplication application(argc, argv);
+    QApplication::setApplicationName(kTitle);
+    return RunProgram(ProgramDirectory());
+  }
+  QStringList arguments;
+  for (int n = 0; n < argc; ++n) arguments << QString::fromLocal8Bit(argv[n]);
+  const CommandLine line = ParseCommandLine(arguments);
+  switch (line.mode) {
+    case CommandLine::Mode::UsageError:
+      return UsageError(line.error);
+    case CommandLine::Mode::Version:
+      Say(stdout, QStringLiteral("%1 %2").arg(kName, kVersion));
+      return 0;
+    case CommandLine::Mode::Help: {
+      // The help's usage line names the program as the user calls it.
+      int count = 1;
+      char name[] = "ruota";
+      char* names[] = {name, nullptr};
+      QCoreApplication application(count, names);
+      std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+      return 0;
+    }
+    case CommandLine::Mode::Export: {
+      QCoreApplication application(argc, argv);
+      QCoreApplication::setApplicationName(kTitle);
+      return Export(line);
+    }
+    case CommandLine::Mode::Window:
+      return Window(argc, argv, line);
+  }
+  return 2;
+}
+
+}  // namespace
+
+int RuotaMain(int argc, char** argv) {
+  try {
+    return Run(argc, argv);
+  } catch (const std::bad_alloc&) {
+    Complain(QStringLiteral("not enough memory"));
+  } catch (const std::exception&) {
+    Complain(QStringLiteral("internal error; nothing was written"));
+  }
+  return 1;
+}

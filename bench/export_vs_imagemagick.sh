@@ -1,0 +1,131 @@
+#!/usr/bin/env bash
+# The 306-frame sweep exported by ruota next to the same turn made by
+# ImageMagick (Debian's convert-im6.q16: -distort SRT, point filter, -loop 0)
+# and next to Pillow re-encoding ruota's own frames with optimize=True, all
+# on one core. Run by hand, never by CTest:
+#
+#   bench/export_vs_imagemagick.sh build/<dir> [runs]
+#
+# Needs imagemagick and python3-pil (Debian), taskset and awk. Prints the time (best of `runs`) and the
+# file size of each, for a 150 x 150 source on a 200 x 200 canvas and for
+# the shipped pair.
+set -euo pipefail
+build=$(cd "${1:?usage: $0 build/<dir> [runs]}" && pwd)
+runs=${2:-3}
+ruota="$build/app/ruota"
+here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
+work=$(mktemp -d)
+trap 'rm -rf "$work"' EXIT
+cd "$work"
+one_core=(taskset -c 0)
+
+# The pictures: a 150 x 150 source and a 200 x 200 canvas sharing a palette,
+# indices 0 and 1 the source's background.
+/usr/bin/python3 - <<'PY'
+from PIL import Image, ImageDraw
+palette = [255, 255, 255, 240, 240, 240]
+for n in range(2, 256):
+    palette += [(n * 37) % 256, (n * 91) % 256, (n * 53) % 256]
+source = Image.new("P", (150, 150), 0)
+draw = ImageDraw.Draw(source)
+for n in range(2, 60):
+    draw.ellipse((n, n * 2 % 100, n + 60, n * 2 % 100 + 40), fill=n)
+draw.rectangle((0, 0, 20, 20), fill=200)
+source.putpalette(palette)
+source.save("source.gif", optimize=False)
+canvas = Image.new("P", (200, 200), 0)
+canvas.putpalette(palette)
+canvas.save("canvas.gif", optimize=False)
+# For ImageMagick: the source mirrored through its anti-diagonal, as the
+# turn mirrors it, with its background transparent.
+rgba = source.convert("RGBA")
+pixels = rgba.load()
+for y in range(150):
+    for x in range(150):
+        if source.getpixel((x, y)) in (0, 1):
+            pixels[x, y] = (0, 0, 0, 0)
+rgba.transpose(Image.Transpose.TRANSVERSE).save("source-im.png")
+PY
+
+calc() { awk "BEGIN { printf \"%.4f\", $1 }"; }
+
+best() {  # best wall time of $runs runs of the command, in seconds
+  local best_time=""
+  for _ in $(seq "$runs"); do
+    local start end elapsed
+    start=$(date +%s.%N)
+    "$@" >/dev/null 2>&1
+    end=$(date +%s.%N)
+    elapsed=$(calc "$end - $start")
+    if [ -z "$best_time" ] || awk "BEGIN { exit !($elapsed < $best_time) }"; then best_time=$elapsed; fi
+  done
+  printf '%.3f' "$best_time"
+}
+
+size() { stat -c %s "$1"; }
+
+# The positions of the sweep: 1, 6, ..., 251, then 255, 254, ..., 1.
+positions=$( (seq 1 5 251; seq 255 -1 1) | tr '\n' ' ')
+
+imagemagick_turn() {  # canvas, source (RGBA), out
+  local args=(-limit thread 1 -delay 2 -loop 0)
+  local last centre
+  last=$(/usr/bin/python3 -c "from PIL import Image; print(Image.open('$2').size[0] - 1)")
+  centre=$(calc "$last / 1.5")
+  local half viewport
+  half=$(calc "$last / 2")
+  viewport=$(identify-im6.q16 -format %wx%h "$1")
+  for p in $positions; do
+    local degrees
+    degrees=$(calc "-360 * $p / 255")
+    args+=("(" "$1" "(" "$2" -virtual-pixel transparent -filter point
+           -define "distort:viewport=$viewport+0+0"
+           -distort SRT "$half,$half 1 $degrees $centre,$centre" ")"
+           -composite ")")
+  done
+  convert-im6.q16 "${args[@]}" "$3"
+}
+
+pillow_optimised() {  # in, out: ruota's frames as Pillow decodes them, saved again with optimize=True
+  /usr/bin/python3 - "$1" "$2" <<'PY'
+import sys
+from PIL import Image, ImageSequence
+frames = [f.convert("RGBA") for f in ImageSequence.Iterator(Image.open(sys.argv[1]))]
+frames[0].save(sys.argv[2], save_all=True, append_images=frames[1:], optimize=True, duration=20, loop=0, disposal=1)
+PY
+}
+
+report() {  # label, seconds, file
+  printf '%-44s %9s s %10s bytes\n' "$1" "$2" "$(size "$3")"
+}
+
+echo "150 x 150 source on a 200 x 200 canvas, 306 frames, one core, best of $runs:"
+t=$(best "${one_core[@]}" "$ruota" --export ruota.gif --sweep --canvas canvas.gif --as-stored source.gif)
+report "ruota --export --sweep" "$t" ruota.gif
+t=$(best "${one_core[@]}" "$ruota" --export mine.gif --sweep "$work/source-im.png")
+report "ruota --export --sweep (converted, made canvas)" "$t" mine.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); positions='$positions'; imagemagick_turn canvas.gif source-im.png im.gif")
+report "convert-im6.q16 -distort SRT" "$t" im.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised ruota.gif pillow.gif")
+report "Pillow optimize=True, ruota's frames" "$t" pillow.gif
+
+echo
+echo "The shipped pair (rotate1.Gif on rotate2.gif):"
+t=$(best "${one_core[@]}" "$ruota" --export shipped.gif --sweep)
+report "ruota --export --sweep" "$t" shipped.gif
+/usr/bin/python3 - "$build/app/rotate1.Gif" <<'PY'
+import sys
+from PIL import Image
+source = Image.open(sys.argv[1])
+rgba = source.convert("RGBA")
+pixels = rgba.load()
+for y in range(source.size[1]):
+    for x in range(source.size[0]):
+        if source.getpixel((x, y)) in (0, 1):
+            pixels[x, y] = (0, 0, 0, 0)
+rgba.transpose(Image.Transpose.TRANSVERSE).save("shipped-im.png")
+PY
+t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); positions='$positions'; imagemagick_turn '$build/app/rotate2.gif' shipped-im.png shipped-im.gif")
+report "convert-im6.q16 -distort SRT" "$t" shipped-im.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised shipped.gif shipped-pillow.gif")
+report "Pillow optimize=True, ruota's frames" "$t" shipped-pillow.gif

@@ -1,0 +1,11 @@
+#!/usr/bin/env bash
+# The sweep of the real program under Xvfb as a person sees it: SWEEPS paced
+# and SWEEPS unpaced sweeps (default 5), Esc once, and CLOSES closes by the
+# window manager's message in the middle of a sweep (default 20). Prints one
+# line per run, then medians and extremes. Needs Xvfb (Debian: xvfb).
+#
+#   bench/measure_sweep.sh [build directory] [sweeps] [closes]
+set -euo pipefail
+top=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
+build=${1:-$top/build/perf}
+exec "$build/bench/ruota_sweep_watch" "$build/app/ruota" "${2:-5}" "${3:-20}"

@@ -1,0 +1,96 @@
+#include "import_harness.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QImageReader>
+
+#include "angle_tables.h"
+#include "form_state.h"
+#include "message_box.h"
+#include "offset_tables.h"
+#include "picture.h"
+#include "picture_import.h"
+#include "remap.h"
+
+namespace {
+
+[[noreturn]] void Broken(const char* what) {
+  std::fprintf(stderr, "import harness: %s\n", what);
+  std::abort();
+}
+
+void Check(bool holds, const char* what) {
+  if (!holds) Broken(what);
+}
+
+class RefusalIsAFault : public MessageBox {
+ public:
+  void Show(std::string_view, MessageStyle) override { Broken("the remap refused a converted picture's canvas"); }
+};
+
+// Qt finds its image format plugins through the application object.
+void EnsureApplication() {
+  static int argc = 1;
+  static char name[] = "fuzz_import";
+  static char* argv[] = {name, nullptr};
+  static QCoreApplication* application = new QCoreApplication(argc, argv);
+  (void)application;
+}
+
+void CheckConverted(const ConvertedPicture& converted, bool made) {
+  const Picture& source = *converted.source;
+  Check(source.Width() == source.Height() && source.Width() >= 1 && source.Width() <= 256,
+        "a converted source is not a square of at most 256");
+  Check(converted.drawn.width() <= source.Width() && converted.drawn.height() <= source.Height(),
+        "the drawn picture does not fit its source");
+  Check((converted.canvas != nullptr) == made, "a canvas was made when one was given, or not made");
+  for (int32_t y = 0; y < source.Height(); ++y) {
+    for (int32_t x = 0; x < source.Stride(); ++x) {
+      const uint8_t v = source.Row(y)[x];
+      Check(x < source.Width() || v == 0, "a converted source has something in its padding");
+      Check(!made || v < converted.colours, "a converted source uses an index past its palette");
+    }
+  }
+}
+
+void DrawSome(Picture& canvas, const Picture& source) {
+  FormState state;
+  FillAngleTables(state);
+  RefusalIsAFault box;
+  const auto side = static_cast<float>(source.Width());
+  for (const int16_t position : {int16_t{1}, int16_t{100}, int16_t{200}}) {
+    ComputeOffsetTables(state, side, side, position);
+    DoImagePro(state, canvas.Handle(), source.Handle(), box);
+  }
+}
+
+}  // namespace
+
+bool RunImportInput(const uint8_t* data, std::size_t size) {
+  EnsureApplication();
+  // Small enough that a declared size can never make the fuzzer run out of memory.
+  QImageReader::setAllocationLimit(128);
+  const std::vector<uint8_t> bytes(data, data + size);
+  QImage image;
+  QSize given;
+  QString reason;
+  if (!DecodeShownImage(bytes, image, given, reason)) {
+    Check(!reason.isEmpty(), "a picture that cannot be read comes without a reason");
+    Check(!reason.contains(QStringLiteral("std::")), "a reason speaks of C++");
+    return false;
+  }
+  Check(!image.isNull() && given.isValid(), "a picture read has no pixels or no size");
+  ConvertedPicture made = ConvertForTurn(image, nullptr);
+  CheckConverted(made, true);
+  DrawSome(*made.canvas, *made.source);
+  // The made canvas lends its palette to a second conversion.
+  const ConvertedPicture onCanvas = ConvertForTurn(image, made.canvas.get());
+  CheckConverted(onCanvas, false);
+  DrawSome(*made.canvas, *onCanvas.source);
+  return true;
+}

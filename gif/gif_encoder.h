@@ -1,0 +1,81 @@
+#pragma once
+// Writes an 8-bit picture, or a sequence of them, as a GIF file with
+// giflib's encoder. Bytes go out through a sink as each frame is encoded,
+// so nothing of the file is held in memory beyond giflib's own buffers.
+//
+// The order of calls: Open (header, logical screen, global palette and,
+// for an animation, the loop extension), one AddFrame per frame, Close.
+// The first failure sticks: later calls do nothing and return false, and
+// Error() says what went wrong.
+
+#include <cstddef>
+#include <cstdint>
+#include <functional>
+#include <string>
+
+#include "picture.h"
+
+struct GifFileType;
+
+// Receives the file's bytes in order; returns false when it cannot take
+// them (a full disk), which ends the encoding.
+using GifSink = std::function<bool(const uint8_t* data, std::size_t size)>;
+
+// What a decoder does with a frame's area before it draws the next one.
+enum class GifDisposal : uint8_t {
+  Keep = 1,               // leave the frame in place; the next draws over it
+  RestoreBackground = 2,  // clear the frame's area to the background (transparent with one)
+};
+
+struct GifRect {
+  int left = 0;
+  int top = 0;
+  int width = 0;
+  int height = 0;
+};
+
+struct GifScreen {
+  int width = 0;
+  int height = 0;
+  // The global palette: the first `colours` entries of `palette`, rounded
+  // up to a power of two (2 to 256) as GIF wants; missing entries are black.
+  Picture::Palette palette{};
+  int colours = 256;
+  // -1: a single picture, no loop extension; 0: loop forever; n: n loops.
+  int loops = -1;
+};
+
+struct GifFrameOptions {
+  int delayCentiseconds = 0;
+  GifDisposal disposal = GifDisposal::Keep;
+  int transparentIndex = -1;  // -1: none
+};
+
+class GifEncoder {
+ public:
+  GifEncoder() = default;
+  ~GifEncoder();
+  GifEncoder(const GifEncoder&) = delete;
+  GifEncoder& operator=(const GifEncoder&) = delete;
+
+  bool Open(GifSink sink, const GifScreen& screen);
+  // The frame `rect` of `pixels`, an 8-bit picture of the screen's size
+  // (rows `stride` bytes apart), placed at the same place on the screen. A
+  // graphics control extension carries the delay, disposal and
+  // transparency; a single picture with none of them gets no extension.
+  bool AddFrame(const uint8_t* pixels, std::ptrdiff_t stride, const GifRect& rect, const GifFrameOptions& options);
+  // Writes the trailer and flushes everything to the sink.
+  bool Close();
+
+  const std::string& Error() const { return error_; }
+
+ private:
+  static int Write(GifFileType* gif, const uint8_t* data, int length);
+  bool Fail(const std::string& what, int code);
+
+  GifFileType* gif_ = nullptr;  // giflib's handle, closed by Close() or the destructor
+  GifSink sink_;
+  GifScreen screen_;
+  bool sinkFailed_ = false;
+  std::string error_;
+};

@@ -1,0 +1,238 @@
+// The command line: the parser as a table, then the real program for the
+// messages and exit statuses a user sees, and for what it must never write.
+
+#include <gtest/gtest.h>
+
+#include <sys/mount.h>
+#include <unistd.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "command_line.h"
+#include "gif_writer.h"
+#include "program_run.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(RUOTA_PROGRAM);
+
+using Mode = CommandLine::Mode;
+
+struct ParseCase {
+  const char* name;
+  QStringList arguments;
+  Mode mode;
+  QString error = {};  // for a usage error
+};
+
+const ParseCase kParseCases[] = {
+    {"window_bare_source", {"me.png"}, Mode::Window},
+    {"window_all_options", {"--canvas", "c.gif", "--angle", "77", "--as-stored", "me.gif"}, Mode::Window},
+    {"export_gif_angle", {"--export", "o.gif", "--angle", "255", "me.png"}, Mode::Export},
+    {"export_gif_sweep_delay", {"--export", "o.GIF", "--sweep", "--delay", "0"}, Mode::Export},
+    {"export_png", {"--export=o.png", "--angle=3"}, Mode::Export},
+    {"help", {"--help"}, Mode::Help},
+    {"help_short", {"-h"}, Mode::Help},
+    {"version", {"--version"}, Mode::Version},
+    {"version_short", {"-v"}, Mode::Version},
+    {"unknown_option", {"--turn", "me.png"}, Mode::UsageError, "unknown option '--turn'"},
+    {"unknown_short_option", {"-x"}, Mode::UsageError, "unknown option '-x'"},
+    {"angle_zero", {"--angle", "0"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '0'"},
+    {"angle_256", {"--angle", "256"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '256'"},
+    {"angle_fraction", {"--angle", "1.5"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '1.5'"},
+    {"angle_signed", {"--angle", "+4"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '+4'"},
+    {"angle_without_value", {"--angle"}, Mode::UsageError, "option '--angle' needs a value"},
+    {"sweep_without_export", {"--sweep"}, Mode::UsageError, "--sweep needs --export"},
+    {"sweep_with_angle", {"--export", "o.gif", "--sweep", "--angle", "4"}, Mode::UsageError,
+     "--sweep and --angle exclude each other"},
+    {"sweep_to_png", {"--export", "o.png", "--sweep"}, Mode::UsageError, "--sweep writes a .gif, not a .png"},
+    {"two_sources", {"a.png", "b.png"}, Mode::UsageError, "one SOURCE at a time, not 2"},
+    {"export_other_format", {"--export", "o.jpg"}, Mode::UsageError,
+     "--export writes a .gif or a .png file, not 'o.jpg'"},
+    {"delay_without_export", {"--delay", "5"}, Mode::UsageError, "--delay needs --export"},
+    {"delay_out_of_range", {"--export", "o.gif", "--delay", "65536"}, Mode::UsageError,
+     "--delay takes a whole number from 0 to 65535, not '65536'"},
+};
+
+class Parse : public testing::TestWithParam<ParseCase> {};
+
+TEST_P(Parse, GivesItsModeOrItsError) {
+  const ParseCase& c = GetParam();
+  const CommandLine line = ParseCommandLine(QStringList{"ruota"} + c.arguments);
+  EXPECT_EQ(line.mode, c.mode);
+  EXPECT_EQ(line.error.toStdString(), c.error.toStdString());
+}
+
+INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::ValuesIn(kParseCases),
+                         [](const testing::TestParamInfo<ParseCase>& row) { return std::string(row.param.name); });
+
+TEST(ParseValues, EachOptionReachesItsField) {
+  const CommandLine line = ParseCommandLine(
+      {"ruota", "--export", "out.gif", "--canvas", "c.gif", "--as-stored", "--sweep", "--delay", "7", "me.gif"});
+  EXPECT_EQ(line.output, "out.gif");
+  EXPECT_EQ(line.format, CommandLine::Format::Gif);
+  EXPECT_EQ(line.canvas, "c.gif");
+  EXPECT_TRUE(line.asStored);
+  EXPECT_TRUE(line.sweep);
+  EXPECT_EQ(line.delayCentiseconds, 7);
+  EXPECT_EQ(line.source, "me.gif");
+  const CommandLine window = ParseCommandLine({"ruota", "--angle", "64"});
+  EXPECT_EQ(window.angle, 64);
+  EXPECT_EQ(window.delayCentiseconds, 2);
+  EXPECT_EQ(ParseCommandLine({"ruota", "--export", "a.png"}).format, CommandLine::Format::Png);
+}
+
+QStringList Entries(const QString& directory) {
+  return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
+}
+
+TEST(ProgramUsageErrors, SayWhatIsWrongAndWriteNothing) {
+  QTemporaryDir dir;
+  for (const ParseCase& c : kParseCases) {
+    if (c.mode != Mode::UsageError) continue;
+    const ProgramResult run = RunCommand(kProgram, c.arguments, dir.path());
+    EXPECT_EQ(run.status, 2) << c.name;
+    EXPECT_EQ(run.err, "ruota: " + c.error + "\nTry 'ruota --help' for more information.\n") << c.name;
+    EXPECT_EQ(run.out, "") << c.name;
+  }
+  EXPECT_EQ(Entries(dir.path()), QStringList());
+}
+
+TEST(ProgramHelpAndVersion, GoToStandardOutput) {
+  QTemporaryDir dir;
+  for (const char* option : {"--help", "-h"}) {
+    const ProgramResult run = RunCommand(kProgram, {option}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_TRUE(run.out.startsWith("Usage: ruota [options] [SOURCE]\n")) << run.out.toStdString();
+    EXPECT_TRUE(run.out.contains("--export <OUT>"));
+    EXPECT_EQ(run.err, "");
+  }
+  for (const char* option : {"--version", "-v"}) {
+    const ProgramResult run = RunCommand(kProgram, {option}, dir.path());
+    EXPECT_EQ(run.status, 0);
+    EXPECT_EQ(run.out, QStringLiteral("ruota %1\n").arg(RUOTA_VERSION));
+  }
+}
+
+TEST(ProgramWithoutDisplay, SaysSoInsteadOfAborting) {
+  QTemporaryDir dir;
+  for (const QStringList& arguments : {QStringList{}, QStringList{"--angle", "9"}}) {
+    const ProgramResult run = RunCommand(kProgram, arguments, dir.path());
+    EXPECT_EQ(run.status, 1);
+    EXPECT_EQ(run.err, "ruota: cannot open the window: no display; --export works without one\n");
+  }
+  // A DISPLAY that names no X server that answers is no display either.
+  QProcessEnvironment environment = HeadlessEnvironment();
+  environment.insert("DISPLAY", ":65000");
+  const ProgramResult run = RunCommand(kProgram, {}, dir.path(), environment);
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(run.err, "ruota: cannot open the window: no display; --export works without one\n");
+}
+
+void Write(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(bytes);
+}
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray SmallGif() {
+  const std::vector<uint8_t> bytes =
+      EncodeGif(SimpleGif(6, 5, std::vector<uint8_t>(30, 2), {0xFFFFFF, 0x000000, 0xFF0000}));
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+struct FileErrorCase {
+  const char* name;
+  QStringList arguments;  // in a directory holding me.gif and Me.png
+  QString error;          // after "ruota: <dir>/"
+};
+
+TEST(ProgramFileErrors, NameTheFullPathAndTheReason) {
+  QTemporaryDir dir;
+  Write(dir.filePath("me.gif"), SmallGif());
+  Write(dir.filePath("Me.png"), SmallGif());
+  Write(dir.filePath("text.png"), "just text\n");
+  QImage(8, 8, QImage::Format_RGB32).save(dir.filePath("true.png"));
+  const FileErrorCase cases[] = {
+      {"missing", {"--export", "o.gif", "gone.png"}, "gone.png: file not found"},
+      {"case_differs", {"--export", "o.gif", "me.png"}, "me.png: file not found; did you mean Me.png?"},
+      {"not_a_picture", {"--export", "o.gif", "text.png"},
+       "text.png: not a picture file that can be read (its format is unknown)"},
+      {"as_stored_without_palette", {"--export", "o.gif", "--as-stored", "true.png"},
+       "true.png: the picture has no palette; --as-stored takes the indices of a palette picture (a GIF, or a PNG or "
+       "BMP with a palette)"},
+      {"canvas_missing", {"--export", "o.gif", "--canvas", "none.gif", "me.gif"}, "none.gif: file not found"},
+      {"canvas_not_8_bit", {"--export", "o.gif", "--canvas", "true.png", "me.gif"}, "true.png: 8-bit bitmaps only"},
+      {"output_directory_missing", {"--export", "no/o.gif", "me.gif"}, ""},
+  };
+  for (const FileErrorCase& c : cases) {
+    const ProgramResult run = RunCommand(kProgram, c.arguments, dir.path());
+    EXPECT_EQ(run.status, 1) << c.name;
+    if (!c.error.isEmpty()) {
+      EXPECT_EQ(run.err.toStdString(), ("ruota: " + dir.filePath(c.error) + "\n").toStdString()) << c.name;
+    } else {
+      EXPECT_TRUE(run.err.startsWith("ruota: " + dir.filePath("no/o.gif") + ": cannot write: ")) << run.err.toStdString();
+    }
+    EXPECT_FALSE(run.err.contains("std::")) << c.name;
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("o.gif")));
+}
+
+TEST(ProgramOutput, NeverAnInputWhateverItsSpelling) {
+  QTemporaryDir dir;
+  const QByteArray original = SmallGif();
+  Write(dir.filePath("me.gif"), original);
+  ASSERT_EQ(::symlink("me.gif", QFile::encodeName(dir.filePath("link.gif")).constData()), 0);
+  ASSERT_EQ(::link(QFile::encodeName(dir.filePath("me.gif")).constData(),
+                   QFile::encodeName(dir.filePath("hard.gif")).constData()), 0);
+  for (const QString& output : {QStringLiteral("link.gif"), QStringLiteral("hard.gif"), QStringLiteral("./me.gif"),
+                                QStringLiteral("../") + QFileInfo(dir.path()).fileName() + "/me.gif"}) {
+    const ProgramResult run = RunCommand(kProgram, {"--export", output, "--sweep", "me.gif"}, dir.path());
+    EXPECT_EQ(run.status, 1) << output.toStdString();
+    EXPECT_TRUE(run.err.endsWith(": is an input of this export; it is never written\n")) << run.err.toStdString();
+    EXPECT_EQ(Read(dir.filePath("me.gif")), original);
+  }
+  // The canvas is an input too.
+  const ProgramResult run = RunCommand(kProgram, {"--export", "./hard.gif", "--canvas", "me.gif", "me.gif"}, dir.path());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_EQ(Read(dir.filePath("me.gif")), original);
+}
+
+TEST(ProgramOutput, AFullDiskLeavesNoPartFileAndTheOldOneAsItWas) {
+  if (::geteuid() != 0) GTEST_SKIP() << "a small tmpfs to fill needs root";
+  QTemporaryDir dir;
+  const QString disk = dir.filePath("disk");
+  ASSERT_TRUE(QDir().mkpath(disk));
+  if (::mount("tmpfs", QFile::encodeName(disk).constData(), "tmpfs", 0, "size=64k") != 0) {
+    GTEST_SKIP() << "cannot mount a tmpfs here";
+  }
+  const QByteArray old = "an old file\n";
+  Write(disk + "/out.gif", old);
+  // The shipped pair's sweep is far larger than 64 KiB.
+  const ProgramResult run = RunCommand(kProgram, {"--export", disk + "/out.gif", "--sweep"}, dir.path());
+  const QStringList left = Entries(disk);
+  const QByteArray kept = Read(disk + "/out.gif");
+  ::umount(QFile::encodeName(disk).constData());
+  EXPECT_EQ(run.status, 1);
+  EXPECT_TRUE(run.err.startsWith("ruota: " + disk + "/out.gif: cannot write: ")) << run.err.toStdString();
+  EXPECT_EQ(left, QStringList{"out.gif"});
+  EXPECT_EQ(kept, old);
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

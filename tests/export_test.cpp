@@ -1,0 +1,256 @@
+// The real program's export, decoded by Qt's own readers: every frame is
+// the canvas the window would show, as the plain reference remap draws it,
+// and pictures of one's own turn with their colours, upright and uncut.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <map>
+#include <set>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "angle_tables.h"
+#include "decoded_gif.h"
+#include "form_state.h"
+#include "gif_writer.h"
+#include "offset_tables.h"
+#include "program_run.h"
+#include "reference_remap.h"
+#include "sweep_positions.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(RUOTA_PROGRAM);
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A canvas and a source of their own, as GIF files, and the frames the
+// turning core draws from them.
+struct StoredPair {
+  int canvasWidth, canvasHeight, sourceWidth, sourceHeight;
+  std::vector<uint32_t> palette;  // 256 colours, all different
+  std::vector<uint8_t> source;
+
+  StoredPair(int cw, int ch, int sw, int sh) : canvasWidth(cw), canvasHeight(ch), sourceWidth(sw), sourceHeight(sh) {
+    for (uint32_t n = 0; n < 256; ++n) palette.push_back((n * 0x3B1F07u + 0x102030u) & 0xFFFFFF);
+    for (int y = 0; y < sh; ++y) {
+      for (int x = 0; x < sw; ++x) source.push_back(static_cast<uint8_t>((x * 7 + y * 13 + x * y) % 97 < 20 ? x % 2 : 2 + (x + 3 * y) % 200));
+    }
+  }
+
+  bool Write(const QString& dir) const {
+    return WriteGifFile((dir + "/canvas.gif").toStdString(),
+                        SimpleGif(canvasWidth, canvasHeight, std::vector<uint8_t>(size_t(canvasWidth) * canvasHeight, 5), palette)) &&
+           WriteGifFile((dir + "/source.gif").toStdString(), SimpleGif(sourceWidth, sourceHeight, source, palette));
+  }
+
+  // Canvas indices (width bytes a row) after the redraw for `position`.
+  std::vector<uint8_t> Frame(int position) const {
+    const int cs = (canvasWidth + 3) / 4 * 4, ss = (sourceWidth + 3) / 4 * 4;
+    std::vector<uint8_t> padded(size_t(ss) * sourceHeight, 0), canvas(size_t(cs) * canvasHeight);
+    for (int y = 0; y < sourceHeight; ++y) std::memcpy(&padded[size_t(y) * ss], &source[size_t(y) * sourceWidth], size_t(sourceWidth));
+    FormState state;
+    FillAngleTables(state);
+    ComputeOffsetTables(state, float(sourceWidth), float(sourceHeight), int16_t(position));
+    ReferenceRemap(state, canvas.data(), cs, canvasHeight, padded.data(), ss, sourceHeight);
+    std::vector<uint8_t> shown;
+    for (int y = 0; y < canvasHeight; ++y) shown.insert(shown.end(), &canvas[size_t(y) * cs], &canvas[size_t(y) * cs] + canvasWidth);
+    return shown;
+  }
+
+  // The first mismatch between a decoded frame and the frame for `position`, or "".
+  std::string Compare(const QImage& frame, int position) const {
+    if (frame.width() != canvasWidth || frame.height() != canvasHeight) return "wrong size";
+    const std::vector<uint8_t> want = Frame(position);
+    for (int y = 0; y < canvasHeight; ++y) {
+      for (int x = 0; x < canvasWidth; ++x) {
+        const uint32_t colour = 0xFF000000u | palette[want[size_t(y) * canvasWidth + x]];
+        if (frame.pixel(x, y) != colour) return "differs at " + std::to_string(x) + "," + std::to_string(y);
+      }
+    }
+    return "";
+  }
+};
+
+struct StoredCase {
+  const char* name;
+  int canvasWidth, canvasHeight, sourceWidth, sourceHeight;
+};
+
+class StoredExport : public testing::TestWithParam<StoredCase> {};
+
+TEST_P(StoredExport, OneFrameIsTheRedrawForItsAngle) {
+  const StoredCase& c = GetParam();
+  QTemporaryDir dir;
+  const StoredPair pair(c.canvasWidth, c.canvasHeight, c.sourceWidth, c.sourceHeight);
+  ASSERT_TRUE(pair.Write(dir.path()));
+  for (const int angle : {1, 64, 127, 200, 255}) {
+    for (const char* out : {"frame.gif", "frame.png"}) {
+      const ProgramResult run = RunCommand(
+          kProgram, {"--export", out, "--angle", QString::number(angle), "--canvas", "canvas.gif", "--as-stored", "source.gif"},
+          dir.path());
+      ASSERT_EQ(run.status, 0) << run.err.toStdString();
+      EXPECT_EQ(run.err, "");
+      const QImage frame(dir.filePath(out));
+      EXPECT_EQ(pair.Compare(frame.convertToFormat(QImage::Format_ARGB32), angle), "") << out << " at " << angle;
+      if (QByteArray(out).endsWith("png")) {
+        // The PNG keeps the indices themselves, with the canvas's palette.
+        ASSERT_EQ(frame.format(), QImage::Format_Indexed8);
+        const std::vector<uint8_t> want = pair.Frame(angle);
+        bool same = true;
+        for (int y = 0; y < c.canvasHeight; ++y) same = same && std::memcmp(frame.constScanLine(y), &want[size_t(y) * c.canvasWidth], size_t(c.canvasWidth)) == 0;
+        EXPECT_TRUE(same) << "indices at " << angle;
+        for (int n = 0; n < frame.colorCount(); ++n) EXPECT_EQ(frame.color(n), 0xFF000000u | pair.palette[size_t(n)]);
+      }
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Sizes, StoredExport,
+                         testing::Values(StoredCase{"odd", 61, 47, 37, 23}, StoredCase{"source_wider_than_canvas", 29, 33, 45, 7},
+                                         StoredCase{"largest_source", 301, 299, 256, 256}),
+                         [](const testing::TestParamInfo<StoredCase>& row) { return std::string(row.param.name); });
+
+TEST(SweepExport, HasTheSweepsFramesEachExactAndLoops) {
+  QTemporaryDir dir;
+  const StoredPair pair(67, 59, 41, 35);
+  ASSERT_TRUE(pair.Write(dir.path()));
+  const ProgramResult run = RunCommand(
+      kProgram, {"--export", "turn.gif", "--sweep", "--delay", "4", "--canvas", "canvas.gif", "--as-stored", "source.gif"},
+      dir.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const DecodedGif decoded = DecodeWithQt(Read(dir.filePath("turn.gif")));
+  ASSERT_TRUE(decoded.ok);
+  EXPECT_EQ(decoded.loopCount, -1);
+  ASSERT_EQ(decoded.frames.size(), kSweepSteps);
+  const auto positions = SweepPositions();
+  int wrong = 0;
+  for (size_t n = 0; n < kSweepSteps; ++n) {
+    const std::string mismatch = pair.Compare(decoded.frames[n], positions[n]);
+    if (!mismatch.empty() && ++wrong <= 3) ADD_FAILURE() << "frame " << n << " (position " << positions[n] << "): " << mismatch;
+    EXPECT_EQ(decoded.delaysMs[n], 40);
+  }
+}
+
+TEST(SweepExport, OfTheShippedPairNeedsNoArgumentButTheFile) {
+  QTemporaryDir dir;
+  const ProgramResult run = RunCommand(kProgram, {"--export", "shipped.gif", "--sweep"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const DecodedGif decoded = DecodeWithQt(Read(dir.filePath("shipped.gif")));
+  EXPECT_EQ(decoded.frames.size(), kSweepSteps);
+}
+
+// A picture of one's own: a transparent border, about 200 colours in 2 x 2
+// blocks, and a 4 x 4 mark of its own colour in each corner.
+constexpr QRgb kMarks[4] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(255, 255, 0)};  // TL, TR, BL, BR
+
+QImage OwnPicture(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  int n = 0;
+  for (int y = 6; y + 2 <= height - 6; y += 2) {
+    for (int x = 6; x + 2 <= width - 6; x += 2, ++n) {
+      const QRgb colour = qRgb(40 + n % 200, 60 + (n * 7) % 150, 90 + (n * 3) % 100);
+      for (int dy = 0; dy < 2; ++dy) {
+        for (int dx = 0; dx < 2; ++dx) image.setPixel(x + dx, y + dy, n < 200 ? colour : qRgba(0, 0, 0, 40));
+      }
+    }
+  }
+  const QPoint corners[4] = {{0, 0}, {width - 4, 0}, {0, height - 4}, {width - 4, height - 4}};
+  for (int m = 0; m < 4; ++m) {
+    for (int dy = 0; dy < 4; ++dy) {
+      for (int dx = 0; dx < 4; ++dx) image.setPixel(corners[m] + QPoint(dx, dy), kMarks[m]);
+    }
+  }
+  return image;
+}
+
+TEST(OwnPictureExport, KeepsItsColoursUprightAndUncutOnAMadeCanvas) {
+  QTemporaryDir dir;
+  const QImage picture = OwnPicture(64, 44);
+  ASSERT_TRUE(picture.save(dir.filePath("mine.png")));
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) {
+      if (qAlpha(picture.pixel(x, y)) == 255) colours.insert(picture.pixel(x, y));
+    }
+  }
+  ASSERT_GE(colours.size(), 200u);
+  const ProgramResult run = RunCommand(kProgram, {"--export", "mine.gif", "--sweep", "mine.png"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(run.err, "");
+  const DecodedGif decoded = DecodeWithQt(Read(dir.filePath("mine.gif")));
+  ASSERT_EQ(decoded.frames.size(), kSweepSteps);
+
+  for (size_t n = 0; n < kSweepSteps; ++n) {
+    const QImage& frame = decoded.frames[n];
+    std::set<QRgb> seen;
+    std::map<QRgb, QPointF> sums;
+    std::map<QRgb, int> counts;
+    QPointF all;
+    int opaque = 0;
+    for (int y = 0; y < frame.height(); ++y) {
+      for (int x = 0; x < frame.width(); ++x) {
+        const QRgb pixel = frame.pixel(x, y);
+        if (pixel == 0) continue;
+        seen.insert(pixel);
+        sums[pixel] += QPointF(x, y);
+        ++counts[pixel];
+        all += QPointF(x, y);
+        ++opaque;
+      }
+    }
+    // Nothing invented, nothing but background outside the picture.
+    for (const QRgb c : seen) EXPECT_TRUE(colours.count(c)) << "frame " << n << " invents " << std::hex << c;
+    // No corner cut: every mark whole enough at every angle.
+    for (const QRgb mark : kMarks) EXPECT_GE(counts[mark], 12) << "frame " << n << std::hex << " mark " << mark;
+    if (n == 0) {
+      // Angle 1: every colour there, and each mark in its own quadrant.
+      EXPECT_EQ(seen, colours);
+      const QPointF centre = all / opaque;
+      for (int m = 0; m < 4; ++m) {
+        const QPointF at = sums[kMarks[m]] / counts[kMarks[m]];
+        EXPECT_EQ(at.x() < centre.x(), m % 2 == 0) << "mark " << m;
+        EXPECT_EQ(at.y() < centre.y(), m < 2) << "mark " << m;
+      }
+    }
+  }
+}
+
+TEST(OwnPictureExport, APhotoAndALargePictureExportToo) {
+  QTemporaryDir dir;
+  QImage photo(300, 200, QImage::Format_RGB32);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) photo.setPixel(x, y, qRgb(x * 255 / 299, y * 255 / 199, (x * y) % 256));
+  }
+  ASSERT_TRUE(photo.save(dir.filePath("photo.jpg"), "JPEG", 90));
+  ASSERT_TRUE(OwnPicture(1000, 600).save(dir.filePath("big.png")));
+  const ProgramResult photoRun = RunCommand(kProgram, {"--export", "photo.gif", "--sweep", "photo.jpg"}, dir.path());
+  EXPECT_EQ(photoRun.status, 0) << photoRun.err.toStdString();
+  EXPECT_EQ(photoRun.err, "ruota: photo.jpg: scaled from 300x200 to 256x171 to fit the turn\n");
+  EXPECT_EQ(DecodeWithQt(Read(dir.filePath("photo.gif"))).frames.size(), kSweepSteps);
+  const ProgramResult bigRun = RunCommand(kProgram, {"--export", "big.png", "--angle", "30", "big.png"}, dir.path());
+  EXPECT_EQ(bigRun.status, 1);  // its own input
+  const ProgramResult big = RunCommand(kProgram, {"--export", "big-turned.png", "--angle", "30", "big.png"}, dir.path());
+  EXPECT_EQ(big.status, 0) << big.err.toStdString();
+  EXPECT_EQ(big.err, "ruota: big.png: scaled from 1000x600 to 256x154 to fit the turn\n");
+  const QImage frame(dir.filePath("big-turned.png"));
+  EXPECT_FALSE(frame.isNull());
+  EXPECT_TRUE(frame.hasAlphaChannel());
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

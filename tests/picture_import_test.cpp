@@ -1,0 +1,237 @@
+// Pictures of one's own converted for the turn, from small files made here
+// in every colour type and depth: each colour is kept, transparent pixels
+// become background, nothing else is drawn.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <string>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "gif_writer.h"
+#include "picture_import.h"
+#include "png_writer.h"
+
+namespace {
+
+// A picture file and what a viewer shows of it, 0xAARRGGBB per pixel.
+struct ImportCase {
+  std::string name;
+  QByteArray bytes;
+  int width = 0, height = 0;
+  std::vector<uint32_t> shown;
+};
+
+uint32_t Grey(int v) { return 0xFF000000u | static_cast<uint32_t>(v) * 0x010101u; }
+
+int Level(int x, int y, int levels) { return (x * 3 + y * 5 + x * y) % levels; }
+
+ImportCase GreyCase(int depth, bool interlaced = false) {
+  const int w = 13, h = 11, levels = depth == 16 ? 200 : 1 << depth;
+  PngPicture png{w, h, 0, depth, interlaced, {}, {}, {}};
+  ImportCase c{"grey" + std::to_string(depth) + (interlaced ? "_interlaced" : ""), {}, w, h, {}};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int v = Level(x, y, levels);
+      // 16 bits: multiples of 257, which every reader takes to v exactly.
+      png.samples.push_back(static_cast<uint16_t>(depth == 16 ? v * 257 : v));
+      c.shown.push_back(Grey(depth == 16 ? v : v * 255 / (levels - 1)));
+    }
+  }
+  c.bytes = EncodePng(png);
+  return c;
+}
+
+// Colour type 2, 4 or 6 at 8 or 16 bits; alpha runs through fully
+// transparent, mostly transparent, mostly opaque and opaque.
+ImportCase ColourCase(const std::string& name, int type, int depth, bool interlaced = false) {
+  const int w = 17, h = 9;
+  PngPicture png{w, h, type, depth, interlaced, {}, {}, {}};
+  ImportCase c{name, {}, w, h, {}};
+  const int alphas[4] = {0, 100, 200, 255};
+  const int scale = depth == 16 ? 257 : 1;
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int r = (x * 37) & 0xFF, g = (y * 53) & 0xFF, b = (x * y * 11) & 0xFF;
+      const int a = alphas[(x + y) % 4];
+      if (type == 4) {
+        png.samples.insert(png.samples.end(), {static_cast<uint16_t>(r * scale), static_cast<uint16_t>(a * scale)});
+        c.shown.push_back(a >= 128 ? Grey(r) : 0);
+      } else {
+        png.samples.insert(png.samples.end(), {static_cast<uint16_t>(r * scale), static_cast<uint16_t>(g * scale),
+                                               static_cast<uint16_t>(b * scale)});
+        if (type == 6) png.samples.push_back(static_cast<uint16_t>(a * scale));
+        const bool opaque = type == 2 || a >= 128;
+        c.shown.push_back(opaque ? 0xFF000000u | static_cast<uint32_t>(r << 16 | g << 8 | b) : 0);
+      }
+    }
+  }
+  c.bytes = EncodePng(png);
+  return c;
+}
+
+ImportCase PaletteCase(int depth) {
+  const int w = 10, h = 7, entries = 1 << depth;
+  PngPicture png{w, h, 3, depth, false, {}, {}, {}};
+  for (int n = 0; n < entries; ++n) png.palette.push_back(0x102030u + 0x0B0705u * static_cast<uint32_t>(n));
+  png.paletteAlpha = {0, 255, 60};  // entry 0 transparent, entry 2 mostly so
+  ImportCase c{"palette" + std::to_string(depth) + "_transparent_entry", {}, w, h, {}};
+  for (int y = 0; y < h; ++y) {
+    for (int x = 0; x < w; ++x) {
+      const int v = Level(x, y, entries);
+      png.samples.push_back(static_cast<uint16_t>(v));
+      c.shown.push_back(v == 0 || v == 2 ? 0 : 0xFF000000u | png.palette[static_cast<size_t>(v)]);
+    }
+  }
+  c.bytes = EncodePng(png);
+  return c;
+}
+
+QByteArray FromVector(const std::vector<uint8_t>& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+std::vector<uint32_t> GifColours(int count, uint32_t seed) {
+  std::vector<uint32_t> colours;
+  for (int n = 0; n < count; ++n) colours.push_back((seed * static_cast<uint32_t>(n + 1) * 2654435761u) >> 8 & 0xFFFFFF);
+  return colours;
+}
+
+// An animation whose first frame covers part of its screen and has a
+// transparent index; the frames after it must not show.
+ImportCase AnimatedGifCase() {
+  GifLayout layout;
+  layout.screenWidth = 12;
+  layout.screenHeight = 9;
+  layout.palette = GifColours(16, 3);
+  GifFrame first;
+  first.left = 2;
+  first.top = 1;
+  first.width = 7;
+  first.height = 6;
+  first.transparentIndex = 4;
+  ImportCase c{"gif_animated_first_frame", {}, 12, 9, std::vector<uint32_t>(12 * 9, 0)};
+  for (int y = 0; y < first.height; ++y) {
+    for (int x = 0; x < first.width; ++x) {
+      const auto v = static_cast<uint8_t>(Level(x, y, 16));
+      first.indices.push_back(v);
+      if (v != 4) c.shown[static_cast<size_t>((y + 1) * 12 + x + 2)] = 0xFF000000u | layout.palette[v];
+    }
+  }
+  GifFrame second = first;
+  second.left = 0;
+  second.top = 0;
+  second.indices.assign(second.indices.size(), 9);
+  layout.frames = {first, second, second};
+  c.bytes = FromVector(EncodeGif(layout));
+  return c;
+}
+
+// A GIF whose own local palette differs from its global one.
+ImportCase OwnPaletteGifCase() {
+  std::vector<uint8_t> indices;
+  for (int n = 0; n < 8 * 5; ++n) indices.push_back(static_cast<uint8_t>(n % 32));
+  GifLayout layout = SimpleGif(8, 5, indices, GifColours(32, 5));
+  layout.frames[0].localPalette = GifColours(32, 11);
+  ImportCase c{"gif_own_palette", FromVector(EncodeGif(layout)), 8, 5, {}};
+  for (const uint8_t v : indices) c.shown.push_back(0xFF000000u | layout.frames[0].localPalette[v]);
+  return c;
+}
+
+std::vector<ImportCase> Cases() {
+  return {GreyCase(1),
+          GreyCase(2),
+          GreyCase(4),
+          GreyCase(8),
+          GreyCase(16),
+          GreyCase(2, true),
+          PaletteCase(8),
+          PaletteCase(4),
+          ColourCase("rgb8", 2, 8),
+          ColourCase("rgb16", 2, 16),
+          ColourCase("grey_alpha8", 4, 8),
+          ColourCase("rgba8_full_and_half_transparency", 6, 8),
+          ColourCase("rgba16", 6, 16),
+          ColourCase("rgba8_interlaced", 6, 8, true),
+          AnimatedGifCase(),
+          OwnPaletteGifCase()};
+}
+
+class Conversion : public testing::TestWithParam<ImportCase> {};
+
+TEST_P(Conversion, KeepsEveryColourAndMakesTransparencyBackground) {
+  const ImportCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("picture"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.write(c.bytes);
+  file.close();
+
+  QImage image;
+  QSize given;
+  QString reason;
+  ASSERT_TRUE(ReadShownImage(path, image, given, reason)) << reason.toStdString();
+  EXPECT_EQ(given, QSize(c.width, c.height));
+  const ConvertedPicture converted = ConvertForTurn(image, nullptr);
+  ASSERT_TRUE(converted.source && converted.canvas);
+  EXPECT_EQ(converted.drawn, QSize(c.width, c.height));
+
+  // Every opaque pixel shown is one source pixel of its own colour; all
+  // the rest of the source is background (0 or 1).
+  std::map<uint32_t, int> wanted, drawn;
+  for (const uint32_t pixel : c.shown) {
+    if (pixel != 0) ++wanted[pixel & 0xFFFFFF];
+  }
+  const Picture& source = *converted.source;
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x) {
+      const uint8_t v = source.Row(y)[x];
+      if (v > 1) ++drawn[converted.canvas->Colors()[v] & 0xFFFFFF];
+      EXPECT_LT(v, converted.colours);
+    }
+  }
+  EXPECT_EQ(drawn, wanted);
+  EXPECT_EQ(converted.canvas->Colors()[0] & 0xFFFFFF, 0xFFFFFFu);
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Conversion, testing::ValuesIn(Cases()),
+                         [](const testing::TestParamInfo<ImportCase>& row) { return row.param.name; });
+
+TEST(ConversionOfManyColours, ReducesToTheIndicesThereAre) {
+  // 64 x 64 pixels, every one a colour of its own.
+  QImage image(64, 64, QImage::Format_RGB32);
+  for (int y = 0; y < 64; ++y) {
+    for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 4, (x ^ y) * 4));
+  }
+  const ConvertedPicture converted = ConvertForTurn(image, nullptr);
+  EXPECT_EQ(converted.colours, 256);
+  int drawn = 0;
+  for (int y = 0; y < converted.source->Height(); ++y) {
+    for (int x = 0; x < converted.source->Width(); ++x) drawn += converted.source->Row(y)[x] > 1;
+  }
+  EXPECT_EQ(drawn, 64 * 64);
+}
+
+TEST(MissingFile, SuggestsTheNameThatDiffersOnlyInCase) {
+  QTemporaryDir dir;
+  QFile file(dir.filePath(QStringLiteral("rotate1.Gif")));
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  file.close();
+  EXPECT_EQ(MissingFileReason(dir.filePath(QStringLiteral("rotate1.gif"))),
+            QStringLiteral("file not found; did you mean rotate1.Gif?"));
+  EXPECT_EQ(MissingFileReason(dir.filePath(QStringLiteral("other.png"))), QStringLiteral("file not found"));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,18 @@
+#pragma once
+// The real program run with arguments in a working directory, with no
+// display at all (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) unless
+// the caller adds one.
+
+#include <QProcessEnvironment>
+#include <QString>
+#include <QStringList>
+
+struct ProgramResult {
+  int status = -1;  // -1: did not finish, or crashed
+  QString out;
+  QString err;
+};
+
+QProcessEnvironment HeadlessEnvironment();
+ProgramResult RunCommand(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                         const QProcessEnvironment& environment = HeadlessEnvironment(), int timeoutMs = 120000);

@@ -1,0 +1,235 @@
+#include "x_session.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <QElapsedTimer>
+#include <QRegularExpression>
+#include <QStandardPaths>
+#include <QTemporaryDir>
+#include <QThread>
+
+#include <xcb/xcb.h>
+#include <xcb/xtest.h>
+
+namespace {
+
+// A reply of libxcb's, freed with free() when it goes.
+template <typename Reply>
+std::unique_ptr<Reply, decltype(&std::free)> Owned(Reply* reply) {
+  return {reply, &std::free};
+}
+
+// Asks a process still running to end, and kills it if it does not.
+void End(QProcess& process) {
+  if (process.state() == QProcess::NotRunning) return;
+  process.terminate();
+  if (!process.waitForFinished(3000)) {
+    process.kill();
+    process.waitForFinished(3000);
+  }
+}
+
+}  // namespace
+
+XvfbServer::~XvfbServer() { End(process_); }
+
+bool XvfbServer::Start(int width, int height, QString* error) {
+  const QString xvfb = QStandardPaths::findExecutable("Xvfb");
+  if (xvfb.isEmpty()) {
+    *error = QStringLiteral("Xvfb is not installed");
+    return false;
+  }
+  // The server picks the first free display and names it on its output.
+  process_.start(xvfb, {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height), "-dpi",
+                        "96", "-nolisten", "tcp"});
+  if (!process_.waitForStarted(5000)) {
+    *error = QStringLiteral("Xvfb did not start");
+    return false;
+  }
+  QByteArray number;
+  QElapsedTimer clock;
+  clock.start();
+  while (!number.contains('\n') && clock.elapsed() < 15000 && process_.state() == QProcess::Running) {
+    process_.waitForReadyRead(200);
+    number += process_.readAllStandardOutput();
+  }
+  if (!number.contains('\n')) {
+    *error = QStringLiteral("Xvfb named no display: ") + QString::fromLocal8Bit(process_.readAllStandardError());
+    return false;
+  }
+  display_ = ":" + QString::fromLatin1(number.trimmed());
+  return true;
+}
+
+QProcessEnvironment ProgramEnvironment(const QString& display, double scale) {
+  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"}) {
+    env.remove(scaling);
+  }
+  env.remove("RUOTA_SWEEP_PACE");
+  env.insert("DISPLAY", display);
+  env.insert("QT_QPA_PLATFORM", "xcb");
+  env.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
+  env.insert("QT_FONT_DPI", "96");
+  if (scale != 1.0) env.insert("QT_SCALE_FACTOR", QString::number(scale));
+  env.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
+  // In the sanitizer build: libxkbcommon-x11, which Qt's X11 side uses at
+  // connection time, hands strndup a buffer shorter than the length it
+  // passes, and AddressSanitizer's strndup wrapper reports that read.
+  const QString asan = env.value("ASAN_OPTIONS");
+  env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "intercept_strndup=0");
+  return env;
+}
+
+ChildProcess::~ChildProcess() { End(process); }
+
+XClient::XClient(const QString& display) {
+  int screenNumber = 0;
+  xcb_connection_t* connection = xcb_connect(display.toLocal8Bit().constData(), &screenNumber);
+  if (xcb_connection_has_error(connection) != 0) {
+    xcb_disconnect(connection);
+    return;
+  }
+  connection_ = connection;
+  xcb_screen_iterator_t screens = xcb_setup_roots_iterator(xcb_get_setup(connection_));
+  for (int n = 0; n < screenNumber && screens.rem > 0; ++n) xcb_screen_next(&screens);
+  root_ = screens.data->root;
+}
+
+XClient::~XClient() {
+  if (connection_ != nullptr) xcb_disconnect(connection_);
+}
+
+uint32_t XClient::Atom(const char* name) {
+  auto reply = Owned(xcb_intern_atom_reply(
+      connection_, xcb_intern_atom(connection_, 0, static_cast<uint16_t>(std::strlen(name)), name), nullptr));
+  return reply != nullptr ? reply->atom : uint32_t{XCB_ATOM_NONE};
+}
+
+void XClient::Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
+
+uint32_t XClient::WaitForWindow(const QString& title, int timeoutMs) {
+  if (connection_ == nullptr) return 0;
+  const uint32_t netName = Atom("_NET_WM_NAME");
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    auto tree = Owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+    if (tree != nullptr) {
+      const xcb_window_t* children = xcb_query_tree_children(tree.get());
+      for (int n = 0; n < xcb_query_tree_children_length(tree.get()); ++n) {
+        auto attributes = Owned(xcb_get_window_attributes_reply(
+            connection_, xcb_get_window_attributes(connection_, children[n]), nullptr));
+        if (attributes == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
+        for (const uint32_t property : {netName, static_cast<uint32_t>(XCB_ATOM_WM_NAME)}) {
+          auto name = Owned(xcb_get_property_reply(
+              connection_, xcb_get_property(connection_, 0, children[n], property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
+              nullptr));
+          if (name == nullptr) continue;
+          const QString value = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                                                  xcb_get_property_value_length(name.get()));
+          if (value == title) return children[n];
+        }
+      }
+    }
+    QThread::msleep(50);
+  } while (clock.elapsed() < timeoutMs);
+  return 0;
+}
+
+QImage XClient::Capture(uint32_t window) {
+  if (connection_ == nullptr) return {};
+  auto geometry = Owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  if (geometry == nullptr || geometry->depth != 24) return {};
+  auto image = Owned(xcb_get_image_reply(connection_,
+                                         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
+                                                       geometry->width, geometry->height, ~0u),
+                                         nullptr));
+  // Xvfb at depth 24: 32 bits a pixel, blue green red and a spare byte, in
+  // the client's byte order.
+  const int width = geometry->width;
+  const int height = geometry->height;
+  if (image == nullptr || xcb_get_image_data_length(image.get()) != width * height * 4) return {};
+  QImage shot(width, height, QImage::Format_RGB32);
+  const uint8_t* data = xcb_get_image_data(image.get());
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(shot.scanLine(y));
+    std::memcpy(row, data + static_cast<ptrdiff_t>(y) * width * 4, static_cast<size_t>(width) * 4);
+    for (int x = 0; x < width; ++x) row[x] |= 0xFF000000u;
+  }
+  return shot;
+}
+
+void XClient::Click(uint32_t window, QPoint at) {
+  if (connection_ == nullptr) return;
+  auto onRoot = Owned(xcb_translate_coordinates_reply(
+      connection_,
+      xcb_translate_coordinates(connection_, window, root_, static_cast<int16_t>(at.x()), static_cast<int16_t>(at.y())),
+      nullptr));
+  if (onRoot == nullptr) return;
+  xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, onRoot->dst_x, onRoot->dst_y, 0);
+  Sync();
+  QThread::msleep(30);  // the program sees the pointer arrive before the press
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  Sync();
+}
+
+uint8_t XClient::KeycodeOf(uint32_t keysym) {
+  const xcb_setup_t* setup = xcb_get_setup(connection_);
+  const int count = setup->max_keycode - setup->min_keycode + 1;
+  auto mapping = Owned(xcb_get_keyboard_mapping_reply(
+      connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr));
+  if (mapping == nullptr) return 0;
+  const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
+  const int perCode = mapping->keysyms_per_keycode;
+  for (int code = 0; code < count; ++code) {
+    for (int k = 0; k < perCode; ++k) {
+      if (symbols[code * perCode + k] == keysym) return static_cast<uint8_t>(setup->min_keycode + code);
+    }
+  }
+  return 0;
+}
+
+void XClient::PressKey(uint32_t keysym) {
+  if (connection_ == nullptr) return;
+  const uint8_t code = KeycodeOf(keysym);
+  if (code == 0) return;
+  xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  Sync();
+}
+
+void XClient::RequestClose(uint32_t window) {
+  if (connection_ == nullptr) return;
+  xcb_client_message_event_t message{};
+  message.response_type = XCB_CLIENT_MESSAGE;
+  message.format = 32;
+  message.window = window;
+  message.type = Atom("WM_PROTOCOLS");
+  message.data.data32[0] = Atom("WM_DELETE_WINDOW");
+  message.data.data32[1] = XCB_CURRENT_TIME;
+  xcb_send_event(connection_, 0, window, XCB_EVENT_MASK_NO_EVENT, reinterpret_cast<const char*>(&message));
+  Sync();
+}
+
+bool HasTextReader() { return !QStandardPaths::findExecutable("tesseract").isEmpty(); }
+
+QString ReadText(const QImage& image, double zoom) {
+  const QString tesseract = QStandardPaths::findExecutable("tesseract");
+  QTemporaryDir dir;
+  if (tesseract.isEmpty() || !dir.isValid()) return {};
+  const QString path = dir.filePath("text.png");
+  const QSize size(qRound(image.width() * zoom), qRound(image.height() * zoom));
+  if (!image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "PNG")) return {};
+  QProcess process;
+  // One uniform block of text: the crops are a caption each.
+  process.start(tesseract, {path, "stdout", "--psm", "6"});
+  if (!process.waitForFinished(30000) || process.exitCode() != 0) {
+    process.kill();
+    return {};
+  }
+  return QString::fromUtf8(process.readAllStandardOutput()).simplified();
+}

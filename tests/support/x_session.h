@@ -1,0 +1,88 @@
+#pragma once
+// A real X server of our own (Xvfb, no window manager) for the end-to-end
+// tests and the measurements, and what a person does there: start the
+// program, wait for its window, look at it, click, press a key, and close it
+// the way a window manager does. Input goes through the XTEST extension, the
+// pictures through the core protocol, so nothing but libxcb is needed.
+
+#include <cstdint>
+#include <memory>
+
+#include <QImage>
+#include <QPoint>
+#include <QProcess>
+#include <QProcessEnvironment>
+#include <QString>
+
+struct xcb_connection_t;
+
+// An Xvfb server on the first free display, ended with this object.
+class XvfbServer {
+ public:
+  XvfbServer() = default;
+  XvfbServer(const XvfbServer&) = delete;
+  XvfbServer& operator=(const XvfbServer&) = delete;
+  ~XvfbServer();
+
+  // Starts it with one screen of width x height, 24 bits deep, at 96 dpi.
+  // False with the reason in `error` when it does not come up; a missing
+  // Xvfb is said as "Xvfb is not installed".
+  bool Start(int width, int height, QString* error);
+  QString Display() const { return display_; }
+
+ private:
+  QProcess process_;
+  QString display_;
+};
+
+// The environment in which the program shows its window on `display` at
+// the scale factor `scale`, and nothing of the caller's own scaling.
+QProcessEnvironment ProgramEnvironment(const QString& display, double scale);
+
+// A process ended, then killed, when it is let go of.
+struct ChildProcess {
+  QProcess process;
+  ChildProcess() = default;
+  ChildProcess(const ChildProcess&) = delete;
+  ChildProcess& operator=(const ChildProcess&) = delete;
+  ~ChildProcess();
+};
+
+class XClient {
+ public:
+  explicit XClient(const QString& display);
+  XClient(const XClient&) = delete;
+  XClient& operator=(const XClient&) = delete;
+  ~XClient();
+  bool Connected() const { return connection_ != nullptr; }
+
+  // The mapped top-level window titled `title`, or 0 when there is none
+  // within `timeoutMs`.
+  uint32_t WaitForWindow(const QString& title, int timeoutMs);
+
+  // What the window shows now, one pixel a device pixel; null when it
+  // cannot be read (the window is gone, or not 24 bits deep).
+  QImage Capture(uint32_t window);
+
+  // The left button clicked at `at`, in the window's own pixels; the
+  // pointer stays there.
+  void Click(uint32_t window, QPoint at);
+  // A key pressed and let go, by its X keysym (0xff1b Escape, 0xff09 Tab).
+  void PressKey(uint32_t keysym);
+  // The WM_DELETE_WINDOW message a window manager sends for its close
+  // button or Alt+F4, then a round trip, so that the server has passed it on.
+  void RequestClose(uint32_t window);
+
+ private:
+  uint32_t Atom(const char* name);
+  uint8_t KeycodeOf(uint32_t keysym);
+  void Sync();
+
+  xcb_connection_t* connection_ = nullptr;
+  uint32_t root_ = 0;
+};
+
+// The text tesseract reads in `image`, upscaled by `zoom` first, with runs
+// of white space made one space; empty when tesseract is not there or fails.
+QString ReadText(const QImage& image, double zoom);
+bool HasTextReader();

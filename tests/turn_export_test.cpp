@@ -1,0 +1,75 @@
+// The export as the window will call it, without the command line: its
+// progress, its cancelling, and a canvas the remap refuses.
+
+#include <gtest/gtest.h>
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QTemporaryDir>
+
+#include "picture.h"
+#include "sweep_positions.h"
+#include "turn_export.h"
+
+namespace {
+
+struct Pair {
+  std::unique_ptr<Picture> canvas = Picture::Create(40, 40, 8);
+  std::unique_ptr<Picture> source = Picture::Create(20, 20, 8);
+  Pair() {
+    for (int y = 0; y < 20; ++y) std::fill(source->Row(y) + 3, source->Row(y) + 15, static_cast<uint8_t>(2 + y));
+  }
+};
+
+TEST(TurnExport, ReportsEveryFrameAndLeavesNoFileWhenCancelled) {
+  QTemporaryDir dir;
+  Pair pair;
+  TurnExport job;
+  job.canvas = pair.canvas.get();
+  job.source = pair.source.get();
+  job.output = dir.filePath("turn.gif");
+  const auto sweep = SweepPositions();
+  job.positions.assign(sweep.begin(), sweep.end());
+
+  std::vector<int> seen;
+  ExportOutcome outcome = ExportTurn(job, [&seen](int done, int total) {
+    EXPECT_EQ(total, 306);
+    seen.push_back(done);
+    return done < 100;
+  });
+  EXPECT_TRUE(outcome.cancelled);
+  EXPECT_FALSE(outcome.written);
+  EXPECT_EQ(seen.size(), 100u);
+  EXPECT_EQ(seen.back(), 100);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
+
+  seen.clear();
+  outcome = ExportTurn(job, [&seen](int done, int) { seen.push_back(done); return true; });
+  EXPECT_TRUE(outcome.written) << outcome.reason.toStdString();
+  EXPECT_EQ(seen.size(), 306u);
+  EXPECT_TRUE(QFileInfo(job.output).size() > 0);
+}
+
+TEST(TurnExport, RefusesACanvasOfAnotherDepthWithTheRemapsMessage) {
+  QTemporaryDir dir;
+  Pair pair;
+  std::unique_ptr<Picture> deep = Picture::Create(40, 40, 32);
+  TurnExport job;
+  job.canvas = deep.get();
+  job.source = pair.source.get();
+  job.output = dir.filePath("frame.png");
+  job.format = TurnExport::Format::Png;
+  const ExportOutcome outcome = ExportTurn(job);
+  EXPECT_FALSE(outcome.written);
+  EXPECT_EQ(outcome.reason, QStringLiteral("8-bit bitmaps only"));
+  EXPECT_FALSE(QFileInfo::exists(job.output));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,316 @@
+#include "picture_import.h"
+
+#include <algorithm>
+#include <cstring>
+#include <map>
+#include <unordered_map>
+#include <vector>
+
+#include <QBuffer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QImage>
+#include <QImageReader>
+
+#include "colour_reduction.h"
+#include "gif_loader.h"
+#include "turn_geometry.h"
+
+namespace {
+
+// Pictures past this many pixels are read scaled down where the format
+// can do it (a camera's JPEG), to at most kReadSide on their longer side;
+// the conversion scales them further.
+constexpr qint64 kScaleOnReadPixels = qint64{4096} * 4096;
+constexpr int kReadSide = 2048;
+// Qt's own limit for one decoded picture, raised for formats that cannot
+// scale while reading; past it a picture is refused with its size.
+constexpr int kAllocationLimitMiB = 1024;
+
+// Index of the first colour of the picture's own; 0 and 1 are background.
+constexpr int kFirstColourIndex = 2;
+constexpr int kColourIndices = 256 - kFirstColourIndex;
+// Half or more transparent: background.
+constexpr int kOpaqueAlpha = 128;
+
+constexpr uint32_t kBackgroundColour = 0xFFFFFFFFu;
+
+bool IsGif(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 3 && std::memcmp(bytes.data(), "GIF", 3) == 0;
+}
+
+QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+bool ReadFileBytes(const QString& path, std::vector<uint8_t>& bytes, QString& reason) {
+  const QFileInfo info(path);
+  if (!info.exists() && !info.isSymLink()) {
+    reason = MissingFileReason(path);
+    return false;
+  }
+  std::string why;
+  if (!ReadWholeFile(QFile::encodeName(path).toStdString(), bytes, why)) {
+    reason = why == "file not found" ? MissingFileReason(path) : FromStd(why);
+    return false;
+  }
+  if (bytes.empty()) {
+    reason = QStringLiteral("the file is empty");
+    return false;
+  }
+  return true;
+}
+
+QString SizeText(QSize size) { return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()); }
+
+// Qt's reader's complaint, in the program's words.
+QString ReaderReason(const QImageReader& reader) {
+  if (reader.error() == QImageReader::UnsupportedFormatError) {
+    return QStringLiteral("not a picture file that can be read (its format is unknown)");
+  }
+  return QStringLiteral("damaged picture data (%1)").arg(reader.errorString().toLower());
+}
+
+std::unique_ptr<Picture> EightBitPicture(const QImage& indexed) {
+  std::unique_ptr<Picture> picture = Picture::Create(indexed.width(), indexed.height(), 8);
+  if (!picture) return nullptr;
+  for (int y = 0; y < indexed.height(); ++y) {
+    std::memcpy(picture->Row(y), indexed.constScanLine(y), static_cast<size_t>(indexed.width()));
+  }
+  const QList<QRgb> table = indexed.colorTable();
+  for (qsizetype n = 0; n < table.size() && n < 256; ++n) {
+    picture->Colors()[static_cast<size_t>(n)] = table[n] | 0xFF000000u;
+  }
+  return picture;
+}
+
+std::unique_ptr<Picture> TrueColourPicture(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  std::unique_ptr<Picture> picture = Picture::Create(rgb.width(), rgb.height(), 32);
+  if (!picture) return nullptr;
+  for (int y = 0; y < rgb.height(); ++y) {
+    std::memcpy(picture->Row(y), rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 4);
+  }
+  return picture;
+}
+
+// A palette picture's indices as Qt reads them: 8-bit, or 1-bit widened to
+// 8 (indices 0 and 1 stay).
+bool AsIndexed(QImage& image) {
+  if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
+    image = image.convertToFormat(QImage::Format_Indexed8);
+  }
+  return image.format() == QImage::Format_Indexed8;
+}
+
+// Reads a non-GIF file held in memory as stored, without turning it upright.
+bool ReadStored(const std::vector<uint8_t>& bytes, QImage& image, QString& reason) {
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  const QSize size = reader.size();
+  if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
+    reason = QStringLiteral("the picture is %1 pixels, more than the 64 MiB this program takes").arg(SizeText(size));
+    return false;
+  }
+  if (!reader.read(&image)) {
+    reason = ReaderReason(reader);
+    return false;
+  }
+  return true;
+}
+
+}  // namespace
+
+QString MissingFileReason(const QString& path) {
+  const QFileInfo info(path);
+  const QDir directory = info.dir();
+  const QString name = info.fileName();
+  const QStringList entries = directory.entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0) {
+      return QStringLiteral("file not found; did you mean %1?").arg(entry);
+    }
+  }
+  return QStringLiteral("file not found");
+}
+
+bool ReadShownImage(const QString& path, QImage& image, QSize& givenSize, QString& reason) {
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes, reason)) return false;
+  return DecodeShownImage(bytes, image, givenSize, reason);
+}
+
+bool DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize, QString& reason) {
+  if (bytes.empty()) {
+    reason = QStringLiteral("the file is empty");
+    return false;
+  }
+  if (IsGif(bytes)) {
+    const LoadResult shown = DecodeGifAsViewed(bytes.data(), bytes.size(), "");
+    if (!shown.picture) {
+      reason = FromStd(shown.reason);
+      return false;
+    }
+    const Picture& picture = *shown.picture;
+    image = QImage(picture.Width(), picture.Height(), QImage::Format_ARGB32);
+    for (int y = 0; y < picture.Height(); ++y) {
+      std::memcpy(image.scanLine(y), picture.Row(y), static_cast<size_t>(picture.Width()) * 4);
+    }
+    givenSize = image.size();
+    return true;
+  }
+
+  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+  QBuffer buffer(&data);
+  buffer.open(QIODevice::ReadOnly);
+  QImageReader reader(&buffer);
+  reader.setAutoTransform(true);
+  const QSize stored = reader.size();
+  if (!reader.canRead()) {
+    reason = ReaderReason(reader);
+    return false;
+  }
+  givenSize = stored;
+  if (reader.transformation() & QImageIOHandler::TransformationRotate90) givenSize.transpose();
+  const int oldLimit = QImageReader::allocationLimit();
+  if (stored.isValid() && qint64{stored.width()} * stored.height() > kScaleOnReadPixels) {
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+      reader.setScaledSize(stored.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio));
+    } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
+      reason = QStringLiteral("the picture is %1 pixels, too large to read").arg(SizeText(givenSize));
+      return false;
+    } else {
+      QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    }
+  }
+  const bool read = reader.read(&image);
+  QImageReader::setAllocationLimit(oldLimit);
+  if (!read) {
+    reason = ReaderReason(reader);
+    return false;
+  }
+  if (!givenSize.isValid()) givenSize = image.size();
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  return true;
+}
+
+ImportResult ReadStoredIndices(const QString& path) {
+  ImportResult result;
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes, result.reason)) return result;
+  std::unique_ptr<Picture> picture;
+  if (IsGif(bytes)) {
+    LoadResult loaded = DecodeGif(bytes.data(), bytes.size(), "");
+    if (!loaded.picture) {
+      result.reason = FromStd(loaded.reason);
+      return result;
+    }
+    picture = std::move(loaded.picture);
+  } else {
+    QImage image;
+    if (!ReadStored(bytes, image, result.reason)) return result;
+    if (!AsIndexed(image)) {
+      result.reason = QStringLiteral(
+          "the picture has no palette; --as-stored takes the indices of a palette picture "
+          "(a GIF, or a PNG or BMP with a palette)");
+      return result;
+    }
+    picture = EightBitPicture(image);
+  }
+  if (!picture) {
+    result.reason = QStringLiteral("not enough memory for the picture");
+    return result;
+  }
+  if (picture->Width() > 256 || picture->Height() > 256) {
+    result.reason = QStringLiteral("the picture is %1 pixels; --as-stored takes at most 256 x 256")
+                        .arg(SizeText(QSize(picture->Width(), picture->Height())));
+    return result;
+  }
+  result.picture = std::move(picture);
+  return result;
+}
+
+ImportResult ReadCanvas(const QString& path) {
+  ImportResult result;
+  std::vector<uint8_t> bytes;
+  if (!ReadFileBytes(path, bytes, result.reason)) return result;
+  if (IsGif(bytes)) {
+    LoadResult loaded = DecodeGif(bytes.data(), bytes.size(), "");
+    result.picture = std::move(loaded.picture);
+    result.reason = FromStd(loaded.reason);
+    return result;
+  }
+  QImage image;
+  if (!ReadStored(bytes, image, result.reason)) return result;
+  result.picture = AsIndexed(image) ? EightBitPicture(image) : TrueColourPicture(image);
+  if (!result.picture) result.reason = QStringLiteral("not enough memory for the picture");
+  return result;
+}
+
+ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas) {
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  const TurnGeometry fit = FitTurn(argb.width(), argb.height());
+  ConvertedPicture converted;
+  converted.drawn = QSize(fit.width, fit.height);
+
+  // The picture at its size on the turn, nearest neighbour: pixel (x, y)
+  // takes the given pixel whose area holds its centre. 0 is background,
+  // any other value 0xFF000000 | colour.
+  std::vector<uint32_t> pixels(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height));
+  std::map<uint32_t, uint64_t> counts;
+  for (int y = 0; y < fit.height; ++y) {
+    const int from = static_cast<int>((2 * qint64{y} + 1) * argb.height() / (2 * qint64{fit.height}));
+    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(from));
+    for (int x = 0; x < fit.width; ++x) {
+      const QRgb pixel = row[(2 * qint64{x} + 1) * argb.width() / (2 * qint64{fit.width})];
+      if (qAlpha(pixel) < kOpaqueAlpha) continue;
+      const uint32_t colour = pixel & 0xFFFFFFu;
+      pixels[static_cast<size_t>(y) * static_cast<size_t>(fit.width) + static_cast<size_t>(x)] = 0xFF000000u | colour;
+      ++counts[colour];
+    }
+  }
+
+  // Each colour's index.
+  std::unordered_map<uint32_t, uint8_t> indexOf;
+  std::vector<uint32_t> palette;
+  if (canvas != nullptr) {
+    for (int n = kFirstColourIndex; n < 256; ++n) palette.push_back(canvas->Colors()[static_cast<size_t>(n)] & 0xFFFFFFu);
+    for (const auto& [colour, count] : counts) {
+      indexOf[colour] = static_cast<uint8_t>(kFirstColourIndex + NearestColour(palette, colour));
+    }
+  } else {
+    std::vector<ColourCount> colours;
+    for (const auto& [colour, count] : counts) colours.push_back({colour, count});
+    palette = MedianCut(colours, kColourIndices);
+    const bool exact = colours.size() == palette.size();
+    for (size_t n = 0; n < colours.size(); ++n) {
+      const int index = exact ? static_cast<int>(n) : NearestColour(palette, colours[n].colour);
+      indexOf[colours[n].colour] = static_cast<uint8_t>(kFirstColourIndex + index);
+    }
+  }
+
+  // Padded, centred, into the square source and mirrored through its
+  // anti-diagonal: picture pixel (x, y) at square (x + left, y + top) goes
+  // to source column L - (y + top), row L - (x + left).
+  const int side = fit.sourceSide;
+  const int last = side - 1;
+  const int left = (side - fit.width) / 2;
+  const int top = (side - fit.height) / 2;
+  converted.source = Picture::Create(side, side, 8);
+  for (int y = 0; y < fit.height; ++y) {
+    for (int x = 0; x < fit.width; ++x) {
+      const uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(fit.width) + static_cast<size_t>(x)];
+      if (pixel == 0) continue;
+      converted.source->Row(last - (x + left))[last - (y + top)] = indexOf[pixel & 0xFFFFFFu];
+    }
+  }
+  if (canvas == nullptr) {
+    converted.canvas = Picture::Create(fit.canvasSide, fit.canvasSide, 8);
+    Picture::Palette& colours = converted.canvas->Colors();
+    colours[0] = colours[1] = kBackgroundColour;
+    for (size_t n = 0; n < palette.size(); ++n) colours[kFirstColourIndex + n] = 0xFF000000u | palette[n];
+    converted.colours = kFirstColourIndex + static_cast<int>(palette.size());
+  }
+  return converted;
+}
