@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
@@ -216,6 +217,55 @@ TEST(ConversionOfManyColours, ReducesToTheIndicesThereAre) {
     for (int x = 0; x < converted.source->Width(); ++x) drawn += converted.source->Row(y)[x] > 1;
   }
   EXPECT_EQ(drawn, 64 * 64);
+}
+
+// A JPEG of `image` with an EXIF block that holds one tag, the orientation
+// (6: a viewer turns the stored picture a quarter clockwise), put right
+// after the start-of-image marker, where cameras put it.
+QByteArray JpegWithOrientation(const QImage& image, uint16_t orientation) {
+  QByteArray jpeg;
+  QBuffer buffer(&jpeg);
+  buffer.open(QIODevice::WriteOnly);
+  if (!image.save(&buffer, "JPEG", 95)) return {};
+  const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,                     // big-endian, first directory at 8
+                       0, 1,                                            // one entry
+                       0x01, 0x12, 0, 3, 0, 0, 0, 1,                    // orientation, a SHORT, one of it
+                       0, static_cast<char>(orientation), 0, 0,         // its value
+                       0, 0, 0, 0};                                     // no next directory
+  QByteArray app1("\xFF\xE1", 2);
+  const int length = 2 + 6 + static_cast<int>(sizeof tiff);
+  app1.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));
+  app1.append("Exif\0\0", 6).append(tiff, sizeof tiff);
+  return jpeg.insert(2, app1);
+}
+
+TEST(ShownImage, IsTurnedUprightByItsExifOrientation) {
+  // Stored 40 x 20 with its top-left quarter blue: upright it is 20 x 40
+  // and the blue quarter lies at the top right.
+  QImage stored(40, 20, QImage::Format_RGB32);
+  stored.fill(qRgb(255, 0, 0));
+  for (int y = 0; y < 10; ++y) {
+    for (int x = 0; x < 20; ++x) stored.setPixel(x, y, qRgb(0, 0, 255));
+  }
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("photo.jpg"));
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+  const QByteArray jpeg = JpegWithOrientation(stored, 6);
+  ASSERT_FALSE(jpeg.isEmpty());
+  file.write(jpeg);
+  file.close();
+
+  QImage shown;
+  QSize given;
+  QString reason;
+  ASSERT_TRUE(ReadShownImage(path, shown, given, reason)) << reason.toStdString();
+  EXPECT_EQ(shown.size(), QSize(20, 40));
+  EXPECT_EQ(given, QSize(20, 40));
+  const auto blue = [&shown](int x, int y) { return qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60; };
+  EXPECT_TRUE(blue(15, 5)) << "the blue quarter is not at the top right";
+  EXPECT_FALSE(blue(5, 5));
+  EXPECT_FALSE(blue(15, 35));
 }
 
 TEST(MissingFile, SuggestsTheNameThatDiffersOnlyInCase) {
