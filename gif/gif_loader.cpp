@@ -268,18 +268,6 @@ LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view
   }
 }
 
-}  // namespace
-
-LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
-  try {
-    return DecodeOrThrow(data, size, name, nullptr);
-  } catch (const std::bad_alloc&) {
-    return Failure(name, kOutOfMemory);
-  }
-}
-
-namespace {
-
 LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::string_view name) {
   FirstImage first;
   LoadResult indexed = DecodeOrThrow(data, size, name, &first);
@@ -309,24 +297,33 @@ LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::str
   return result;
 }
 
-}  // namespace
-
-LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name) {
+// Runs `load`; memory that runs out on the way is reported with the file's
+// name, as every other load error is.
+template <typename Load>
+LoadResult NamingMemoryFailure(std::string_view name, Load&& load) {
   try {
-    return DecodeAsViewedOrThrow(data, size, name);
+    return load();
   } catch (const std::bad_alloc&) {
     return Failure(name, kOutOfMemory);
   }
 }
 
+}  // namespace
+
+LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
+  return NamingMemoryFailure(name, [&] { return DecodeOrThrow(data, size, name, nullptr); });
+}
+
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name) {
+  return NamingMemoryFailure(name, [&] { return DecodeAsViewedOrThrow(data, size, name); });
+}
+
 LoadResult LoadPicture(const std::string& path) {
-  try {
-    const std::string name = FileName(path);
+  const std::string name = FileName(path);
+  return NamingMemoryFailure(name, [&] {
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
     return DecodeOrThrow(bytes.data(), bytes.size(), name, nullptr);
-  } catch (const std::bad_alloc&) {
-    return Failure(FileName(path), kOutOfMemory);
-  }
+  });
 }
