@@ -54,13 +54,6 @@ void CheckPicture(const Picture& picture) {
   }
 }
 
-std::unique_ptr<Picture> CopyOf(const Picture& picture) {
-  std::unique_ptr<Picture> copy = Picture::Create(picture.Width(), picture.Height(), 8);
-  Check(copy != nullptr, "a loaded picture cannot be copied");
-  std::memcpy(copy->Bits(), picture.Bits(), static_cast<size_t>(picture.ByteCount()));
-  return copy;
-}
-
 // One frame with `canvas` drawn from `source`, compared with the reference.
 void DrawAndCompare(const FormState& state, Picture& canvas, const Picture& source, MessageBox& box) {
   std::vector<uint8_t> expected(static_cast<size_t>(canvas.ByteCount()), 0xEE);
@@ -89,7 +82,7 @@ bool RunLoaderInput(const uint8_t* data, std::size_t size) {
   // as the source, then drawn from as the source into that copy. A
   // picture that is both at once is cleared before it is read, so it must
   // come out all 0.
-  const std::unique_ptr<Picture> other = CopyOf(loaded);
+  const std::unique_ptr<Picture> other = loaded.Copy();
   FormState state;
   FillAngleTables(state);
   RefusalIsAFault box;

@@ -55,6 +55,13 @@ std::unique_ptr<Picture> Picture::CreateIn(std::span<uint8_t> memory, int32_t wi
   return std::unique_ptr<Picture>(new Picture(width, height, *stride, bitsPerPixel, memory.data()));
 }
 
+std::unique_ptr<Picture> Picture::Copy() const {
+  std::unique_ptr<Picture> copy = Create(Width(), Height(), BitsPerPixel(), bits_ != nullptr);
+  if (bits_ != nullptr) std::memcpy(copy->bits_, bits_, static_cast<size_t>(ByteCount()));
+  copy->palette_ = palette_;
+  return copy;
+}
+
 Picture::Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel, uint8_t* bits)
     : bits_(bits) {
   header_.bmWidth = width;

@@ -41,6 +41,11 @@ class Picture {
   static std::unique_ptr<Picture> CreateIn(std::span<uint8_t> memory, int32_t width, int32_t height,
                                            uint16_t bitsPerPixel);
 
+  // A picture of its own with this one's size, depth, pixels (padding
+  // included) and palette, and a handle of its own; one without pixel
+  // memory gives one without either.
+  std::unique_ptr<Picture> Copy() const;
+
   ~Picture();
   Picture(const Picture&) = delete;
   Picture& operator=(const Picture&) = delete;

@@ -149,6 +149,34 @@ TEST(Picture, CreatedInBorrowedMemoryUsesItAndLeavesIt) {
 
 // The view's columns are the stride's bytes, padding included; element
 // (column, row) lies at bmBits + column + row * bmWidthBytes; a write
+// A copy is a picture of its own: the same bytes, padding included, and
+// palette, but its own memory and handle, so a turn drawn into the one
+// leaves the other as it was; a picture over borrowed memory gives a copy
+// that owns its pixels.
+TEST(Picture, CopyHasItsOwnPixelsPaletteAndHandle) {
+  std::vector<uint8_t> buffer(8 * 3);
+  for (size_t n = 0; n < buffer.size(); ++n) buffer[n] = static_cast<uint8_t>(n * 11 + 1);
+  auto original = Picture::CreateIn(buffer, 6, 3, 8);
+  ASSERT_TRUE(original);
+  original->Colors()[200] = 0xFF123456u;
+  const auto copy = original->Copy();
+  ASSERT_TRUE(copy);
+  EXPECT_NE(copy->Handle(), original->Handle());
+  EXPECT_NE(copy->Bits(), original->Bits());
+  EXPECT_EQ(copy->Stride(), 8);
+  EXPECT_EQ(std::memcmp(copy->Bits(), buffer.data(), buffer.size()), 0);
+  EXPECT_EQ(copy->Colors(), original->Colors());
+  original->Row(1)[7] = 0;
+  EXPECT_EQ(copy->Row(1)[7], static_cast<uint8_t>(15 * 11 + 1));
+  original.reset();
+  EXPECT_EQ(copy->Row(2)[7], static_cast<uint8_t>(23 * 11 + 1));
+
+  const auto empty = Picture::Create(5, 2, 24, false)->Copy();
+  ASSERT_TRUE(empty);
+  EXPECT_EQ(empty->Bits(), nullptr);
+  EXPECT_EQ(empty->BitsPerPixel(), 24);
+}
+
 // outside the bounds lands nowhere, in particular not in a neighbouring row.
 TEST(PixelView, IndexesByteColumnAndRowWithinTheHeader) {
   auto picture = Picture::Create(6, 3, 8);
