@@ -135,8 +135,9 @@ Form1Layout FitToPictbox(Form1Layout layout, QSize pictbox) {
 }
 
 void PlaceControls(const Form1Layout& layout, const Form1Controls& controls) {
-  controls.window->resize(layout.inner);
+  // The least size first: a window that held a larger canvas may shrink.
   controls.window->setMinimumSize(layout.inner);
+  controls.window->resize(layout.inner);
   controls.command1->setGeometry(layout.command1);
   controls.command1->setFont(layout.buttonFont);
   controls.hscroll1->setGeometry(layout.hscroll1);
