@@ -11,6 +11,11 @@ void ShowErrorReport(const QString& text) {
   ShowMessageBox(nullptr, text, QMessageBox::Critical);
 }
 
+void Complain(const QString& text) {
+  std::fprintf(stderr, "ruota: %s\n", text.toLocal8Bit().constData());
+  std::fflush(stderr);
+}
+
 void EndWithErrorReport(const QString& text) {
   ShowErrorReport(text);
   // Straight out: the handler that failed may sit inside a sweep, inside

@@ -8,6 +8,10 @@
 
 void ShowErrorReport(const QString& text);
 
+// One line on standard error, "ruota: <text>": what a user on a terminal
+// should know.
+void Complain(const QString& text);
+
 // The report for an error that leaves an event handler, after which the
 // program ends at once with exit status 1.
 [[noreturn]] void EndWithErrorReport(const QString& text);

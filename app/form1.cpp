@@ -99,9 +99,10 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
 
 Form1::~Form1() = default;
 
-void Form1::UsePictures(std::unique_ptr<Picture> canvas, std::unique_ptr<Picture> source) {
-  givenCanvas_ = std::move(canvas);
-  givenSource_ = std::move(source);
+void Form1::UsePictures(TurnPictures pictures) { givenPictures_ = std::move(pictures); }
+
+QString Form1::TitleFor(const QString& fileName) {
+  return QString::fromUtf8(kForm1Caption) + QStringLiteral(" \u2014 ") + fileName;
 }
 
 void Form1::SetStartPosition(int position) {

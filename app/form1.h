@@ -25,6 +25,7 @@
 #include <QWidget>
 
 #include "form_state.h"
+#include "turn_pictures.h"
 #include "window_message_box.h"
 
 class Picture;
@@ -70,9 +71,13 @@ class Form1 : public QWidget {
   // then follows the canvas: one taller than the designed box moves the
   // slider, the label and the button down by as much, and the window widens
   // to show it whole; the shipped canvas keeps the designed layout.
-  void UsePictures(std::unique_ptr<Picture> canvas, std::unique_ptr<Picture> source);
+  void UsePictures(TurnPictures pictures);
   // The slider's starting position, set without a redraw (Form_Load draws it).
   void SetStartPosition(int position);
+
+  // The title while the window turns the picture file `fileName`:
+  // "Ruota — NAME".
+  static QString TitleFor(const QString& fileName);
 
   // Controls, owned by the window. Command1 lies over the right end of Label1.
   QPushButton* const Command1;
@@ -107,8 +112,7 @@ class Form1 : public QWidget {
 
   const QString pictureDirectory_;
   FormState state_;
-  std::unique_ptr<Picture> givenCanvas_;
-  std::unique_ptr<Picture> givenSource_;
+  TurnPictures givenPictures_;
   WindowMessageBox messages_;
   SweepPace* const pace_;
   // Set when the window is closed, cleared when it is shown again; a running

@@ -36,16 +36,16 @@ void ForFile(const char* name, Steps&& steps) {
 void Form1::Form_Load() {
   // Pictures given from outside come converted and complete; the shipped
   // pair is read from the program's directory.
-  const bool given = givenCanvas_ != nullptr;
+  const bool given = givenPictures_.canvas != nullptr;
   if (given) {
-    Pictbox->SetPicture(std::move(givenCanvas_));
+    Pictbox->SetPicture(std::move(givenPictures_.canvas));
     FitToCanvas();
   } else {
     ForFile(kCanvasFile, [this] { Pictbox->SetPicture(LoadOrFail(pictureDirectory_, kCanvasFile)); });
   }
 
   ForFile(kSourceFile, [this, given] {
-    std::unique_ptr<Picture> source = given ? std::move(givenSource_) : LoadOrFail(pictureDirectory_, kSourceFile);
+    std::unique_ptr<Picture> source = given ? std::move(givenPictures_.source) : LoadOrFail(pictureDirectory_, kSourceFile);
     // The tables have an entry for each of 256 byte columns and 256 rows;
     // the remap walks every byte of a row, padding included, so the stride
     // counts.

@@ -13,12 +13,11 @@
 #include "command_line.h"
 #include "display_check.h"
 #include "error_report.h"
-#include "message_box.h"
-#include "output_file.h"
+#include "form1.h"
 #include "program_dir.h"
 #include "startup.h"
 #include "sweep_positions.h"
-#include "turn_export.h"
+#include "turn_file.h"
 #include "turn_pictures.h"
 #include "version.h"
 
@@ -32,8 +31,6 @@ void Say(FILE* stream, const QString& text) {
   std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
   std::fflush(stream);
 }
-
-void Complain(const QString& text) { Say(stderr, QStringLiteral("ruota: ") + text); }
 
 int UsageError(const QString& text) {
   Complain(text);
@@ -64,20 +61,7 @@ int Export(const CommandLine& line) {
     return 1;
   }
   for (const QString& note : notes) Complain(note);
-  if (pictures.canvas->BitsPerPixel() != 8) {
-    Complain(pictures.canvasPath + QStringLiteral(":") + QString::fromUtf8(kEightBitOnly.data(), kEightBitOnly.size()));
-    return 1;
-  }
-  const QString output = QFileInfo(line.output).absoluteFilePath();
-  if (IsOneOf(line.output, pictures.inputs)) {
-    Complain(output + QStringLiteral(": is an input of this export; it is never written"));
-    return 1;
-  }
-  TurnExport job;
-  job.canvas = pictures.canvas.get();
-  job.source = pictures.source.get();
-  job.transparentBackground = pictures.madeCanvas;
-  job.colours = pictures.colours;
+  TurnExport job = ExportOf(*pictures.canvas, *pictures.source, pictures.origin);
   job.output = line.output;
   job.format = line.format == CommandLine::Format::Png ? TurnExport::Format::Png : TurnExport::Format::Gif;
   if (line.sweep) {
@@ -87,9 +71,9 @@ int Export(const CommandLine& line) {
     job.positions = {static_cast<int16_t>(line.angle)};
   }
   job.delayCentiseconds = line.delayCentiseconds;
-  const ExportOutcome outcome = ExportTurn(job);
+  const TurnFileOutcome outcome = WriteTurnFile(job, pictures.origin);
   if (!outcome.written) {
-    Complain(output + QStringLiteral(": ") + outcome.reason);
+    Complain(outcome.error);
     return 1;
   }
   return 0;
@@ -107,9 +91,8 @@ int Window(int argc, char** argv, const CommandLine& line) {
     return 1;
   }
   for (const QString& note : notes) Complain(note);
-  const QString name = QFileInfo(line.source.isEmpty() ? pictures.sourcePath : line.source).fileName();
-  return RunProgramWith(ProgramDirectory(), std::move(pictures.canvas), std::move(pictures.source),
-                        kTitle + QStringLiteral(" \u2014 ") + name, line.angle);
+  const QString name = QFileInfo(line.source.isEmpty() ? pictures.origin.sourcePath : line.source).fileName();
+  return RunProgramWith(ProgramDirectory(), std::move(pictures), Form1::TitleFor(name), line.angle);
 }
 
 int Run(int argc, char** argv) {

@@ -6,7 +6,6 @@
 
 #include "error_report.h"
 #include "form1.h"
-#include "picture.h"
 
 namespace {
 
@@ -32,11 +31,10 @@ int RunProgram(const QString& pictureDirectory) {
   return LoadAndRun(window);
 }
 
-int RunProgramWith(const QString& pictureDirectory, std::unique_ptr<Picture> canvas,
-                   std::unique_ptr<Picture> source, const QString& title, int position) {
+int RunProgramWith(const QString& pictureDirectory, TurnPictures pictures, const QString& title, int position) {
   Form1 window(pictureDirectory);
   window.setWindowTitle(title);
   window.SetStartPosition(position);
-  window.UsePictures(std::move(canvas), std::move(source));
+  window.UsePictures(std::move(pictures));
   return LoadAndRun(window);
 }

@@ -1,9 +1,7 @@
 #pragma once
-#include <memory>
-
 #include <QString>
 
-class Picture;
+struct TurnPictures;
 
 // Creates the window, runs its load event with the pictures of
 // `pictureDirectory`, shows it and runs the event loop until it is closed.
@@ -13,5 +11,4 @@ int RunProgram(const QString& pictureDirectory);
 
 // The same with pictures given from outside: the window titled `title`, its
 // slider starting at `position`, its icon from `pictureDirectory`.
-int RunProgramWith(const QString& pictureDirectory, std::unique_ptr<Picture> canvas,
-                   std::unique_ptr<Picture> source, const QString& title, int position);
+int RunProgramWith(const QString& pictureDirectory, TurnPictures pictures, const QString& title, int position);

@@ -23,29 +23,30 @@ bool LoadTurnPictures(const CommandLine& line, const QString& programDirectory, 
   if (canvasFile.isEmpty() && (shipped || line.asStored)) {
     canvasFile = PathInDirectory(programDirectory, QString::fromUtf8(Form1::kCanvasFile));
   }
-  pictures.sourcePath = Absolute(sourceFile);
+  TurnOrigin& origin = pictures.origin;
+  origin.sourcePath = Absolute(sourceFile);
 
   // The canvas first, as at start-up.
   if (!canvasFile.isEmpty()) {
-    pictures.canvasPath = Absolute(canvasFile);
-    pictures.inputs << canvasFile;
+    origin.canvasPath = Absolute(canvasFile);
+    origin.inputs << canvasFile;
     ImportResult canvas = ReadCanvas(canvasFile);
     if (!canvas.picture) {
-      error = pictures.canvasPath + QStringLiteral(": ") + canvas.reason;
+      error = origin.canvasPath + QStringLiteral(": ") + canvas.reason;
       return false;
     }
     pictures.canvas = std::move(canvas.picture);
   }
 
-  pictures.inputs << sourceFile;
+  origin.inputs << sourceFile;
   if (shipped || line.asStored) {
     ImportResult source = ReadStoredIndices(sourceFile);
     if (!source.picture) {
-      error = pictures.sourcePath + QStringLiteral(": ") + source.reason;
+      error = origin.sourcePath + QStringLiteral(": ") + source.reason;
       return false;
     }
     pictures.source = std::move(source.picture);
-    pictures.colours = ColoursDrawnFrom(*pictures.source);
+    origin.colours = ColoursDrawnFrom(*pictures.source);
     return true;
   }
 
@@ -53,7 +54,7 @@ bool LoadTurnPictures(const CommandLine& line, const QString& programDirectory, 
   QSize given;
   QString reason;
   if (!ReadShownImage(sourceFile, image, given, reason)) {
-    error = pictures.sourcePath + QStringLiteral(": ") + reason;
+    error = origin.sourcePath + QStringLiteral(": ") + reason;
     return false;
   }
   // A canvas that is not 8-bit lends no palette; the remap refuses it later.
@@ -70,10 +71,10 @@ bool LoadTurnPictures(const CommandLine& line, const QString& programDirectory, 
   pictures.source = std::move(converted.source);
   if (!pictures.canvas) {
     pictures.canvas = std::move(converted.canvas);
-    pictures.madeCanvas = true;
-    pictures.colours = converted.colours;
+    origin.madeCanvas = true;
+    origin.colours = converted.colours;
   } else {
-    pictures.colours = ColoursDrawnFrom(*pictures.source);
+    origin.colours = ColoursDrawnFrom(*pictures.source);
   }
   return true;
 }

@@ -16,14 +16,20 @@
 
 struct CommandLine;
 
+// Where a canvas and a source came from, and what a file of their turn
+// needs besides their pixels.
+struct TurnOrigin {
+  bool madeCanvas = false;  // index 0 is transparent in files
+  int colours = 256;        // palette entries a file needs
+  QString canvasPath;       // absolute, for messages; empty for a made canvas
+  QString sourcePath;       // absolute
+  QStringList inputs;       // every file read, for the check that none is written
+};
+
 struct TurnPictures {
   std::unique_ptr<Picture> canvas;
   std::unique_ptr<Picture> source;
-  bool madeCanvas = false;  // index 0 is transparent in files
-  int colours = 256;        // palette entries a file needs
-  QString canvasPath;       // absolute, for messages
-  QString sourcePath;       // absolute
-  QStringList inputs;       // every file read, for the check that none is written
+  TurnOrigin origin;
 };
 
 // False with `error` ("<absolute path>: <reason>"). `notes` receives what the

@@ -33,7 +33,10 @@ TEST_P(GivenCanvas, MovesTheControlsDownByAsMuchAsItIsTallerAndShowsItWhole) {
   const int side = GetParam().canvasSide;
   Form1 designed(QStringLiteral("/nonexistent"));
   Form1 form(QStringLiteral("/nonexistent"));
-  form.UsePictures(Square(side, 0), Square(40, 7));
+  TurnPictures pictures;
+  pictures.canvas = Square(side, 0);
+  pictures.source = Square(40, 7);
+  form.UsePictures(std::move(pictures));
   form.SetStartPosition(64);
   form.Form_Load();
 
