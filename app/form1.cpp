@@ -1,9 +1,11 @@
 #include "form1.h"
 
+#include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QLabel>
+#include <QMenu>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -39,7 +41,12 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
       Pictbox(new PictureBox(this)),
       Pictbuf(new PictureBox(this)),
       Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),
+      mnuOpen(new QAction(QString::fromUtf8(kOpenCaption), this)),
+      mnuSave(new QAction(QString::fromUtf8(kSaveCaption), this)),
+      mnuExport(new QAction(QString::fromUtf8(kExportCaption), this)),
+      mnuAbout(new QAction(QString::fromUtf8(kAboutCaption), this)),
       pictureDirectory_(pictureDirectory),
+      menu_(new QMenu(this)),
       messages_(this),
       pace_(new SweepPace(this)) {
   setWindowTitle(QString::fromUtf8(kForm1Caption));
@@ -64,6 +71,9 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   HScroll1->setTracking(false);
   HScroll1->installEventFilter(new SliderKeys(HScroll1));
   HScroll1->setFocusPolicy(Qt::StrongFocus);
+  // A right click on the slider shows the window's menu, not the scroll
+  // bar's own.
+  HScroll1->setContextMenuPolicy(Qt::NoContextMenu);
 
   Pictbox->setFocusPolicy(Qt::StrongFocus);
   Pictbuf->setFocusPolicy(Qt::NoFocus);
@@ -95,6 +105,8 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
   connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
   connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  SetUpMenu();
+  setAcceptDrops(true);
 }
 
 Form1::~Form1() = default;

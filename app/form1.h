@@ -16,6 +16,12 @@
 // button's Click, which runs the sweep (form1_sweep.cpp), paced by the
 // display (sweep_pace.h); Esc stops the sweep. Where the controls go and
 // which font their captions take is form1_layout.h.
+//
+// Besides them, pictures of one's own: the context menu's entries, also the
+// window's shortcuts (form1_menu.cpp), open a picture file as the command
+// line opens one and take a dropped one the same way (form1_open.cpp), and
+// write the frame on show or the whole sweep to a file (form1_save.cpp).
+// The file dialogs start in the folder used last (remembered_folder.h).
 
 #include <cstdint>
 #include <memory>
@@ -30,8 +36,14 @@
 
 class Picture;
 class PictureBox;
+class QAction;
+class QContextMenuEvent;
+class QDragEnterEvent;
+class QDragMoveEvent;
+class QDropEvent;
 class QKeyEvent;
 class QLabel;
+class QMenu;
 class QPushButton;
 class QScrollBar;
 class SweepPace;
@@ -79,12 +91,38 @@ class Form1 : public QWidget {
   // "Ruota — NAME".
   static QString TitleFor(const QString& fileName);
 
+  // Opens the picture file `path` as the command line opens a SOURCE:
+  // converted, on a canvas made for it. Only once both are complete do they
+  // replace the pictures, with the form state as a fresh start leaves it;
+  // the window then fits the canvas, takes the file's name in its title and
+  // draws the frame for the slider's position, which stays. A file that
+  // cannot be taken leaves everything as it was and is reported in a
+  // critical box, "<full path>: <reason>". True when it was opened.
+  bool OpenPicture(const QString& path);
+  // Writes the frame on show to `path`, a .gif (one frame) or a .png, or the
+  // whole sweep to `path`, a looping .gif, exactly as the command line's
+  // export writes them, from copies of the pictures; never over one of the
+  // pictures' own files, and the whole file or nothing. A failure is
+  // reported in a critical box naming the file. True when it was written.
+  bool SaveFrame(const QString& path);
+  bool SaveSweep(const QString& path);
+  // How long the export of a sweep runs before its progress shows.
+  int progressDelayMs = 400;
+
   // Controls, owned by the window. Command1 lies over the right end of Label1.
   QPushButton* const Command1;
   QScrollBar* const HScroll1;
   PictureBox* const Pictbox;
   PictureBox* const Pictbuf;
   QLabel* const Label1;
+
+  // The context menu's entries, with their shortcuts: "Apri immagine…"
+  // (Ctrl+O), "Salva fotogramma…" (Ctrl+S), "Esporta rotazione…" (Ctrl+E),
+  // "Informazioni su Ruota".
+  QAction* const mnuOpen;
+  QAction* const mnuSave;
+  QAction* const mnuExport;
+  QAction* const mnuAbout;
 
   const FormState& State() const { return state_; }
 
@@ -103,16 +141,35 @@ class Form1 : public QWidget {
   void showEvent(QShowEvent* event) override;
   // Esc stops every running sweep.
   void keyPressEvent(QKeyEvent* event) override;
+  // The context menu, for a right click or the Menu key anywhere in the window.
+  void contextMenuEvent(QContextMenuEvent* event) override;
+  // One local file is taken, as a copy; several, or anything else, are refused.
+  void dragEnterEvent(QDragEnterEvent* event) override;
+  void dragMoveEvent(QDragMoveEvent* event) override;
+  void dropEvent(QDropEvent* event) override;
 
  private:
   void HScroll1_Change();
   void HScroll1_Scroll();
   void Command1_Click();
+  void mnuOpen_Click();
+  void mnuSave_Click();
+  void mnuExport_Click();
+  void mnuAbout_Click();
+  void SetUpMenu();
   void FitToCanvas();
+  // Puts complete pictures in place of the current ones and draws them.
+  void TakePictures(TurnPictures pictures);
+  // A file name for what the window writes: the source's name and `tail`.
+  QString OutputName(const QString& tail) const;
 
   const QString pictureDirectory_;
   FormState state_;
   TurnPictures givenPictures_;
+  // Where the pictures on show came from: what their files need, and the
+  // files that are never written.
+  TurnOrigin origin_;
+  QMenu* const menu_;
   WindowMessageBox messages_;
   SweepPace* const pace_;
   // Set when the window is closed, cleared when it is shown again; a running

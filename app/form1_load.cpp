@@ -4,12 +4,14 @@
 #include <string>
 
 #include <QFile>
+#include <QFileInfo>
 
 #include "angle_tables.h"
 #include "form1.h"
 #include "gif_loader.h"
 #include "picture_box.h"
 #include "program_dir.h"
+#include "turn_export.h"
 
 namespace {
 
@@ -18,6 +20,16 @@ std::unique_ptr<Picture> LoadOrFail(const QString& directory, const char* name) 
   LoadResult loaded = LoadPicture(QFile::encodeName(path).toStdString());
   if (loaded.picture == nullptr) throw LoadFailure(loaded.error);
   return std::move(loaded.picture);
+}
+
+// The shipped pair as the command line reads it without a SOURCE.
+TurnOrigin ShippedOrigin(const QString& directory, const Picture& source) {
+  TurnOrigin origin;
+  origin.canvasPath = QFileInfo(PathInDirectory(directory, QString::fromUtf8(Form1::kCanvasFile))).absoluteFilePath();
+  origin.sourcePath = QFileInfo(PathInDirectory(directory, QString::fromUtf8(Form1::kSourceFile))).absoluteFilePath();
+  origin.inputs = {origin.canvasPath, origin.sourcePath};
+  origin.colours = ColoursDrawnFrom(source);
+  return origin;
 }
 
 // Runs the steps that take the file `name` into its box; memory that runs
@@ -45,7 +57,8 @@ void Form1::Form_Load() {
   }
 
   ForFile(kSourceFile, [this, given] {
-    std::unique_ptr<Picture> source = given ? std::move(givenPictures_.source) : LoadOrFail(pictureDirectory_, kSourceFile);
+    std::unique_ptr<Picture> source =
+        given ? std::move(givenPictures_.source) : LoadOrFail(pictureDirectory_, kSourceFile);
     // The tables have an entry for each of 256 byte columns and 256 rows;
     // the remap walks every byte of a row, padding included, so the stride
     // counts.
@@ -55,6 +68,7 @@ void Form1::Form_Load() {
                         " pixels; the largest source this program turns is 256 \u00d7 256");
     }
     Pictbuf->SetPicture(std::move(source));
+    origin_ = given ? std::move(givenPictures_.origin) : ShippedOrigin(pictureDirectory_, *Pictbuf->GetPicture());
   });
 
   FillAngleTables(state_);

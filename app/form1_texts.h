@@ -6,3 +6,20 @@ inline constexpr const char* kForm1Caption = "Ruota";
 inline constexpr const char* kCommand1Caption = "Ruota da solo";
 // Ten spaces between "immagini" and "by": 41 characters in all.
 inline constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruota";
+
+// The context menu's entries; the dialogs they open take the same words,
+// without the ellipsis, as their titles.
+inline constexpr const char* kOpenCaption = "Apri immagine…";
+inline constexpr const char* kSaveCaption = "Salva fotogramma…";
+inline constexpr const char* kExportCaption = "Esporta rotazione…";
+inline constexpr const char* kAboutCaption = "Informazioni su Ruota";
+
+// The file dialogs' filters, the export's progress and the about box.
+inline constexpr const char* kPicturesFilter = "Immagini";
+inline constexpr const char* kAllFilesFilter = "Tutti i file (*)";
+inline constexpr const char* kGifFilter = "Immagini GIF (*.gif)";
+inline constexpr const char* kPngFilter = "Immagini PNG (*.png)";
+inline constexpr const char* kExportProgress = "Esportazione della rotazione in corso…";
+inline constexpr const char* kCancelCaption = "Annulla";
+// The version, its release date and the licence's name.
+inline constexpr const char* kAboutText = "Ruota %1 (%2)\nLicenza: %3";

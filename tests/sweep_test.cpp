@@ -9,18 +9,26 @@
 #include <cstring>
 #include <memory>
 
+#include <QAction>
 #include <QApplication>
 #include <QCloseEvent>
 #include <QElapsedTimer>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QMessageBox>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
+#include <QProgressDialog>
 #include <QProcess>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalSpy>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
+#include <QUrl>
 
 #include "form1.h"
 #include "picture_box.h"
@@ -218,9 +226,14 @@ class SweepTest : public QObject {
   void programEndsNormallyWhenClosedMidSweep();
   void errorInASweepStepEndsTheProgramWithTheReport_data();
   void errorInASweepStepEndsTheProgramWithTheReport();
+  void pictureOpenedDuringASweepIsWhatItsNextStepsDraw_data();
+  void pictureOpenedDuringASweepIsWhatItsNextStepsDraw();
+  void aDialogHoldsTheSweepUntilItCloses_data();
+  void aDialogHoldsTheSweepUntilItCloses();
 
  private:
   std::unique_ptr<TestPictures> pictures_;
+  QString photo_;  // a picture of one's own, larger than the fixture's source
 };
 
 void SweepTest::initTestCase() {
@@ -229,6 +242,8 @@ void SweepTest::initTestCase() {
   qputenv("RUOTA_SWEEP_PACE", "none");
   pictures_ = WritePictures();
   QVERIFY(pictures_);
+  photo_ = pictures_->dir.filePath("photo.png");
+  QVERIFY(WritePhoto(photo_, 120, 90));
 }
 
 void SweepTest::sweepSetsEachPositionAndDrawsIt_data() {
@@ -512,7 +527,164 @@ void SweepTest::errorInASweepStepEndsTheProgramWithTheReport() {
   QVERIFY2(run.out.isEmpty(), run.out.constData());
 }
 
+// Frames a sweep draws on with a picture opened in its course: its own up
+// to the moment of the open, `framesAtOpen` of them; the frame for the
+// slider's position once more, on the new picture; then the rest.
+QList<int> FramesAroundAnOpen(qsizetype framesAtOpen) {
+  const QList<int> sweep = FramesOf(SweepMoves(), 1);
+  if (framesAtOpen < 1) return sweep;
+  QList<int> frames = sweep.mid(0, framesAtOpen);
+  frames.push_back(frames.back());
+  frames += sweep.mid(framesAtOpen);
+  return frames;
+}
+
+// Esc, queued once `when` holds at a frame, and `frames` further on: a
+// paced sweep need not run its five seconds to show that it goes on.
+template <typename When>
+void StopFramesAfter(Form1& form, int frames, When when) {
+  auto left = std::make_shared<int>(-1);
+  QObject::connect(&form, &Form1::frameDrawn, &form, [&form, left, frames, when] {
+    if (*left < 0 && when()) *left = frames;
+    if (*left > 0 && --*left == 0) PostKey(form.HScroll1, Qt::Key_Escape);
+  });
+}
+
+void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw_data() {
+  QTest::addColumn<bool>("paced");
+  QTest::addColumn<bool>("dropped");
+  QTest::newRow("opened") << false << false;
+  QTest::newRow("dropped") << false << true;
+  QTest::newRow("opened during a paced sweep") << true << false;
+  QTest::newRow("dropped during a paced sweep") << true << true;
+}
+
+// A picture opened from the events a step lets run (or dropped there, and
+// opened once the drop is over) takes the place of the old one, which is
+// freed: the steps that follow draw the new one and touch nothing of the
+// old (AddressSanitizer would catch it), and the sweep ends at 1 on it. A
+// paced sweep is stopped 20 frames after the open.
+void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw() {
+  QFETCH(bool, paced);
+  QFETCH(bool, dropped);
+  const PacedSweeps pace(paced);
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QMimeData data;
+  data.setUrls({QUrl::fromLocalFile(photo_)});
+  AtFrame(form, [](int angle) { return angle == 51; }, [&] {
+    QMetaObject::invokeMethod(
+        &form,
+        [&] {
+          if (!dropped) {
+            QVERIFY(form.OpenPicture(photo_));
+            return;
+          }
+          const QPoint at = form.Pictbox->geometry().center();
+          QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+          QApplication::sendEvent(&form, &enter);
+          QVERIFY(enter.isAccepted());
+          DeliverDrop(form, at, Qt::CopyAction, data);
+        },
+        Qt::QueuedConnection);
+  });
+  qsizetype framesAtOpen = -1;
+  connect(&form, &QWidget::windowTitleChanged, [&] { framesAtOpen = frames.size(); });
+  if (paced) StopFramesAfter(form, 20, [&framesAtOpen] { return framesAtOpen >= 0; });
+
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+
+  // Opened after the step at 51, or at the step after it for a drop.
+  const qsizetype at51 = FramesOf(SweepMoves(), 1).indexOf(51);
+  QVERIFY(framesAtOpen >= at51 + 2 && framesAtOpen <= at51 + 4);
+  QCOMPARE(Angles(frames), FramesAroundAnOpen(framesAtOpen).mid(0, frames.size()));
+  if (!paced) QCOMPARE(form.HScroll1->value(), 1);
+  QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
+  QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, form.HScroll1->value()));
+}
+
+void SweepTest::aDialogHoldsTheSweepUntilItCloses_data() {
+  QTest::addColumn<QString>("entry");
+  QTest::newRow("open") << "open";
+  QTest::newRow("save a frame") << "save";
+  QTest::newRow("export the sweep") << "export";
+  QTest::newRow("about") << "about";
+}
+
+// The menu's entries during a paced sweep: while their dialog is open, and
+// while the export's progress shows, no step is drawn and the canvas stays
+// as the step left it; afterwards the sweep goes on (and is stopped 20
+// frames later).
+void SweepTest::aDialogHoldsTheSweepUntilItCloses() {
+  QFETCH(QString, entry);
+  const PacedSweeps pace(true);
+  QTemporaryDir out;
+  const QString output = out.filePath(entry == "save" ? "frame.gif" : "turn.gif");
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  form.progressDelayMs = 0;
+  QAction* action = entry == "open" ? form.mnuOpen : entry == "save" ? form.mnuSave
+                  : entry == "export" ? form.mnuExport : form.mnuAbout;
+  QSignalSpy frames(&form, &Form1::frameDrawn);
+  AtFrame(form, [](int angle) { return angle == 51; },
+          [action] { QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection); });
+  qsizetype framesAtOpen = -1;
+  connect(&form, &QWidget::windowTitleChanged, [&] { framesAtOpen = frames.size(); });
+
+  // Watches the dialogs as they come, holding each open for a while.
+  const QStringList dialogs = entry == "about"    ? QStringList{"QMessageBox"}
+                              : entry == "export" ? QStringList{"QFileDialog", "QProgressDialog"}
+                                                  : QStringList{"QFileDialog"};
+  const std::vector<uint8_t> atStep = ExpectedFrame(*pictures_, 51);
+  QStringList held;
+  QElapsedTimer shown;
+  qsizetype framesWhenShown = -1;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, [&] {
+    QWidget* dialog = QApplication::activeModalWidget();
+    auto* progress = form.findChild<QProgressDialog*>();
+    if (progress != nullptr && progress->isVisible()) dialog = progress;
+    if (dialog == nullptr) return;
+    if (framesWhenShown < 0) {
+      framesWhenShown = frames.size();
+      shown.start();
+    }
+    QVERIFY2(frames.size() == framesWhenShown, qPrintable(dialog->metaObject()->className()));
+    QVERIFY(CanvasBytes(form) == atStep);
+    if (dialog == progress) {
+      if (!held.contains("QProgressDialog")) held << "QProgressDialog";
+      return;  // it goes by itself
+    }
+    if (shown.elapsed() < 200) return;  // a dozen refreshes
+    held << dialog->metaObject()->className();
+    framesWhenShown = -1;
+    if (auto* files = qobject_cast<QFileDialog*>(dialog)) {
+      AnswerFileDialog(*files, entry == "open" ? photo_ : output);
+    } else {
+      QTest::keyClick(dialog, Qt::Key_Return);
+    }
+  });
+  poll.start(2);
+  StopFramesAfter(form, 20, [&] { return held.size() == dialogs.size() && QApplication::activeModalWidget() == nullptr; });
+
+  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  poll.stop();
+
+  QCOMPARE(held, dialogs);
+  const qsizetype at51 = FramesOf(SweepMoves(), 1).indexOf(51);
+  QVERIFY(frames.size() >= at51 + 20);
+  QCOMPARE(Angles(frames), FramesAroundAnOpen(framesAtOpen).mid(0, frames.size()));
+  const int position = form.HScroll1->value();
+  QVERIFY(CanvasBytes(form) ==
+          (entry == "open" ? ConvertedFrame(photo_, position) : ExpectedFrame(*pictures_, position)));
+  if (entry == "save" || entry == "export") QVERIFY(QFileInfo(output).size() > 0);
+}
+
 int main(int argc, char** argv) {
+  // The folder the dialogs keep goes to a scratch directory, not the user's settings.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   QApplication application(argc, argv);
   QApplication::setApplicationName("Ruota");
   if (argc == 6 && std::strcmp(argv[1], "--run-program") == 0) {

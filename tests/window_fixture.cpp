@@ -2,19 +2,25 @@
 
 #include <QApplication>
 #include <QFile>
+#include <QFileDialog>
+#include <QLineEdit>
+#include <QDropEvent>
 #include <QMouseEvent>
+#include <QPainter>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionSlider>
 #include <QTest>
 
 #include "angle_tables.h"
+#include "command_line.h"
 #include "form1.h"
 #include "form_state.h"
 #include "gif_writer.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "reference_remap.h"
+#include "turn_pictures.h"
 
 namespace {
 
@@ -78,6 +84,40 @@ std::vector<uint8_t> ExpectedFrame(const TestPictures& pictures, int position) {
   return canvas;
 }
 
+bool WritePhoto(const QString& path, int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  image.fill(Qt::transparent);
+  QPainter painter(&image);
+  painter.setPen(Qt::NoPen);
+  const QRectF inner(width * 0.05, height * 0.05, width * 0.9, height * 0.9);
+  painter.fillRect(inner, QColor(120, 180, 235));
+  painter.setBrush(QColor(250, 210, 40));
+  painter.drawEllipse(QPointF(inner.right() - width * 0.2, inner.top() + height * 0.25), width * 0.1, width * 0.1);
+  painter.setBrush(QColor(60, 150, 70));
+  painter.drawEllipse(QPointF(inner.left() + width * 0.3, inner.bottom() + height * 0.1), width * 0.5, height * 0.4);
+  painter.setBrush(QColor(200, 30, 40));
+  painter.drawRect(QRectF(inner.left() + width * 0.25, inner.top() + height * 0.2, width * 0.15, height * 0.1));
+  painter.end();
+  return image.save(path, "PNG");
+}
+
+std::vector<uint8_t> ConvertedFrame(const QString& path, int position) {
+  CommandLine line;
+  line.source = path;
+  TurnPictures pictures;
+  QString error;
+  QStringList notes;
+  if (!LoadTurnPictures(line, QString(), pictures, error, notes)) return {};
+  FormState state;
+  FillAngleTables(state);
+  ComputeOffsetTables(state, static_cast<float>(pictures.source->Width()),
+                      static_cast<float>(pictures.source->Height()), static_cast<int16_t>(position));
+  Picture& canvas = *pictures.canvas;
+  ReferenceRemap(state, canvas.Bits(), canvas.Stride(), canvas.Height(), pictures.source->Bits(),
+                 pictures.source->Stride(), pictures.source->Height());
+  return std::vector<uint8_t>(canvas.Bits(), canvas.Bits() + canvas.ByteCount());
+}
+
 std::vector<uint8_t> CanvasBytes(const Form1& form) {
   const Picture* canvas = form.Pictbox->GetPicture();
   if (canvas == nullptr) return {};
@@ -97,6 +137,18 @@ QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint
     }
   }
   return image;
+}
+
+void DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data) {
+  QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  static_cast<QObject&>(form).event(&drop);
+}
+
+void AnswerFileDialog(QFileDialog& dialog, const QString& path) {
+  auto* name = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+  if (name == nullptr) return;
+  name->setText(path);
+  static_cast<QDialog&>(dialog).accept();
 }
 
 QPoint PartCentre(const QScrollBar& bar, BarPart part) {

@@ -14,6 +14,8 @@
 #include <QTemporaryDir>
 
 class Form1;
+class QFileDialog;
+class QMimeData;
 class QScrollBar;
 
 struct TestPictures {
@@ -33,6 +35,15 @@ struct TestPictures {
 std::unique_ptr<TestPictures> WritePictures(int canvasWidth = 200, int canvasHeight = 200,
                                             int sourceWidth = 61, int sourceHeight = 47);
 
+// A picture of one's own, `width` x `height`, as a PNG file: a sky, a sun,
+// a hill and a red flag on a transparent margin, so part of it is background.
+bool WritePhoto(const QString& path, int width, int height);
+
+// The canvas bytes, stride included, that a frame at `position` leaves on
+// the pictures the command line makes of the picture file `path` (a SOURCE
+// converted, on a canvas made for it); empty when it cannot be read.
+std::vector<uint8_t> ConvertedFrame(const QString& path, int position);
+
 // The load event, then the window shown as the program shows it; false if
 // it never came on screen.
 bool LoadAndShow(Form1& form);
@@ -47,6 +58,14 @@ std::vector<uint8_t> CanvasBytes(const Form1& form);
 QImage PaintedCanvas(const Form1& form);
 // The canvas bytes seen through the palette, the way the box must paint them.
 QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint8_t>& canvas);
+
+// A drop on `form` at `at`, handed to the window itself: sent through the
+// application, a drop reaches only the target of an earlier drag enter.
+void DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data);
+
+// A file dialog answered as a user does: `path` typed where the file's
+// name goes, then the dialog's button.
+void AnswerFileDialog(QFileDialog& dialog, const QString& path);
 
 // Centres of a scroll bar's parts in its own coordinates.
 enum class BarPart { SubLine, AddLine, SubPage, AddPage, Thumb };

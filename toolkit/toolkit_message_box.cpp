@@ -14,12 +14,12 @@ bool BoxesCloseThemselves() {
 
 }  // namespace
 
-void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon) {
+void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon, const QString& title) {
   if (BoxesCloseThemselves()) {
     std::fprintf(stderr, "message: %s\n", text.toUtf8().constData());
     std::fflush(stderr);
     return;
   }
-  QMessageBox box(icon, QCoreApplication::applicationName(), text, QMessageBox::Ok, parent);
+  QMessageBox box(icon, title.isEmpty() ? QCoreApplication::applicationName() : title, text, QMessageBox::Ok, parent);
   box.exec();
 }

@@ -1,6 +1,7 @@
 #pragma once
 // The program's message boxes on Qt: modal, titled with the application's
-// name, with the given icon and a single OK button.
+// name unless given a title of their own, with the given icon and a single
+// OK button.
 //
 // With the environment variable RUOTA_TEST_CLOSE_MESSAGE_BOXES set (and not
 // "0"), a box closes itself at once as if OK had been pressed, after writing
@@ -14,4 +15,4 @@ class QWidget;
 
 // Shows the box over `parent` (or centred on the screen without one) and
 // returns once it is closed.
-void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon);
+void ShowMessageBox(QWidget* parent, const QString& text, QMessageBox::Icon icon, const QString& title = {});

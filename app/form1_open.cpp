@@ -1,0 +1,126 @@
+// Pictures of one's own in the window: a file chosen in the open dialog or
+// dropped on the window, converted and given a made canvas exactly as the
+// command line does with a SOURCE (turn_pictures.h).
+//
+// Nothing of the window changes until the new pictures are complete. Then
+// they take the place of the old ones between two events, so a sweep that
+// is running goes on with them at its next step: every step reads its
+// pictures afresh from the boxes, and nothing else holds on to the old ones.
+#include <algorithm>
+#include <new>
+
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QImageReader>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QUrl>
+
+#include "angle_tables.h"
+#include "command_line.h"
+#include "error_report.h"
+#include "form1.h"
+#include "form1_texts.h"
+#include "gif_loader.h"
+#include "picture_box.h"
+#include "remembered_folder.h"
+#include "toolkit_message_box.h"
+
+namespace {
+
+// "Immagini (*.bmp *.gif ...);;Tutti i file (*)": every format Qt's readers
+// take, GIF among them (read by the program's own reader).
+QString ReadableFilter() {
+  QStringList patterns;
+  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
+    patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
+  }
+  if (!patterns.contains(QStringLiteral("*.gif"))) patterns << QStringLiteral("*.gif");
+  patterns.removeDuplicates();
+  std::sort(patterns.begin(), patterns.end());
+  return QStringLiteral("%1 (%2);;%3")
+      .arg(QString::fromUtf8(kPicturesFilter), patterns.join(' '), QString::fromUtf8(kAllFilesFilter));
+}
+
+// The file a drag brings when it brings one local file and can leave it
+// where it is (a copy); empty for anything else.
+QString OneFile(const QMimeData* data, Qt::DropActions actions) {
+  if (data == nullptr || !actions.testFlag(Qt::CopyAction) || !data->hasUrls()) return {};
+  const QList<QUrl> urls = data->urls();
+  if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
+  return urls.front().toLocalFile();
+}
+
+// A drag that OneFile takes, as a copy, so that its source never removes
+// the file; any other is refused and the cursor says so.
+bool TakeAsCopy(QDropEvent* event) {
+  if (OneFile(event->mimeData(), event->possibleActions()).isEmpty()) {
+    event->ignore();
+    return false;
+  }
+  event->setDropAction(Qt::CopyAction);
+  event->accept();
+  return true;
+}
+
+}  // namespace
+
+void Form1::mnuOpen_Click() {
+  QFileDialog dialog(this, QString::fromUtf8(kOpenCaption).chopped(1), RememberedFolder(), ReadableFilter());
+  dialog.setAcceptMode(QFileDialog::AcceptOpen);
+  dialog.setFileMode(QFileDialog::ExistingFile);
+  if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
+  const QString path = dialog.selectedFiles().front();
+  RememberFolder(QFileInfo(path).absolutePath());
+  OpenPicture(path);
+}
+
+bool Form1::OpenPicture(const QString& path) {
+  CommandLine line;
+  line.source = path;
+  TurnPictures pictures;
+  QString error;
+  QStringList notes;
+  bool loaded = false;
+  try {
+    loaded = LoadTurnPictures(line, pictureDirectory_, pictures, error, notes);
+  } catch (const std::bad_alloc&) {
+    error = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + QString::fromUtf8(kOutOfMemory.data(), static_cast<qsizetype>(kOutOfMemory.size()));
+  }
+  if (!loaded) {
+    ShowMessageBox(this, error, QMessageBox::Critical);
+    return false;
+  }
+  for (const QString& note : notes) Complain(note);
+  setWindowTitle(TitleFor(QFileInfo(path).fileName()));
+  TakePictures(std::move(pictures));
+  return true;
+}
+
+void Form1::TakePictures(TurnPictures pictures) {
+  // As a fresh start leaves the form state: the offset tables empty, so no
+  // entry computed for a larger source before is ever read for this one.
+  state_ = FormState{};
+  FillAngleTables(state_);
+  Pictbox->SetPicture(std::move(pictures.canvas));
+  Pictbuf->SetPicture(std::move(pictures.source));
+  origin_ = std::move(pictures.origin);
+  FitToCanvas();
+  dorotate();
+}
+
+void Form1::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }
+
+void Form1::dragMoveEvent(QDragMoveEvent* event) { TakeAsCopy(event); }
+
+void Form1::dropEvent(QDropEvent* event) {
+  if (!TakeAsCopy(event)) return;
+  // Opened once the drop is over, so that the drag's source is not kept
+  // waiting while a message box is open.
+  const QString path = OneFile(event->mimeData(), event->possibleActions());
+  QMetaObject::invokeMethod(this, [this, path] { RunHandler([this, &path] { OpenPicture(path); }); },
+                            Qt::QueuedConnection);
+}

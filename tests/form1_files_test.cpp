@@ -1,0 +1,508 @@
+// Pictures of one's own in the window, on Qt's offscreen platform: opening
+// a file, dropping one, saving the frame on show and exporting the sweep,
+// through the context menu's actions and their dialogs, and what each does
+// when it cannot: the window as it was, a box naming the file and the
+// reason, no file written. What the window writes is compared byte for
+// byte with what the real program's command line writes for the same
+// picture.
+#include <sys/stat.h>
+
+#include <QContextMenuEvent>
+#include <QDir>
+#include <QFileDialog>
+#include <QMenu>
+#include <QMessageBox>
+#include <QMimeData>
+#include <QProgressDialog>
+#include <QPushButton>
+#include <QScrollBar>
+#include <QSettings>
+#include <QTest>
+#include <QTimer>
+#include <QUrl>
+
+#include "form1.h"
+#include "gif_writer.h"
+#include "picture_box.h"
+#include "program_run.h"
+#include "window_fixture.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(RUOTA_PROGRAM);
+const QString kProgramDir = QStringLiteral(RUOTA_PROGRAM_DIR);
+
+QByteArray Read(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+bool WriteBytes(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
+// What the window shows and holds, to tell that nothing of it changed.
+struct Shown {
+  QString title;
+  QSize size;
+  QRect pictbox;
+  int slider = 0;
+  const Picture* canvas = nullptr;
+  const Picture* source = nullptr;
+  std::vector<uint8_t> bytes;
+  bool operator==(const Shown&) const = default;
+};
+
+Shown WhatIsShown(const Form1& form) {
+  return {form.windowTitle(), form.size(), form.Pictbox->geometry(), form.HScroll1->value(),
+          form.Pictbox->GetPicture(), form.Pictbuf->GetPicture(), CanvasBytes(form)};
+}
+
+// Presses OK on every modal message box while it lives, keeping what each said.
+class BoxWatch {
+ public:
+  BoxWatch() {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+      if (box == nullptr) return;
+      titles << box->windowTitle();
+      texts << box->text();
+      icons << box->icon();
+      QTest::keyClick(box, Qt::Key_Return);
+    });
+    poll_.start(5);
+  }
+  QStringList titles, texts;
+  QList<QMessageBox::Icon> icons;
+
+ private:
+  QTimer poll_;
+};
+
+// Answers the next file dialog: checks where it starts and the name it
+// offers, then takes `path`, or cancels when `path` is empty.
+class DialogAnswer {
+ public:
+  explicit DialogAnswer(const QString& path) : path_(path) {
+    QObject::connect(&poll_, &QTimer::timeout, [this] {
+      auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+      if (dialog == nullptr) return;
+      poll_.stop();
+      title = dialog->windowTitle();
+      folder = dialog->directory().absolutePath();
+      const QStringList offered = dialog->selectedFiles();
+      if (!offered.isEmpty()) offeredName = QFileInfo(offered.front()).fileName();
+      if (path_.isEmpty()) {
+        dialog->reject();
+      } else {
+        AnswerFileDialog(*dialog, path_);
+      }
+    });
+    poll_.start(5);
+  }
+  QString title, folder, offeredName;
+
+ private:
+  QString path_;
+  QTimer poll_;
+};
+
+QStringList Entries(const QString& dir) {
+  return QDir(dir).entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+}
+
+// A directory no file can be made in: a read-only one of our own, or, for
+// a user who may write anywhere (root), one the kernel keeps.
+QString UnwritableDirectory(const QTemporaryDir& scratch) {
+  const QString dir = scratch.filePath("read-only");
+  QDir().mkpath(dir);
+  ::chmod(QFile::encodeName(dir).constData(), 0555);
+  QFile probe(dir + "/probe");
+  if (!probe.open(QIODevice::WriteOnly)) return dir;
+  probe.remove();
+  return QStringLiteral("/sys");
+}
+
+}  // namespace
+
+class Form1FilesTest : public QObject {
+  Q_OBJECT
+
+ private slots:
+  void initTestCase();
+  void openTakesThePictureAsTheCommandLineDoes();
+  void openThatFailsLeavesEverythingAsItWas_data();
+  void openThatFailsLeavesEverythingAsItWas();
+  void dropTakesOneFileOnly_data();
+  void dropTakesOneFileOnly();
+  void writesWhatTheCommandLineWrites_data();
+  void writesWhatTheCommandLineWrites();
+  void writeThatFailsLeavesNoFile_data();
+  void writeThatFailsLeavesNoFile();
+  void cancelledExportLeavesNoFileAndTheOldOneAsItWas_data();
+  void cancelledExportLeavesNoFileAndTheOldOneAsItWas();
+  void shortcutsOpenDialogsInTheFolderUsedLast();
+  void contextMenuAndAboutBox();
+
+ private:
+  QTemporaryDir scratch_;
+  std::unique_ptr<TestPictures> pictures_;
+  QString photo_;  // 300 x 200: its made canvas is larger than the designed box
+  QString small_;  // 40 x 30
+  QString gif_;    // a GIF picture of one's own
+};
+
+void Form1FilesTest::initTestCase() {
+  QApplication::setApplicationName("Ruota");
+  QApplication::setQuitOnLastWindowClosed(false);
+  qunsetenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
+  pictures_ = WritePictures();
+  QVERIFY(pictures_ && scratch_.isValid());
+  photo_ = scratch_.filePath("photo.png");
+  small_ = scratch_.filePath("small.png");
+  gif_ = scratch_.filePath("own.gif");
+  QVERIFY(WritePhoto(photo_, 300, 200) && WritePhoto(small_, 40, 30));
+  std::vector<uint8_t> indices(33 * 21);
+  for (size_t n = 0; n < indices.size(); ++n) indices[n] = static_cast<uint8_t>(n % 7 == 0 ? 0 : 2 + n % 30);
+  QVERIFY(WriteGifFile(QFile::encodeName(gif_).toStdString(), SimpleGif(33, 21, indices, pictures_->palette)));
+}
+
+// Opened over a running window: the title names the file, the window grows
+// to show the canvas whole, the slider keeps its place and the frame for it
+// is the command line's. A smaller picture after a larger one finds the
+// form state as a fresh start leaves it: no table entry past its size.
+void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  form.HScroll1->setValue(64);
+  const QSize designed = form.size();
+
+  QVERIFY(form.OpenPicture(photo_));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
+  QCOMPARE(form.HScroll1->value(), 64);
+  QCOMPARE(form.State().AngleIdx, uint8_t{64});
+  QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, 64));
+  QVERIFY(form.Pictbox->width() > designed.width() && form.Pictbox->height() > designed.height() - 60);
+  QVERIFY(form.rect().contains(form.Pictbox->geometry()));
+  QVERIFY(form.Pictbox->geometry().bottom() < form.HScroll1->geometry().top());
+  QVERIFY(form.rect().contains(form.Command1->geometry()));
+
+  QVERIFY(form.OpenPicture(small_));
+  QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 small.png"));
+  QCOMPARE(form.size(), designed);
+  QVERIFY(CanvasBytes(form) == ConvertedFrame(small_, 64));
+  const int last = static_cast<int>(form.Pictbuf->InnerWidth()) - 1;
+  QVERIFY(last < 100);
+  for (int k = last + 1; k < kTableSize; ++k) {
+    QVERIFY2(form.State().ColX[k] == 0 && form.State().ColY[k] == 0 && form.State().RowX[k] == 0 &&
+                 form.State().RowY[k] == 0,
+             qPrintable(QStringLiteral("entry %1 of the offset tables is left from the larger picture").arg(k)));
+  }
+
+  // Turning goes on as before, on the new picture.
+  QTest::keyClick(form.HScroll1, Qt::Key_Right);
+  QCOMPARE(form.State().AngleIdx, uint8_t{65});
+  QVERIFY(CanvasBytes(form) == ConvertedFrame(small_, 65));
+}
+
+void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
+  QTest::newRow("missing") << "missing.png" << QByteArray();
+  QTest::newRow("empty") << "empty.png" << QByteArray("");
+  QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n");
+  QTest::newRow("truncated") << "truncated.png" << Read(photo_).left(300);
+  QTest::newRow("damaged GIF") << "damaged.gif" << Read(gif_).left(40);
+}
+
+// The box names the full path and the reason in the command line's words,
+// and after OK the window shows and holds exactly what it did.
+void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  const QString path = scratch_.filePath(name);
+  QFile::remove(path);
+  if (name != "missing.png") QVERIFY(WriteBytes(path, bytes));
+  const ProgramResult cli = RunCommand(kProgram, {"--export", scratch_.filePath("never.gif"), path}, scratch_.path());
+  QCOMPARE(cli.status, 1);
+
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QVERIFY(form.OpenPicture(photo_));
+  form.HScroll1->setValue(100);
+  const Shown before = WhatIsShown(form);
+  BoxWatch boxes;
+  QVERIFY(!form.OpenPicture(path));
+  QCOMPARE(boxes.texts.size(), 1);
+  // Qt's PNG reader may say something of its own before.
+  QVERIFY2(cli.err.endsWith("\nruota: " + boxes.texts.front() + "\n") || cli.err == "ruota: " + boxes.texts.front() + "\n",
+           qPrintable(cli.err));
+  QVERIFY(boxes.texts.front().startsWith(QFileInfo(path).absoluteFilePath() + ": "));
+  QCOMPARE(boxes.icons.front(), QMessageBox::Critical);
+  QVERIFY(WhatIsShown(form) == before);
+  QVERIFY(!QFileInfo::exists(scratch_.filePath("never.gif")));
+}
+
+void Form1FilesTest::dropTakesOneFileOnly_data() {
+  QTest::addColumn<QList<QUrl>>("urls");
+  QTest::addColumn<QString>("text");
+  QTest::addColumn<int>("actions");
+  QTest::addColumn<bool>("taken");
+  const QUrl photo = QUrl::fromLocalFile(photo_);
+  const int copy = Qt::CopyAction | Qt::MoveAction;
+  QTest::newRow("one file") << QList<QUrl>{photo} << QString() << copy << true;
+  QTest::newRow("two files") << QList<QUrl>{photo, QUrl::fromLocalFile(small_)} << QString() << copy << false;
+  QTest::newRow("a web address") << QList<QUrl>{QUrl("https://example.org/a.png")} << QString() << copy << false;
+  QTest::newRow("text") << QList<QUrl>{} << photo_ << copy << false;
+  QTest::newRow("a file that may only be moved") << QList<QUrl>{photo} << QString() << int(Qt::MoveAction) << false;
+}
+
+// The drag cursor says it: one local file is taken, as a copy, and opened
+// once the drop is over; anything else is refused, and dropped anyway
+// changes nothing.
+void Form1FilesTest::dropTakesOneFileOnly() {
+  QFETCH(QList<QUrl>, urls);
+  QFETCH(QString, text);
+  QFETCH(int, actions);
+  QFETCH(bool, taken);
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const Shown before = WhatIsShown(form);
+  QMimeData data;
+  if (!urls.isEmpty()) data.setUrls(urls);
+  if (!text.isEmpty()) data.setText(text);
+  const QPoint at = form.Pictbox->geometry().center();
+  const auto allowed = Qt::DropActions(actions);
+
+  QDragEnterEvent enter(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(&form, &enter);
+  QCOMPARE(enter.isAccepted(), taken);
+  if (taken) QCOMPARE(enter.dropAction(), Qt::CopyAction);
+  DeliverDrop(form, at, allowed, data);
+  QCoreApplication::processEvents();
+
+  if (taken) {
+    QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
+    QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, 1));
+  } else {
+    QVERIFY(WhatIsShown(form) == before);
+  }
+}
+
+void Form1FilesTest::writesWhatTheCommandLineWrites_data() {
+  QTest::addColumn<bool>("shipped");
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<int>("position");
+  QTest::newRow("a frame of one's own picture, GIF") << false << "frame.gif" << 100;
+  QTest::newRow("a frame of one's own picture, PNG") << false << "frame.png" << 37;
+  QTest::newRow("a frame, PNG by a name in capitals") << false << "FRAME.PNG" << 200;
+  QTest::newRow("the sweep of one's own picture") << false << "turn.gif" << 0;
+  QTest::newRow("a frame of the shipped pictures") << true << "frame.gif" << 64;
+  QTest::newRow("the sweep of the shipped pictures") << true << "turn.gif" << 0;
+}
+
+// The frame on show (position > 0) or the sweep (0), byte for byte what
+// `ruota --export OUT --angle K [SOURCE]` or `--sweep` writes.
+void Form1FilesTest::writesWhatTheCommandLineWrites() {
+  QFETCH(bool, shipped);
+  QFETCH(QString, name);
+  QFETCH(int, position);
+  QTemporaryDir out;
+  Form1 form(kProgramDir);
+  QVERIFY(LoadAndShow(form));
+  if (!shipped) QVERIFY(form.OpenPicture(photo_));
+  if (position > 0) form.HScroll1->setValue(position);
+  const QString path = out.filePath(name);
+  QVERIFY(position > 0 ? form.SaveFrame(path) : form.SaveSweep(path));
+
+  QStringList arguments{"--export", out.filePath("cli-" + name)};
+  arguments << (position > 0 ? QStringList{"--angle", QString::number(position)} : QStringList{"--sweep"});
+  if (!shipped) arguments << photo_;
+  const ProgramResult cli = RunCommand(kProgram, arguments, out.path());
+  QCOMPARE(cli.status, 0);
+  const QByteArray written = Read(path);
+  QVERIFY(!written.isEmpty());
+  QVERIFY(written == Read(out.filePath("cli-" + name)));
+  QCOMPARE(Entries(out.path()), QStringList({"cli-" + name, name}));
+}
+
+void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
+  QTest::addColumn<QString>("output");  // relative to the scratch directory, or absolute
+  QTest::addColumn<QString>("reason");  // what the box says after the full path and ": "
+  QTest::newRow("the open source by a symbolic link") << "link.gif" << "is an input of this export; it is never written";
+  QTest::newRow("the open source by another spelling") << "./sub/../own.gif" << "is an input of this export; it is never written";
+  QTest::newRow("a directory that is not there") << "nowhere/out.gif" << "cannot write: ";
+  QTest::newRow("a file in place of a directory") << "own.gif/out.gif" << "cannot write: ";
+  QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << "cannot write: ";
+  QTest::newRow("neither .gif nor .png") << "out.jpg" << "";
+}
+
+// Saving the frame and exporting the sweep both refuse, in a critical box
+// that names the file, and write nothing anywhere; the source stays as it was.
+void Form1FilesTest::writeThatFailsLeavesNoFile() {
+  QFETCH(QString, output);
+  QFETCH(QString, reason);
+  QDir(scratch_.path()).mkpath("sub");
+  QFile::remove(scratch_.filePath("link.gif"));
+  QVERIFY(QFile::link(gif_, scratch_.filePath("link.gif")));
+  const QString unwritable = UnwritableDirectory(scratch_);
+  const QString path =
+      output.startsWith("UNWRITABLE") ? unwritable + output.mid(10) : scratch_.path() + "/" + output;
+  const QByteArray source = Read(gif_);
+  const QStringList entries = Entries(scratch_.path());
+  const QStringList unwritableEntries = Entries(unwritable);
+
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QVERIFY(form.OpenPicture(gif_));
+  const Shown before = WhatIsShown(form);
+  BoxWatch boxes;
+  QVERIFY(!form.SaveFrame(path));
+  QVERIFY(!form.SaveSweep(path));
+  QCOMPARE(boxes.texts.size(), 2);
+  for (const QString& text : boxes.texts) {
+    QVERIFY2(text.startsWith(QFileInfo(path).absoluteFilePath() + ": " + reason), qPrintable(text));
+  }
+  QCOMPARE(boxes.icons, QList<QMessageBox::Icon>({QMessageBox::Critical, QMessageBox::Critical}));
+  QVERIFY(Read(gif_) == source);
+  QCOMPARE(Entries(scratch_.path()), entries);
+  QCOMPARE(Entries(unwritable), unwritableEntries);
+  QVERIFY(WhatIsShown(form) == before);
+}
+
+void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
+  QTest::addColumn<bool>("existing");
+  QTest::newRow("no file before") << false;
+  QTest::newRow("a file before") << true;
+}
+
+// The progress shows in a window-modal dialog; cancelled there, the export
+// stops, says nothing more, and leaves the directory as it found it.
+void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
+  QFETCH(bool, existing);
+  QTemporaryDir out;
+  const QString path = out.filePath("turn.gif");
+  if (existing) QVERIFY(WriteBytes(path, "an older file"));
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  form.progressDelayMs = 0;
+  int valueAtCancel = -1;
+  Qt::WindowModality modality = Qt::NonModal;
+  QString title;
+  QTimer poll;
+  connect(&poll, &QTimer::timeout, [&] {
+    auto* progress = form.findChild<QProgressDialog*>();
+    if (progress == nullptr || !progress->isVisible() || progress->value() < 10) return;
+    poll.stop();
+    valueAtCancel = progress->value();
+    modality = progress->windowModality();
+    title = progress->windowTitle();
+    progress->cancel();
+  });
+  poll.start(0);
+  BoxWatch boxes;
+  QVERIFY(!form.SaveSweep(path));
+  QVERIFY(valueAtCancel >= 10 && valueAtCancel < 306);
+  QCOMPARE(modality, Qt::WindowModal);
+  QCOMPARE(title, QStringLiteral("Esporta rotazione"));
+  QVERIFY(boxes.texts.isEmpty());
+  QCOMPARE(Entries(out.path()), existing ? QStringList{"turn.gif"} : QStringList{});
+  if (existing) QCOMPARE(Read(path), QByteArray("an older file"));
+}
+
+// Ctrl+O, Ctrl+S and Ctrl+E work with no menu open. Each dialog starts in
+// the folder used last, kept in the settings; the save dialogs offer the
+// source's name with the frame's position, or with "rotazione".
+void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
+  QSettings("ruota", "ruota").clear();
+  QTemporaryDir elsewhere;
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  form.HScroll1->setValue(42);
+  // A key pressed in the active window, as a user presses it.
+  const auto press = [&form](Qt::Key key) {
+    QApplication::setActiveWindow(&form);
+    QVERIFY(QTest::qWaitForWindowActive(&form));
+    QTest::keyClick(form.HScroll1, key, Qt::ControlModifier);
+  };
+  {
+    DialogAnswer answer(photo_);
+    press(Qt::Key_O);
+    QCOMPARE(answer.title, QStringLiteral("Apri immagine"));
+    QCOMPARE(answer.folder, QDir(QDir::homePath()).absolutePath());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
+  }
+  QCOMPARE(QSettings("ruota", "ruota").value("dialogs/folder").toString(), scratch_.path());
+  {
+    DialogAnswer answer(elsewhere.filePath("kept.png"));
+    press(Qt::Key_S);
+    QCOMPARE(answer.title, QStringLiteral("Salva fotogramma"));
+    QCOMPARE(answer.folder, scratch_.path());
+    QCOMPARE(answer.offeredName, QStringLiteral("photo-42.gif"));
+    QVERIFY(Read(elsewhere.filePath("kept.png")).startsWith("\x89PNG"));
+  }
+  {
+    DialogAnswer answer(elsewhere.filePath("whole.gif"));
+    press(Qt::Key_E);
+    QCOMPARE(answer.title, QStringLiteral("Esporta rotazione"));
+    QCOMPARE(answer.folder, elsewhere.path());
+    QCOMPARE(answer.offeredName, QStringLiteral("photo-rotazione.gif"));
+    QVERIFY(Read(elsewhere.filePath("whole.gif")).startsWith("GIF89a"));
+  }
+  {
+    // Cancelled: nothing opened, nothing remembered.
+    DialogAnswer answer(QString{});
+    press(Qt::Key_O);
+    QCOMPARE(answer.folder, elsewhere.path());
+    QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
+  }
+}
+
+// A right click anywhere, the slider included, or the Menu key shows the
+// window's menu with its four entries and their shortcuts; the last shows
+// the version and the licence.
+void Form1FilesTest::contextMenuAndAboutBox() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  for (QWidget* target : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.HScroll1),
+                          static_cast<QWidget*>(form.Pictbox)}) {
+    for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
+      const QPoint at = target->rect().center();
+      QContextMenuEvent event(reason, at, target->mapToGlobal(at));
+      QApplication::sendEvent(target, &event);
+      QMenu* menu = nullptr;
+      for (QMenu* candidate : form.findChildren<QMenu*>()) {
+        if (candidate->isVisible()) menu = candidate;
+      }
+      QVERIFY2(menu != nullptr, qPrintable(target->metaObject()->className()));
+      QStringList entries;
+      for (const QAction* action : menu->actions()) {
+        if (!action->isSeparator()) entries << action->text() + "\t" + action->shortcut().toString();
+      }
+      QCOMPARE(entries, QStringList({QStringLiteral("Apri immagine\u2026\tCtrl+O"),
+                                     QStringLiteral("Salva fotogramma\u2026\tCtrl+S"),
+                                     QStringLiteral("Esporta rotazione\u2026\tCtrl+E"),
+                                     QStringLiteral("Informazioni su Ruota\t")}));
+      menu->close();
+    }
+  }
+
+  BoxWatch boxes;
+  form.mnuAbout->trigger();
+  QCOMPARE(boxes.titles, QStringList{QStringLiteral("Informazioni su Ruota")});
+  QCOMPARE(boxes.texts, QStringList{QStringLiteral("Ruota " RUOTA_VERSION " (" RUOTA_RELEASE_DATE ")\nLicenza: MIT")});
+  QCOMPARE(boxes.icons.front(), QMessageBox::Information);
+}
+
+int main(int argc, char** argv) {
+  // The settings the dialogs keep go to a scratch directory, not the user's.
+  QTemporaryDir config;
+  qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
+  qputenv("HOME", QFile::encodeName(config.path()));
+  QApplication application(argc, argv);
+  Form1FilesTest test;
+  return QTest::qExec(&test, argc, argv);
+}
+
+#include "form1_files_test.moc"
