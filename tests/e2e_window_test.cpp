@@ -11,16 +11,28 @@
 //   and ends on the starting frame; Esc stops it; the window manager's close
 //   in the middle of it ends the program with status 0.
 //
+// - a picture of one's own opened with Ctrl+O and its path typed in the file
+//   dialog: the window grows to its canvas and names it; a broken file
+//   shows a box, and after OK the window is as it was; a right click shows
+//   the context menu; Ctrl+S and Ctrl+E write the frame on show and the
+//   whole sweep through their dialogs.
+//
 // The screenshots are kept in the test's build directory: e2e_window.png
-// (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep).
+// (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep),
+// e2e_window_open.png (a PNG of one's own opened), e2e_window_menu.png (the
+// context menu).
 // How fast the sweep goes and what it costs is measured by bench/, not here.
 
 #include <gtest/gtest.h>
 
+#include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QHash>
 #include <QImage>
 #include <QSet>
+#include <QSettings>
+#include <QTemporaryDir>
 #include <QThread>
 #include <cmath>
 #include <cstdint>
@@ -28,10 +40,13 @@
 #include <string>
 
 #include "angle_tables.h"
+#include "decoded_gif.h"
 #include "form_state.h"
 #include "gif_loader.h"
 #include "offset_tables.h"
+#include "photo.h"
 #include "reference_remap.h"
+#include "turn_geometry.h"
 #include "x_session.h"
 
 namespace {
@@ -42,6 +57,8 @@ const QString kScreenshotDir = QStringLiteral(RUOTA_SCREENSHOT_DIR);
 
 constexpr uint32_t kEscape = 0xff1b;
 constexpr uint32_t kTab = 0xff09;
+constexpr uint32_t kReturn = 0xff0d;
+constexpr uint32_t kControl = 0xffe3;
 
 // The window's design at 96 dpi, in its units (15 twips each): the corner of
 // Pictbox, inside which the picture lies at most kMaxFrame further in; the
@@ -141,8 +158,10 @@ class RealWindow : public ::testing::Test {
   // Starts the program at `scale` and waits until its window shows the
   // first frame, every pixel a square block of the size for that scale;
   // false (with the test failed) when it never does.
-  bool Launch(ChildProcess& program, double scale, uint32_t* window, QImage* shot) {
-    program.process.setProcessEnvironment(ProgramEnvironment(server_.Display(), scale));
+  bool Launch(ChildProcess& program, double scale, uint32_t* window, QImage* shot,
+              const QProcessEnvironment& environment = {}) {
+    program.process.setProcessEnvironment(environment.isEmpty() ? ProgramEnvironment(server_.Display(), scale)
+                                                                : environment);
     program.process.setProcessChannelMode(QProcess::MergedChannels);
     program.process.start(kProgram, {});
     EXPECT_TRUE(program.process.waitForStarted(5000));
@@ -324,6 +343,161 @@ TEST_F(RealWindow, ClosedMidSweepEndsWithStatusZero) {
     EXPECT_EQ(program.process.exitStatus(), QProcess::NormalExit);
     EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
   }
+}
+
+// Where a decoded frame is transparent the screen shows the made canvas's
+// background, one colour throughout; everywhere else the frame's own colours.
+int MismatchesOnScreen(const QImage& screen, const QImage& frame) {
+  if (screen.size() != frame.size()) return frame.width() * frame.height();
+  std::optional<QRgb> background;
+  int wrong = 0;
+  for (int y = 0; y < frame.height(); ++y) {
+    for (int x = 0; x < frame.width(); ++x) {
+      const QRgb pixel = frame.pixel(x, y);
+      const QRgb shown = screen.pixel(x, y);
+      if (qAlpha(pixel) == 0) {
+        if (!background) background = shown;
+        wrong += shown != *background;
+      } else {
+        wrong += shown != (pixel | 0xFF000000u);
+      }
+    }
+  }
+  return wrong;
+}
+
+QByteArray WaitForFile(const QString& path, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QFile file(path);
+    if (file.open(QIODevice::ReadOnly)) return file.readAll();  // it appears complete, by a rename
+    QThread::msleep(100);
+  } while (clock.elapsed() < timeoutMs);
+  return {};
+}
+
+// A picture of one's own, worked through the context menu's shortcuts and
+// the file dialogs, as a user who types paths does.
+TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString photo = dir.filePath("Paesaggio.png");
+  ASSERT_TRUE(WritePhoto(photo, 300, 200));
+  const QString broken = dir.filePath("rotta.png");
+  {
+    QFile whole(photo), part(broken);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
+    part.write(whole.read(200));
+  }
+  // Real message boxes, and settings of its own.
+  QProcessEnvironment environment = ProgramEnvironment(server_.Display(), 1.0);
+  environment.remove("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
+  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  environment.insert("HOME", dir.path());
+  ChildProcess program;
+  uint32_t window = 0;
+  QImage shot;
+  if (!Launch(program, 1.0, &window, &shot, environment)) return;
+
+  // A file dialog opened by its shortcut, a path typed over the name it
+  // offers, and Enter.
+  const auto throughDialog = [this, window](uint32_t key, const QString& title, const QString& path) {
+    client_->Click(window, QPoint(2, 2));  // the window's bare corner: the keyboard comes back to it
+    QThread::msleep(300);
+    client_->PressKeys({kControl, key});
+    const uint32_t dialog = client_->WaitForWindow(title, 30000);
+    if (dialog == 0) return false;
+    client_->PressKeys({kControl, 'a'});
+    client_->Type(path);
+    // Typing opens the list of names that complete it; an Enter while it
+    // shows only closes it, and the next takes the name.
+    for (int enter = 0; enter < 3; ++enter) {
+      client_->PressKey(kReturn);
+      if (client_->WaitUntilGone(dialog, 2000)) return true;
+    }
+    return false;
+  };
+  // The window once it has stopped changing.
+  const auto settled = [this, window] {
+    QImage now = client_->Capture(window);
+    for (QImage before; now != before;) {
+      QThread::msleep(200);
+      before = now;
+      now = client_->Capture(window);
+    }
+    return now;
+  };
+
+  // Opened: named in the title, the window grown to show the made canvas
+  // whole, every control below it.
+  ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), photo)) << "the open dialog did not close";
+  EXPECT_EQ(client_->WaitForWindow(QStringLiteral("Ruota \u2014 Paesaggio.png"), 30000), window);
+  const int side = FitTurn(300, 200).canvasSide;
+  const QImage opened = settled();
+  opened.save(kScreenshotDir + "/e2e_window_open.png", "PNG");
+  EXPECT_EQ(opened.size(), QSize(side + 24, side + 65));
+  const QRect canvas(kPictboxLeft + 2, kPictboxTop + 2, side, side);
+
+  // A broken file: a box, and after OK the window as it was.
+  ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), broken)) << "the open dialog did not close";
+  const uint32_t box = client_->WaitForWindow(QStringLiteral("Ruota"), 30000);
+  ASSERT_NE(box, 0u) << "no message box for " << broken.toStdString();
+  client_->Capture(box).save(kScreenshotDir + "/e2e_window_broken.png", "PNG");
+  client_->PressKey(kReturn);
+  EXPECT_TRUE(client_->WaitUntilGone(box, 30000)) << "the box did not close with Enter";
+  EXPECT_EQ(client_->Title(window), QStringLiteral("Ruota \u2014 Paesaggio.png"));
+  const QImage after = settled();
+  EXPECT_EQ(after.size(), opened.size());
+  EXPECT_TRUE(after.copy(canvas) == opened.copy(canvas)) << "the canvas changed after a broken file";
+
+  // The context menu, on a right click in the canvas.
+  const std::vector<uint32_t> before = client_->MappedWindows();
+  client_->Click(window, canvas.center(), 3);
+  uint32_t menu = 0;
+  QElapsedTimer clock;
+  clock.start();
+  while (menu == 0 && clock.elapsed() < 10000) {
+    QThread::msleep(100);
+    for (const uint32_t mapped : client_->MappedWindows()) {
+      if (std::find(before.begin(), before.end(), mapped) == before.end()) menu = mapped;
+    }
+  }
+  ASSERT_NE(menu, 0u) << "no menu came up";
+  QThread::msleep(300);  // its first paint
+  const QRect around = client_->Geometry(window).united(client_->Geometry(menu));
+  const QImage menuShot = client_->CaptureScreen().copy(around);
+  menuShot.save(kScreenshotDir + "/e2e_window_menu.png", "PNG");
+  if (HasTextReader()) {
+    const QString entries = ReadText(client_->Capture(menu), 3.0);
+    for (const char* entry : {"Apri immagine", "Salva fotogramma", "Esporta rotazione", "Informazioni su Ruota"}) {
+      EXPECT_TRUE(entries.contains(QString::fromUtf8(entry))) << entry << " not read in: " << entries.toStdString();
+    }
+  }
+  client_->PressKey(kEscape);
+  EXPECT_TRUE(client_->WaitUntilGone(menu, 10000));
+
+  // The frame on show, and the whole sweep: the frame is what the screen
+  // shows, and the sweep's 306 frames begin with it (the slider is at 1).
+  const QString frameFile = dir.filePath("fotogramma.gif");
+  const QString turnFile = dir.filePath("rotazione.gif");
+  ASSERT_TRUE(throughDialog('s', QStringLiteral("Salva fotogramma"), frameFile));
+  const DecodedGif frame = DecodeWithQt(WaitForFile(frameFile, 30000));
+  ASSERT_TRUE(frame.ok && frame.frames.size() == 1) << frameFile.toStdString();
+  EXPECT_EQ(MismatchesOnScreen(settled().copy(canvas), frame.frames.front()), 0);
+  ASSERT_TRUE(throughDialog('e', QStringLiteral("Esporta rotazione"), turnFile));
+  const DecodedGif turn = DecodeWithQt(WaitForFile(turnFile, 60000));
+  ASSERT_TRUE(turn.ok) << turnFile.toStdString();
+  EXPECT_EQ(turn.frames.size(), 306u);
+  EXPECT_TRUE(turn.frames.front() == frame.frames.front());
+  EXPECT_EQ(turn.loopCount, -1);
+
+  // The dialogs' folder is kept for the next time.
+  EXPECT_EQ(QSettings(dir.filePath("config/ruota/ruota.conf"), QSettings::IniFormat).value("dialogs/folder").toString(),
+            dir.path());
+  client_->RequestClose(window);
+  ASSERT_TRUE(program.process.waitForFinished(10000));
+  EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include "gif_writer.h"
 #include "picture_box.h"
 #include "program_run.h"
+#include "photo.h"
 #include "window_fixture.h"
 
 namespace {

@@ -34,6 +34,7 @@
 #include "picture_box.h"
 #include "startup.h"
 #include "sweep_pace.h"
+#include "photo.h"
 #include "window_fixture.h"
 
 namespace {

@@ -35,10 +35,6 @@ struct TestPictures {
 std::unique_ptr<TestPictures> WritePictures(int canvasWidth = 200, int canvasHeight = 200,
                                             int sourceWidth = 61, int sourceHeight = 47);
 
-// A picture of one's own, `width` x `height`, as a PNG file: a sky, a sun,
-// a hill and a red flag on a transparent margin, so part of it is background.
-bool WritePhoto(const QString& path, int width, int height);
-
 // The canvas bytes, stride included, that a frame at `position` leaves on
 // the pictures the command line makes of the picture file `path` (a SOURCE
 // converted, on a canvas made for it); empty when it cannot be read.

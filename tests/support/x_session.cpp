@@ -1,5 +1,6 @@
 #include "x_session.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
 #include <vector>
@@ -110,33 +111,62 @@ uint32_t XClient::Atom(const char* name) {
 
 void XClient::Sync() { std::free(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr)); }
 
+std::vector<uint32_t> XClient::MappedWindows() {
+  std::vector<uint32_t> windows;
+  if (connection_ == nullptr) return windows;
+  auto tree = Owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
+  if (tree == nullptr) return windows;
+  const xcb_window_t* children = xcb_query_tree_children(tree.get());
+  for (int n = 0; n < xcb_query_tree_children_length(tree.get()); ++n) {
+    auto attributes = Owned(
+        xcb_get_window_attributes_reply(connection_, xcb_get_window_attributes(connection_, children[n]), nullptr));
+    if (attributes != nullptr && attributes->map_state == XCB_MAP_STATE_VIEWABLE) windows.push_back(children[n]);
+  }
+  return windows;
+}
+
+QString XClient::Title(uint32_t window) {
+  if (connection_ == nullptr) return {};
+  for (const uint32_t property : {Atom("_NET_WM_NAME"), static_cast<uint32_t>(XCB_ATOM_WM_NAME)}) {
+    auto name = Owned(xcb_get_property_reply(
+        connection_, xcb_get_property(connection_, 0, window, property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256), nullptr));
+    if (name == nullptr || xcb_get_property_value_length(name.get()) == 0) continue;
+    return QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
+                             xcb_get_property_value_length(name.get()));
+  }
+  return {};
+}
+
 uint32_t XClient::WaitForWindow(const QString& title, int timeoutMs) {
-  if (connection_ == nullptr) return 0;
-  const uint32_t netName = Atom("_NET_WM_NAME");
   QElapsedTimer clock;
   clock.start();
   do {
-    auto tree = Owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, root_), nullptr));
-    if (tree != nullptr) {
-      const xcb_window_t* children = xcb_query_tree_children(tree.get());
-      for (int n = 0; n < xcb_query_tree_children_length(tree.get()); ++n) {
-        auto attributes = Owned(xcb_get_window_attributes_reply(
-            connection_, xcb_get_window_attributes(connection_, children[n]), nullptr));
-        if (attributes == nullptr || attributes->map_state != XCB_MAP_STATE_VIEWABLE) continue;
-        for (const uint32_t property : {netName, static_cast<uint32_t>(XCB_ATOM_WM_NAME)}) {
-          auto name = Owned(xcb_get_property_reply(
-              connection_, xcb_get_property(connection_, 0, children[n], property, XCB_GET_PROPERTY_TYPE_ANY, 0, 256),
-              nullptr));
-          if (name == nullptr) continue;
-          const QString value = QString::fromUtf8(static_cast<const char*>(xcb_get_property_value(name.get())),
-                                                  xcb_get_property_value_length(name.get()));
-          if (value == title) return children[n];
-        }
-      }
+    for (const uint32_t window : MappedWindows()) {
+      if (Title(window) == title) return window;
     }
     QThread::msleep(50);
-  } while (clock.elapsed() < timeoutMs);
+  } while (connection_ != nullptr && clock.elapsed() < timeoutMs);
   return 0;
+}
+
+bool XClient::WaitUntilGone(uint32_t window, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    const std::vector<uint32_t> mapped = MappedWindows();
+    if (std::find(mapped.begin(), mapped.end(), window) == mapped.end()) return true;
+    if (clock.elapsed() >= timeoutMs) return false;
+    QThread::msleep(50);
+  }
+}
+
+QRect XClient::Geometry(uint32_t window) {
+  if (connection_ == nullptr) return {};
+  auto geometry = Owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
+  auto onRoot = Owned(xcb_translate_coordinates_reply(
+      connection_, xcb_translate_coordinates(connection_, window, root_, 0, 0), nullptr));
+  if (geometry == nullptr || onRoot == nullptr) return {};
+  return QRect(onRoot->dst_x, onRoot->dst_y, geometry->width, geometry->height);
 }
 
 QImage XClient::Capture(uint32_t window) {
@@ -162,7 +192,7 @@ QImage XClient::Capture(uint32_t window) {
   return shot;
 }
 
-void XClient::Click(uint32_t window, QPoint at) {
+void XClient::Click(uint32_t window, QPoint at, uint8_t button) {
   if (connection_ == nullptr) return;
   auto onRoot = Owned(xcb_translate_coordinates_reply(
       connection_,
@@ -172,34 +202,62 @@ void XClient::Click(uint32_t window, QPoint at) {
   xcb_test_fake_input(connection_, XCB_MOTION_NOTIFY, 0, XCB_CURRENT_TIME, root_, onRoot->dst_x, onRoot->dst_y, 0);
   Sync();
   QThread::msleep(30);  // the program sees the pointer arrive before the press
-  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, 1, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_PRESS, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  xcb_test_fake_input(connection_, XCB_BUTTON_RELEASE, button, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
   Sync();
 }
 
-uint8_t XClient::KeycodeOf(uint32_t keysym) {
+XClient::Key XClient::KeyOf(uint32_t keysym) {
   const xcb_setup_t* setup = xcb_get_setup(connection_);
   const int count = setup->max_keycode - setup->min_keycode + 1;
   auto mapping = Owned(xcb_get_keyboard_mapping_reply(
       connection_, xcb_get_keyboard_mapping(connection_, setup->min_keycode, static_cast<uint8_t>(count)), nullptr));
-  if (mapping == nullptr) return 0;
+  if (mapping == nullptr) return {};
   const xcb_keysym_t* symbols = xcb_get_keyboard_mapping_keysyms(mapping.get());
   const int perCode = mapping->keysyms_per_keycode;
-  for (int code = 0; code < count; ++code) {
-    for (int k = 0; k < perCode; ++k) {
-      if (symbols[code * perCode + k] == keysym) return static_cast<uint8_t>(setup->min_keycode + code);
+  // The first two levels of a key: as it is, and with Shift.
+  for (int level = 0; level < std::min(perCode, 2); ++level) {
+    for (int code = 0; code < count; ++code) {
+      if (symbols[code * perCode + level] == keysym) {
+        return {static_cast<uint8_t>(setup->min_keycode + code), level == 1};
+      }
     }
   }
-  return 0;
+  return {};
 }
 
-void XClient::PressKey(uint32_t keysym) {
+void XClient::Press(uint8_t code, bool down) {
+  xcb_test_fake_input(connection_, down ? XCB_KEY_PRESS : XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+}
+
+void XClient::PressKey(uint32_t keysym) { PressKeys({keysym}); }
+
+void XClient::PressKeys(std::initializer_list<uint32_t> keysyms) {
   if (connection_ == nullptr) return;
-  const uint8_t code = KeycodeOf(keysym);
-  if (code == 0) return;
-  xcb_test_fake_input(connection_, XCB_KEY_PRESS, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
-  xcb_test_fake_input(connection_, XCB_KEY_RELEASE, code, XCB_CURRENT_TIME, XCB_NONE, 0, 0, 0);
+  std::vector<uint8_t> codes;
+  for (const uint32_t keysym : keysyms) {
+    const Key key = KeyOf(keysym);
+    if (key.code == 0) return;
+    codes.push_back(key.code);
+  }
+  for (const uint8_t code : codes) Press(code, true);
+  for (auto code = codes.rbegin(); code != codes.rend(); ++code) Press(*code, false);
   Sync();
+}
+
+void XClient::Type(const QString& text) {
+  if (connection_ == nullptr) return;
+  constexpr uint32_t kShift = 0xffe1;
+  const uint8_t shift = KeyOf(kShift).code;
+  for (const QChar character : text) {
+    const Key key = KeyOf(character.unicode());  // a Latin-1 keysym is the character's code
+    if (key.code == 0) continue;
+    if (key.shifted) Press(shift, true);
+    Press(key.code, true);
+    Press(key.code, false);
+    if (key.shifted) Press(shift, false);
+    Sync();
+  }
 }
 
 void XClient::RequestClose(uint32_t window) {

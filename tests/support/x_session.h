@@ -6,10 +6,13 @@
 // pictures through the core protocol, so nothing but libxcb is needed.
 
 #include <cstdint>
+#include <initializer_list>
 #include <memory>
+#include <vector>
 
 #include <QImage>
 #include <QPoint>
+#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
 #include <QString>
@@ -59,23 +62,47 @@ class XClient {
   // The mapped top-level window titled `title`, or 0 when there is none
   // within `timeoutMs`.
   uint32_t WaitForWindow(const QString& title, int timeoutMs);
+  // The mapped top-level windows, titled or not (a popup menu has no title).
+  std::vector<uint32_t> MappedWindows();
+  // True once `window` is no longer mapped, false if it still is after
+  // `timeoutMs`.
+  bool WaitUntilGone(uint32_t window, int timeoutMs);
+  // The window's title, empty when it has none or is gone.
+  QString Title(uint32_t window);
+  // Where the window lies on the screen, and its size.
+  QRect Geometry(uint32_t window);
 
   // What the window shows now, one pixel a device pixel; null when it
   // cannot be read (the window is gone, or not 24 bits deep).
   QImage Capture(uint32_t window);
+  // The whole screen, every window on it.
+  QImage CaptureScreen() { return Capture(root_); }
 
-  // The left button clicked at `at`, in the window's own pixels; the
-  // pointer stays there.
-  void Click(uint32_t window, QPoint at);
+  // A mouse button (1 the left, 3 the right) clicked at `at`, in the
+  // window's own pixels; the pointer stays there.
+  void Click(uint32_t window, QPoint at, uint8_t button = 1);
   // A key pressed and let go, by its X keysym (0xff1b Escape, 0xff09 Tab).
   void PressKey(uint32_t keysym);
+  // Keys held down one after the other and let go in reverse, a chord such
+  // as Control and o: {0xffe3, 'o'}.
+  void PressKeys(std::initializer_list<uint32_t> keysyms);
+  // `text` typed key by key, Shift held for the characters that need it;
+  // Latin-1 characters only.
+  void Type(const QString& text);
   // The WM_DELETE_WINDOW message a window manager sends for its close
   // button or Alt+F4, then a round trip, so that the server has passed it on.
   void RequestClose(uint32_t window);
 
  private:
+  // The key that gives `keysym`, and whether it needs Shift; code 0 when
+  // no key does.
+  struct Key {
+    uint8_t code = 0;
+    bool shifted = false;
+  };
   uint32_t Atom(const char* name);
-  uint8_t KeycodeOf(uint32_t keysym);
+  Key KeyOf(uint32_t keysym);
+  void Press(uint8_t code, bool down);
   void Sync();
 
   xcb_connection_t* connection_ = nullptr;

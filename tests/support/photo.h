@@ -1,0 +1,11 @@
+#pragma once
+// A picture of one's own for the tests and the screenshots: a sky, a sun, a
+// hill and a red flag, on a transparent margin so that part of it is
+// background, in true colour as a photo would be.
+
+#include <QImage>
+#include <QString>
+
+QImage Photo(int width, int height);
+// The same as a PNG file; false when it cannot be written.
+bool WritePhoto(const QString& path, int width, int height);
