@@ -451,9 +451,10 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   EXPECT_EQ(after.size(), opened.size());
   EXPECT_TRUE(after.copy(canvas) == opened.copy(canvas)) << "the canvas changed after a broken file";
 
-  // The context menu, on a right click in the canvas.
+  // The context menu, on a right click in the canvas, near its left edge so
+  // that the menu lies within the window.
   const std::vector<uint32_t> before = client_->MappedWindows();
-  client_->Click(window, canvas.center(), 3);
+  client_->Click(window, QPoint(canvas.left() + 30, canvas.center().y()), 3);
   uint32_t menu = 0;
   QElapsedTimer clock;
   clock.start();
