@@ -435,21 +435,24 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
     QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
   }
   QCOMPARE(QSettings("ruota", "ruota").value("dialogs/folder").toString(), scratch_.path());
-  {
-    DialogAnswer answer(elsewhere.filePath("kept.png"));
-    press(Qt::Key_S);
-    QCOMPARE(answer.title, QStringLiteral("Salva fotogramma"));
-    QCOMPARE(answer.folder, scratch_.path());
-    QCOMPARE(answer.offeredName, QStringLiteral("photo-42.gif"));
-    QVERIFY(Read(elsewhere.filePath("kept.png")).startsWith("\x89PNG"));
-  }
-  {
-    DialogAnswer answer(elsewhere.filePath("whole.gif"));
-    press(Qt::Key_E);
-    QCOMPARE(answer.title, QStringLiteral("Esporta rotazione"));
-    QCOMPARE(answer.folder, elsewhere.path());
-    QCOMPARE(answer.offeredName, QStringLiteral("photo-rotazione.gif"));
-    QVERIFY(Read(elsewhere.filePath("whole.gif")).startsWith("GIF89a"));
+  // Each writes where it was told, and the next dialog starts there.
+  struct Save {
+    Qt::Key key;
+    const char* title;
+    QString folder;
+    const char* offered;
+    const char* name;
+    QByteArray begins;
+  };
+  const Save saves[] = {{Qt::Key_S, "Salva fotogramma", scratch_.path(), "photo-42.gif", "kept.png", "\x89PNG"},
+                        {Qt::Key_E, "Esporta rotazione", elsewhere.path(), "photo-rotazione.gif", "whole.gif", "GIF89a"}};
+  for (const Save& save : saves) {
+    DialogAnswer answer(elsewhere.filePath(save.name));
+    press(save.key);
+    QCOMPARE(answer.title, QString::fromUtf8(save.title));
+    QCOMPARE(answer.folder, save.folder);
+    QCOMPARE(answer.offeredName, QString::fromUtf8(save.offered));
+    QVERIFY(Read(elsewhere.filePath(save.name)).startsWith(save.begins));
   }
   {
     // Cancelled: nothing opened, nothing remembered.
