@@ -400,14 +400,23 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   QImage shot;
   if (!Launch(program, 1.0, &window, &shot, environment)) return;
 
+  // The keyboard for a window that has just come up. With no window
+  // manager to give it, the program asks for it itself, and a busy machine
+  // may let another window's request land after; then a click in the
+  // window's bare corner takes it, as a person would click there.
+  const auto keyboardTo = [this](uint32_t to) {
+    if (client_->WaitForFocus(to, 3000)) return true;
+    client_->Click(to, QPoint(2, 2));
+    return client_->WaitForFocus(to, 30000);
+  };
   // A file dialog opened by its shortcut, a path typed over the name it
   // offers, and Enter.
-  const auto throughDialog = [this, window](uint32_t key, const QString& title, const QString& path) {
-    client_->Click(window, QPoint(2, 2));  // the window's bare corner: the keyboard comes back to it
-    QThread::msleep(300);
+  const auto throughDialog = [this, window, keyboardTo](uint32_t key, const QString& title, const QString& path) {
+    client_->Click(window, QPoint(2, 2));
+    if (!client_->WaitForFocus(window, 30000)) return false;
     client_->PressKeys({kControl, key});
     const uint32_t dialog = client_->WaitForWindow(title, 30000);
-    if (dialog == 0) return false;
+    if (dialog == 0 || !keyboardTo(dialog)) return false;
     client_->PressKeys({kControl, 'a'});
     client_->Type(path);
     // Typing opens the list of names that complete it; an Enter while it
@@ -418,13 +427,17 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
     }
     return false;
   };
-  // The window once it has stopped changing.
-  const auto settled = [this, window] {
+  // The window once it is `size` large and has not changed for a while
+  // (a slow build may take its time to repaint), or as it is after 30 s.
+  const auto settled = [this, window](QSize size) {
     QImage now = client_->Capture(window);
-    for (QImage before; now != before;) {
+    QElapsedTimer clock;
+    clock.start();
+    for (int same = 0; same < 3 && clock.elapsed() < 30000;) {
       QThread::msleep(200);
-      before = now;
-      now = client_->Capture(window);
+      const QImage later = client_->Capture(window);
+      same = later == now && later.size() == size ? same + 1 : 0;
+      now = later;
     }
     return now;
   };
@@ -434,20 +447,22 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), photo)) << "the open dialog did not close";
   EXPECT_EQ(client_->WaitForWindow(QStringLiteral("Ruota \u2014 Paesaggio.png"), 30000), window);
   const int side = FitTurn(300, 200).canvasSide;
-  const QImage opened = settled();
+  const QSize grown(side + 24, side + 65);
+  const QImage opened = settled(grown);
   opened.save(kScreenshotDir + "/e2e_window_open.png", "PNG");
-  EXPECT_EQ(opened.size(), QSize(side + 24, side + 65));
+  EXPECT_EQ(opened.size(), grown);
   const QRect canvas(kPictboxLeft + 2, kPictboxTop + 2, side, side);
 
   // A broken file: a box, and after OK the window as it was.
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), broken)) << "the open dialog did not close";
   const uint32_t box = client_->WaitForWindow(QStringLiteral("Ruota"), 30000);
   ASSERT_NE(box, 0u) << "no message box for " << broken.toStdString();
+  ASSERT_TRUE(keyboardTo(box));
   client_->Capture(box).save(kScreenshotDir + "/e2e_window_broken.png", "PNG");
   client_->PressKey(kReturn);
   EXPECT_TRUE(client_->WaitUntilGone(box, 30000)) << "the box did not close with Enter";
   EXPECT_EQ(client_->Title(window), QStringLiteral("Ruota \u2014 Paesaggio.png"));
-  const QImage after = settled();
+  const QImage after = settled(grown);
   EXPECT_EQ(after.size(), opened.size());
   EXPECT_TRUE(after.copy(canvas) == opened.copy(canvas)) << "the canvas changed after a broken file";
 
@@ -485,7 +500,7 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   ASSERT_TRUE(throughDialog('s', QStringLiteral("Salva fotogramma"), frameFile));
   const DecodedGif frame = DecodeWithQt(WaitForFile(frameFile, 30000));
   ASSERT_TRUE(frame.ok && frame.frames.size() == 1) << frameFile.toStdString();
-  EXPECT_EQ(MismatchesOnScreen(settled().copy(canvas), frame.frames.front()), 0);
+  EXPECT_EQ(MismatchesOnScreen(settled(grown).copy(canvas), frame.frames.front()), 0);
   ASSERT_TRUE(throughDialog('e', QStringLiteral("Esporta rotazione"), turnFile));
   const DecodedGif turn = DecodeWithQt(WaitForFile(turnFile, 60000));
   ASSERT_TRUE(turn.ok) << turnFile.toStdString();

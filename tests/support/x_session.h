@@ -67,6 +67,10 @@ class XClient {
   // True once `window` is no longer mapped, false if it still is after
   // `timeoutMs`.
   bool WaitUntilGone(uint32_t window, int timeoutMs);
+  // True once the keyboard's input goes to `window` (or a window inside
+  // it), false if it still does not after `timeoutMs`: keys pressed before
+  // may land elsewhere.
+  bool WaitForFocus(uint32_t window, int timeoutMs);
   // The window's title, empty when it has none or is gone.
   QString Title(uint32_t window);
   // Where the window lies on the screen, and its size.
