@@ -20,7 +20,8 @@ void Form1::SetUpMenu() {
   const auto wire = [this](QAction* action, void (Form1::*handler)()) {
     action->setShortcutVisibleInContextMenu(true);
     addAction(action);
-    connect(action, &QAction::triggered, this, [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
+    connect(action, &QAction::triggered, this,
+            [this, handler] { RunHandler([this, handler] { (this->*handler)(); }); });
   };
   wire(mnuOpen, &Form1::mnuOpen_Click);
   wire(mnuSave, &Form1::mnuSave_Click);

@@ -88,7 +88,8 @@ bool Form1::OpenPicture(const QString& path) {
   try {
     loaded = LoadTurnPictures(line, pictureDirectory_, pictures, error, notes);
   } catch (const std::bad_alloc&) {
-    error = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") + QString::fromUtf8(kOutOfMemory.data(), static_cast<qsizetype>(kOutOfMemory.size()));
+    error = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") +
+            QString::fromUtf8(kOutOfMemory.data(), static_cast<qsizetype>(kOutOfMemory.size()));
   }
   if (!loaded) {
     ShowMessageBox(this, error, QMessageBox::Critical);

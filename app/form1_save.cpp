@@ -72,7 +72,8 @@ void Form1::mnuExport_Click() {
 bool Form1::SaveFrame(const QString& path) {
   const std::optional<TurnExport::Format> format = FormatOf(path);
   if (!format) {
-    ShowMessageBox(this, QFileInfo(path).absoluteFilePath() + QStringLiteral(": a frame is written as a .gif or a .png"),
+    ShowMessageBox(this,
+                   QFileInfo(path).absoluteFilePath() + QStringLiteral(": a frame is written as a .gif or a .png"),
                    QMessageBox::Critical);
     return false;
   }

@@ -237,8 +237,8 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   QVERIFY(!form.OpenPicture(path));
   QCOMPARE(boxes.texts.size(), 1);
   // Qt's PNG reader may say something of its own before.
-  QVERIFY2(cli.err.endsWith("\nruota: " + boxes.texts.front() + "\n") || cli.err == "ruota: " + boxes.texts.front() + "\n",
-           qPrintable(cli.err));
+  const QString line = "ruota: " + boxes.texts.front() + "\n";
+  QVERIFY2(cli.err.endsWith("\n" + line) || cli.err == line, qPrintable(cli.err));
   QVERIFY(boxes.texts.front().startsWith(QFileInfo(path).absoluteFilePath() + ": "));
   QCOMPARE(boxes.icons.front(), QMessageBox::Critical);
   QVERIFY(WhatIsShown(form) == before);
@@ -331,8 +331,9 @@ void Form1FilesTest::writesWhatTheCommandLineWrites() {
 void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::addColumn<QString>("output");  // relative to the scratch directory, or absolute
   QTest::addColumn<QString>("reason");  // what the box says after the full path and ": "
-  QTest::newRow("the open source by a symbolic link") << "link.gif" << "is an input of this export; it is never written";
-  QTest::newRow("the open source by another spelling") << "./sub/../own.gif" << "is an input of this export; it is never written";
+  const QString input = QStringLiteral("is an input of this export; it is never written");
+  QTest::newRow("the open source by a symbolic link") << "link.gif" << input;
+  QTest::newRow("the open source by another spelling") << "./sub/../own.gif" << input;
   QTest::newRow("a directory that is not there") << "nowhere/out.gif" << "cannot write: ";
   QTest::newRow("a file in place of a directory") << "own.gif/out.gif" << "cannot write: ";
   QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << "cannot write: ";
@@ -444,8 +445,9 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
     const char* name;
     QByteArray begins;
   };
-  const Save saves[] = {{Qt::Key_S, "Salva fotogramma", scratch_.path(), "photo-42.gif", "kept.png", "\x89PNG"},
-                        {Qt::Key_E, "Esporta rotazione", elsewhere.path(), "photo-rotazione.gif", "whole.gif", "GIF89a"}};
+  const Save saves[] = {
+      {Qt::Key_S, "Salva fotogramma", scratch_.path(), "photo-42.gif", "kept.png", "\x89PNG"},
+      {Qt::Key_E, "Esporta rotazione", elsewhere.path(), "photo-rotazione.gif", "whole.gif", "GIF89a"}};
   for (const Save& save : saves) {
     DialogAnswer answer(elsewhere.filePath(save.name));
     press(save.key);

@@ -667,7 +667,8 @@ void SweepTest::aDialogHoldsTheSweepUntilItCloses() {
     }
   });
   poll.start(2);
-  StopFramesAfter(form, 20, [&] { return held.size() == dialogs.size() && QApplication::activeModalWidget() == nullptr; });
+  StopFramesAfter(form, 20,
+                  [&] { return held.size() == dialogs.size() && QApplication::activeModalWidget() == nullptr; });
 
   QTest::mouseClick(form.Command1, Qt::LeftButton);
   poll.stop();
