@@ -400,14 +400,32 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   QImage shot;
   if (!Launch(program, 1.0, &window, &shot, environment)) return;
 
-  // The keyboard for a window that has just come up. With no window
-  // manager to give it, the program asks for it itself, and a busy machine
-  // may let another window's request land after; then a click in the
-  // window's bare corner takes it, as a person would click there.
-  const auto keyboardTo = [this](uint32_t to) {
-    if (client_->WaitForFocus(to, 3000)) return true;
-    client_->Click(to, QPoint(2, 2));
-    return client_->WaitForFocus(to, 30000);
+  // The window titled `title` once it has the keyboard; 0 when it never
+  // gets it. With no window manager to give it, the program asks for it
+  // itself, and may make the window's X window anew meanwhile; on a busy
+  // machine another window's request may land after, and then a click in
+  // the window's bare corner takes it, as a person would click there.
+  const auto keyboardTo = [this](const QString& title) -> uint32_t {
+    QElapsedTimer clock;
+    clock.start();
+    bool clicked = false;
+    while (clock.elapsed() < 30000) {
+      const uint32_t found = client_->WaitForWindow(title, 1000);
+      if (found == 0) continue;
+      if (client_->WaitForFocus(found, 500)) return found;
+      if (!clicked && clock.elapsed() > 3000) {
+        client_->Click(found, QPoint(2, 2));
+        clicked = true;
+      }
+    }
+    client_->CaptureScreen().save(kScreenshotDir + "/e2e_window_no_keyboard.png", "PNG");
+    std::string windows;
+    for (const uint32_t mapped : client_->MappedWindows()) {
+      windows += " " + std::to_string(mapped) + " \"" + client_->Title(mapped).toStdString() + "\"";
+    }
+    ADD_FAILURE() << "\"" << title.toStdString() << "\" never had the keyboard; window " << client_->Focus()
+                  << " has it; mapped:" << windows << "; the screen: e2e_window_no_keyboard.png";
+    return 0;
   };
   // A file dialog opened by its shortcut, a path typed over the name it
   // offers, and Enter.
@@ -415,15 +433,14 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
     client_->Click(window, QPoint(2, 2));
     if (!client_->WaitForFocus(window, 30000)) return false;
     client_->PressKeys({kControl, key});
-    const uint32_t dialog = client_->WaitForWindow(title, 30000);
-    if (dialog == 0 || !keyboardTo(dialog)) return false;
+    if (keyboardTo(title) == 0) return false;
     client_->PressKeys({kControl, 'a'});
     client_->Type(path);
     // Typing opens the list of names that complete it; an Enter while it
     // shows only closes it, and the next takes the name.
     for (int enter = 0; enter < 3; ++enter) {
       client_->PressKey(kReturn);
-      if (client_->WaitUntilGone(dialog, 2000)) return true;
+      if (client_->WaitUntilGone(title, 2000)) return true;
     }
     return false;
   };
@@ -455,12 +472,11 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
 
   // A broken file: a box, and after OK the window as it was.
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), broken)) << "the open dialog did not close";
-  const uint32_t box = client_->WaitForWindow(QStringLiteral("Ruota"), 30000);
+  const uint32_t box = keyboardTo(QStringLiteral("Ruota"));
   ASSERT_NE(box, 0u) << "no message box for " << broken.toStdString();
-  ASSERT_TRUE(keyboardTo(box));
   client_->Capture(box).save(kScreenshotDir + "/e2e_window_broken.png", "PNG");
   client_->PressKey(kReturn);
-  EXPECT_TRUE(client_->WaitUntilGone(box, 30000)) << "the box did not close with Enter";
+  EXPECT_TRUE(client_->WaitUntilGone(QStringLiteral("Ruota"), 30000)) << "the box did not close with Enter";
   EXPECT_EQ(client_->Title(window), QStringLiteral("Ruota \u2014 Paesaggio.png"));
   const QImage after = settled(grown);
   EXPECT_EQ(after.size(), opened.size());

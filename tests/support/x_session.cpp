@@ -160,17 +160,35 @@ bool XClient::WaitUntilGone(uint32_t window, int timeoutMs) {
   }
 }
 
+uint32_t XClient::Focus() {
+  if (connection_ == nullptr) return 0;
+  auto focus = Owned(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
+  return focus != nullptr ? focus->focus : 0;
+}
+
 bool XClient::WaitForFocus(uint32_t window, int timeoutMs) {
   if (connection_ == nullptr) return false;
   QElapsedTimer clock;
   clock.start();
   for (;;) {
-    auto focus = Owned(xcb_get_input_focus_reply(connection_, xcb_get_input_focus(connection_), nullptr));
     // From the window that has the focus up to the top-level one that holds it.
-    for (uint32_t at = focus != nullptr ? focus->focus : 0; at > XCB_INPUT_FOCUS_POINTER_ROOT && at != root_;) {
+    for (uint32_t at = Focus(); at > XCB_INPUT_FOCUS_POINTER_ROOT && at != root_;) {
       if (at == window) return true;
       auto tree = Owned(xcb_query_tree_reply(connection_, xcb_query_tree(connection_, at), nullptr));
       at = tree != nullptr ? tree->parent : 0;
+    }
+    if (clock.elapsed() >= timeoutMs) return false;
+    QThread::msleep(50);
+  }
+}
+
+bool XClient::WaitUntilGone(const QString& title, int timeoutMs) {
+  QElapsedTimer clock;
+  clock.start();
+  for (;;) {
+    const std::vector<uint32_t> mapped = MappedWindows();
+    if (std::none_of(mapped.begin(), mapped.end(), [&](uint32_t window) { return Title(window) == title; })) {
+      return true;
     }
     if (clock.elapsed() >= timeoutMs) return false;
     QThread::msleep(50);

@@ -67,10 +67,16 @@ class XClient {
   // True once `window` is no longer mapped, false if it still is after
   // `timeoutMs`.
   bool WaitUntilGone(uint32_t window, int timeoutMs);
+  // The same for every window titled `title`: the toolkit may make a
+  // window's X window anew while it shows, so a dialog is known by its title.
+  bool WaitUntilGone(const QString& title, int timeoutMs);
   // True once the keyboard's input goes to `window` (or a window inside
   // it), false if it still does not after `timeoutMs`: keys pressed before
   // may land elsewhere.
   bool WaitForFocus(uint32_t window, int timeoutMs);
+  // The window that has the keyboard now (0 for none), for a message that
+  // says where it went.
+  uint32_t Focus();
   // The window's title, empty when it has none or is gone.
   QString Title(uint32_t window);
   // Where the window lies on the screen, and its size.
