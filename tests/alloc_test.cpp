@@ -41,14 +41,15 @@ void __libc_free(void* block);
 
 namespace {
 
-int coreDepth = 0;         // > 0 while the core runs
-long coreAllocations = 0;  // allocations made while it did
-long coreCalls = 0;        // DoImagePro calls seen
-bool countingAll = false;  // count every allocation, the core's or not
+// The core runs on the window's thread, and only that thread's allocations
+// count: Qt's own threads (its thread pool) may allocate while it runs, and
+// the depth and the switch are each thread's own, so theirs never count.
+thread_local int coreDepth = 0;         // > 0 while the core runs
+long coreAllocations = 0;               // allocations made while it did
+long coreCalls = 0;                     // DoImagePro calls seen
+thread_local bool countingAll = false;  // count every allocation, the core's or not
 long allAllocations = 0;
 
-// Everything runs on the test's one thread; Qt's offscreen platform starts
-// no thread that the core could meet.
 void Note() {
   if (coreDepth > 0) ++coreAllocations;
   if (countingAll) ++allAllocations;
