@@ -4,7 +4,9 @@
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
+#include <QImage>
 #include <QLabel>
+#include <QPixmap>
 #include <QMenu>
 #include <QPushButton>
 #include <QScreen>
@@ -16,6 +18,7 @@
 #include "form1_texts.h"
 #include "offset_tables.h"
 #include "picture_box.h"
+#include "picture_import.h"
 #include "program_dir.h"
 #include "remap.h"
 #include "scroll_bar.h"
@@ -24,8 +27,10 @@
 
 namespace {
 
-// The icon files that sit beside the pictures, when they are there.
-constexpr const char* kIconFiles[] = {"ruota-32.png", "ruota-16.png"};
+// The icon files that sit beside the pictures, when they are there: GIF
+// files, which the program's own loader reads without Qt looking through
+// its image plugins first, as it would for any other format.
+constexpr const char* kIconFiles[] = {"ruota-32.gif", "ruota-16.gif"};
 
 // What the picture box says to assistive technology about the frame it shows.
 QString PictureDescription(int angleIdx) {
@@ -53,7 +58,10 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
   QIcon icon;
   for (const char* name : kIconFiles) {
     const QString path = PathInDirectory(pictureDirectory_, QString::fromUtf8(name));
-    if (QFileInfo::exists(path)) icon.addFile(path);
+    QImage image;
+    QSize size;
+    QString reason;
+    if (QFileInfo::exists(path) && ReadShownImage(path, image, size, reason)) icon.addPixmap(QPixmap::fromImage(image));
   }
   if (!icon.isNull()) setWindowIcon(icon);
 

@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "form1.h"
+#include "gif_writer.h"
 #include "picture_box.h"
 #include "window_fixture.h"
 
@@ -484,16 +485,17 @@ void Form1Test::iconComesFromThePictureDirectory() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   for (int size : {32, 16}) {
-    QImage image(size, size, QImage::Format_Indexed8);
-    image.setColorCount(16);
-    for (int i = 0; i < 16; ++i) image.setColor(i, qRgb(i * 16, 255 - i * 16, 128));
-    image.fill(3);
-    QVERIFY(image.save(dir.filePath(QStringLiteral("ruota-%1.png").arg(size))));
+    std::vector<uint32_t> palette;
+    for (uint32_t i = 0; i < 16; ++i) palette.push_back(i * 0x100000u + (255 - i * 16) * 0x100u + 128u);
+    GifLayout icon = SimpleGif(size, size, std::vector<uint8_t>(static_cast<size_t>(size * size), 3), palette);
+    icon.frames[0].transparentIndex = 0;
+    QVERIFY(WriteGifFile(dir.filePath(QStringLiteral("ruota-%1.gif").arg(size)).toStdString(), icon));
   }
   Form1 form(dir.path());
   const QList<QSize> sizes = form.windowIcon().availableSizes();
   QVERIFY(sizes.contains(QSize(32, 32)));
   QVERIFY(sizes.contains(QSize(16, 16)));
+  QCOMPARE(form.windowIcon().pixmap(QSize(16, 16)).toImage().pixel(8, 8), qRgb(0x30, 255 - 48, 128));
   Form1 without(QStringLiteral("/nonexistent"));
   QVERIFY(without.windowIcon().isNull());
 }

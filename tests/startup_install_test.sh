@@ -14,17 +14,13 @@ status=0
 icons=()
 for size in 16 32 48 64 128 256; do icons+=("share/icons/hicolor/${size}x${size}/apps/ruota.png"); done
 for file in bin/ruota lib/ruota/ruota lib/ruota/rotate2.gif lib/ruota/rotate1.Gif \
-    lib/ruota/ruota-32.png lib/ruota/ruota-16.png share/applications/ruota.desktop \
+    lib/ruota/ruota-32.gif lib/ruota/ruota-16.gif share/applications/ruota.desktop \
     "${icons[@]}" share/icons/hicolor/scalable/apps/ruota.svg; do
   if [ ! -e "$prefix/$file" ]; then
     echo "not installed: $file"
     status=1
   fi
 done
-if ! cmp -s "$prefix/lib/ruota/ruota-32.png" "$prefix/share/icons/hicolor/32x32/apps/ruota.png"; then
-  echo "the desktop icon is not the window's icon"
-  status=1
-fi
 grep -qx 'Exec=ruota %f' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry does not start ruota"; status=1; }
 grep -qx 'Icon=ruota' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry names another icon"; status=1; }
 [ "$status" -eq 0 ] || exit 1

@@ -11,6 +11,7 @@
 #include "angle_tables.h"
 #include "form_state.h"
 #include "gif_loader.h"
+#include "icon.h"
 #include "offset_tables.h"
 #include "palette.h"
 #include "pictures.h"
@@ -121,6 +122,29 @@ TEST(ShippedPictures, ShowUprightWhenNotTurned) {
   int wrong = 0;
   for (size_t k = 0; k < frame.size(); ++k) wrong += frame[k] != expected[k];
   EXPECT_EQ(wrong, 0) << "of " << frame.size() << " canvas pixels, shifted by (" << dx << ", " << dy << ")";
+}
+
+// The window icon's GIF files hold the wheel the generator draws, index
+// for index, in its 16 colours.
+TEST(ShippedIcon, WindowIconFilesAreWhatTheGeneratorDraws) {
+  for (const int size : {32, 16}) {
+    const std::string path = kAssets + "/ruota-" + std::to_string(size) + ".gif";
+    const LoadResult loaded = LoadPicture(path);
+    ASSERT_TRUE(loaded.picture) << loaded.error;
+    const Picture& picture = *loaded.picture;
+    ASSERT_EQ(picture.Width(), size);
+    ASSERT_EQ(picture.Height(), size);
+    const IconImage drawn = DrawIcon(size);
+    int wrong = 0;
+    for (int y = 0; y < size; ++y) {
+      for (int x = 0; x < size; ++x) wrong += picture.Row(y)[x] != drawn.indices[static_cast<size_t>(y * size + x)];
+    }
+    EXPECT_EQ(wrong, 0) << path;
+    const std::vector<uint32_t> palette = IconPalette();
+    for (size_t i = 1; i < palette.size(); ++i) {
+      EXPECT_EQ(picture.Colors()[i] & 0xFFFFFFu, palette[i] & 0xFFFFFFu) << path << ", colour " << i;
+    }
+  }
 }
 
 // The launcher icon's SVG is committed beside the pictures; a drawing changed

@@ -1,9 +1,10 @@
 // Makes the shipped pictures and the icon from code, or shows what the
 // window will make of the pictures:
 //   ruota_make_assets ASSETS_DIR
-//       writes rotate2.gif, rotate1.Gif, the window icon (ruota-32.png,
-//       ruota-16.png) and the launcher icon (ruota-48.png up to
-//       ruota-256.png, ruota.svg)
+//       writes rotate2.gif, rotate1.Gif, the window icon (ruota-32.gif,
+//       ruota-16.gif, which the program reads with its own GIF loader, and
+//       the same as ruota-32.png, ruota-16.png for the desktop's icon theme)
+//       and the launcher icon (ruota-48.png up to ruota-256.png, ruota.svg)
 //   ruota_make_assets --preview ASSETS_DIR OUT.png [ANGLE...]
 //       draws the frames for the given angle indices (default 1 32 64 128 192)
 
@@ -37,6 +38,17 @@ bool WriteIconPng(const std::string& path, const IconImage& icon) {
   return image.save(QString::fromStdString(path), "PNG");
 }
 
+// The window icon as a GIF, index 0 transparent, for the program itself:
+// its loader reads a GIF without the image plugins a PNG would make Qt look
+// for at start-up.
+bool WriteIconGif(const std::string& path, const IconImage& icon) {
+  std::vector<uint32_t> colours;
+  for (const uint32_t argb : IconPalette()) colours.push_back(argb & 0xFFFFFFu);
+  GifLayout layout = SimpleGif(icon.size, icon.size, icon.indices, colours);
+  layout.frames[0].transparentIndex = 0;
+  return WriteGifFile(path, layout);
+}
+
 // The launcher icon's sizes above the window icon's 32 and 16 px.
 constexpr int kLauncherSizes[] = {48, 64, 128, 256};
 
@@ -54,6 +66,7 @@ int MakeAll(const std::string& dir) {
   const IconImage large = DrawIcon(32);
   const IconImage small = DrawIcon(16);
   const bool ok = WriteGif(dir + "/rotate2.gif", MakeCanvas()) && WriteGif(dir + "/rotate1.Gif", MakeSource()) &&
+                  WriteIconGif(dir + "/ruota-32.gif", large) && WriteIconGif(dir + "/ruota-16.gif", small) &&
                   WriteIconPng(dir + "/ruota-32.png", large) && WriteIconPng(dir + "/ruota-16.png", small) &&
                   WriteLauncherIcons(dir);
   if (!ok) {
