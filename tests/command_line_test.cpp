@@ -224,7 +224,8 @@ TEST(ProgramOutput, AFullDiskLeavesNoPartFileAndTheOldOneAsItWas) {
   const QByteArray kept = Read(disk + "/out.gif");
   ::umount(QFile::encodeName(disk).constData());
   EXPECT_EQ(run.status, 1);
-  EXPECT_TRUE(run.err.startsWith("ruota: " + disk + "/out.gif: cannot write: ")) << run.err.toStdString();
+  EXPECT_TRUE(run.err.startsWith("ruota: " + disk + "/out.gif: cannot write: no space left on device"))
+      << run.err.toStdString();
   EXPECT_EQ(left, QStringList{"out.gif"});
   EXPECT_EQ(kept, old);
 }

@@ -2,6 +2,8 @@
 
 #include <sys/stat.h>
 
+#include <cerrno>
+
 #include <QFile>
 #include <QFileInfo>
 
@@ -40,10 +42,18 @@ bool OutputFile::Open(QString& reason) {
 
 bool OutputFile::Write(const uint8_t* data, std::size_t size) {
   const auto length = static_cast<qint64>(size);
-  return file_.write(reinterpret_cast<const char*>(data), length) == length;
+  errno = 0;
+  if (file_.write(reinterpret_cast<const char*>(data), length) == length) return true;
+  const int error = errno;
+  if (writeError_.isEmpty()) {
+    writeError_ = QStringLiteral("cannot write: %1")
+                      .arg(Lowered(error != 0 ? qt_error_string(error) : file_.errorString()));
+  }
+  return false;
 }
 
 QString OutputFile::WriteError() const {
+  if (!writeError_.isEmpty()) return writeError_;
   if (file_.error() == QFileDevice::NoError) return {};
   return QStringLiteral("cannot write: %1").arg(Lowered(file_.errorString()));
 }
@@ -52,7 +62,8 @@ bool OutputFile::Commit(QString& reason) {
   // A write that failed keeps its reason in the file's error string, and
   // commit then refuses.
   if (file_.error() == QFileDevice::NoError && file_.commit()) return true;
-  reason = QStringLiteral("cannot write: %1").arg(Lowered(file_.errorString()));
+  reason = WriteError();
+  if (reason.isEmpty()) reason = QStringLiteral("cannot write: %1").arg(Lowered(file_.errorString()));
   file_.cancelWriting();
   return false;
 }

@@ -33,4 +33,8 @@ class OutputFile {
 
  private:
   QSaveFile file_;
+  // Why the first failed write failed, in the system's words ("no space
+  // left on device"): Qt's own error string for a failed buffered write
+  // only says "Unknown error".
+  QString writeError_;
 };
