@@ -1,8 +1,9 @@
 #include "command_line.h"
 
+#include <optional>
+
 #include <QCommandLineOption>
 #include <QCommandLineParser>
-#include <QFileInfo>
 
 namespace {
 
@@ -121,14 +122,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   line.mode = CommandLine::Mode::Export;
   line.output = parser.value(kExport);
-  const QString suffix = QFileInfo(line.output).suffix().toLower();
-  if (suffix == QStringLiteral("gif")) {
-    line.format = CommandLine::Format::Gif;
-  } else if (suffix == QStringLiteral("png")) {
-    line.format = CommandLine::Format::Png;
-  } else {
-    return UsageError(QStringLiteral("--export writes a .gif or a .png file, not '%1'").arg(line.output));
-  }
+  const std::optional<CommandLine::Format> format = ExportFormatOf(line.output);
+  if (!format) return UsageError(QStringLiteral("--export writes a .gif or a .png file, not '%1'").arg(line.output));
+  line.format = *format;
   if (line.format == CommandLine::Format::Png && line.sweep) {
     return UsageError(QStringLiteral("--sweep writes a .gif, not a .png"));
   }

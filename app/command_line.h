@@ -13,11 +13,11 @@
 #include <QString>
 #include <QStringList>
 
-class QCommandLineParser;
+#include "turn_export.h"
 
 struct CommandLine {
   enum class Mode { Window, Export, Help, Version, UsageError };
-  enum class Format { Gif, Png };
+  using Format = TurnExport::Format;
 
   Mode mode = Mode::Window;
   QString error;    // for UsageError: what is wrong, without the program's name

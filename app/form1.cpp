@@ -6,8 +6,8 @@
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
-#include <QPixmap>
 #include <QMenu>
+#include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>

@@ -10,9 +10,9 @@
 // beneath it.
 #include <optional>
 
+#include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QDir>
 #include <QMessageBox>
 #include <QProgressDialog>
 
@@ -26,14 +26,6 @@
 #include "turn_file.h"
 
 namespace {
-
-// The format a name asks for by its suffix, in any letter case.
-std::optional<TurnExport::Format> FormatOf(const QString& path) {
-  const QString suffix = QFileInfo(path).suffix().toLower();
-  if (suffix == QStringLiteral("gif")) return TurnExport::Format::Gif;
-  if (suffix == QStringLiteral("png")) return TurnExport::Format::Png;
-  return std::nullopt;
-}
 
 // The save dialog, starting in the remembered folder with `name`; the path
 // chosen, or empty when it was cancelled.
@@ -70,7 +62,7 @@ void Form1::mnuExport_Click() {
 }
 
 bool Form1::SaveFrame(const QString& path) {
-  const std::optional<TurnExport::Format> format = FormatOf(path);
+  const std::optional<TurnExport::Format> format = ExportFormatOf(path);
   if (!format) {
     ShowMessageBox(this,
                    QFileInfo(path).absoluteFilePath() + QStringLiteral(": a frame is written as a .gif or a .png"),
@@ -88,7 +80,7 @@ bool Form1::SaveFrame(const QString& path) {
 }
 
 bool Form1::SaveSweep(const QString& path) {
-  if (FormatOf(path) != TurnExport::Format::Gif) {
+  if (ExportFormatOf(path) != TurnExport::Format::Gif) {
     ShowMessageBox(this, QFileInfo(path).absoluteFilePath() + QStringLiteral(": the turn is written as a .gif"),
                    QMessageBox::Critical);
     return false;

@@ -63,7 +63,7 @@ int Export(const CommandLine& line) {
   for (const QString& note : notes) Complain(note);
   TurnExport job = ExportOf(*pictures.canvas, *pictures.source, pictures.origin);
   job.output = line.output;
-  job.format = line.format == CommandLine::Format::Png ? TurnExport::Format::Png : TurnExport::Format::Gif;
+  job.format = line.format;
   if (line.sweep) {
     const auto sweep = SweepPositions();
     job.positions.assign(sweep.begin(), sweep.end());

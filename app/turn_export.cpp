@@ -4,6 +4,8 @@
 #include <array>
 #include <string_view>
 
+#include <QFileInfo>
+
 #include "angle_tables.h"
 #include "animation_writer.h"
 #include "form_state.h"
@@ -42,6 +44,13 @@ std::vector<uint8_t> IndicesDrawnFrom(const Picture& source) {
 }
 
 }  // namespace
+
+std::optional<TurnExport::Format> ExportFormatOf(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QStringLiteral("gif")) return TurnExport::Format::Gif;
+  if (suffix == QStringLiteral("png")) return TurnExport::Format::Png;
+  return std::nullopt;
+}
 
 int ColoursDrawnFrom(const Picture& source) {
   int highest = 1;

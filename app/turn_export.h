@@ -7,6 +7,7 @@
 
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <vector>
 
 #include <QString>
@@ -37,6 +38,10 @@ struct ExportOutcome {
 };
 
 ExportOutcome ExportTurn(const TurnExport& job, const ExportProgress& progress = {});
+
+// The format a file name asks for by its suffix, in any letter case: a
+// .gif or a .png; nothing for any other.
+std::optional<TurnExport::Format> ExportFormatOf(const QString& path);
 
 // Palette entries a canvas drawn from `source` needs in a file: one more
 // than the largest index the source can write, and 2 at least.
