@@ -1,9 +1,9 @@
 // The Click handler of Command1: the slider sweeps through its range by
 // itself, forwards 1, 6, ..., 251 in steps of 5, then backwards 255, 254,
-// ..., 1: 306 steps (sweep_positions.h). Each step sets the slider through its ordinary setter
-// (its change notification draws as usual), draws, and lets pending events
-// run, going on waiting in the event loop until the frame has had one
-// display refresh (sweep_pace.h). No control is disabled, so a slider move
+// ..., 1: 306 steps (sweep_positions.h). Each step sets the slider through
+// its ordinary setter (its change notification draws as usual), draws, and
+// lets pending events run, going on waiting in the event loop until the
+// frame has had one display refresh (sweep_pace.h). No control is disabled, so a slider move
 // in between is drawn and then overridden by the next step, and a click runs
 // a whole second sweep inside this one, after which this one goes on from its
 // own counter.

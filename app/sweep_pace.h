@@ -30,8 +30,6 @@ class SweepPace : public QObject {
   // The refresh period, in nanoseconds, of a screen that reports `hertz`.
   static qint64 RefreshPeriodNs(double hertz);
 
-  bool Paced() const { return paced_; }
-
   void StepBegins();
 
   // Waits as above. Returns false when the window went during the wait: the
