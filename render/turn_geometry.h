@@ -24,7 +24,6 @@ struct TurnGeometry {
   int height = 0;
   int sourceSide = 0;  // S
   int canvasSide = 0;  // the made canvas is canvasSide x canvasSide
-  bool Scaled(int givenWidth, int givenHeight) const { return width != givenWidth || height != givenHeight; }
 };
 
 // For a picture of at least 1 x 1 pixels.
