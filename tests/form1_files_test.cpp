@@ -82,7 +82,8 @@ class BoxWatch {
 };
 
 // Answers the next file dialog: checks where it starts and the name it
-// offers, then takes `path`, or cancels when `path` is empty.
+// offers, then takes `path`, or cancels when `path` is empty, after a walk
+// to another folder (which a cancel must not remember).
 class DialogAnswer {
  public:
   explicit DialogAnswer(const QString& path) : path_(path) {
@@ -95,6 +96,7 @@ class DialogAnswer {
       const QStringList offered = dialog->selectedFiles();
       if (!offered.isEmpty()) offeredName = QFileInfo(offered.front()).fileName();
       if (path_.isEmpty()) {
+        dialog->setDirectory(QDir::tempPath());
         dialog->reject();
       } else {
         AnswerFileDialog(*dialog, path_);
@@ -280,7 +282,17 @@ void Form1FilesTest::dropTakesOneFileOnly() {
   QApplication::sendEvent(&form, &enter);
   QCOMPARE(enter.isAccepted(), taken);
   if (taken) QCOMPARE(enter.dropAction(), Qt::CopyAction);
-  DeliverDrop(form, at, allowed, data);
+  // The cursor says the same all the way over the window.
+  QDragMoveEvent move(at + QPoint(3, 3), allowed, &data, Qt::LeftButton, Qt::NoModifier);
+  move.ignore();
+  QApplication::sendEvent(&form, &move);
+  QCOMPARE(move.isAccepted(), taken);
+  if (taken) QCOMPARE(move.dropAction(), Qt::CopyAction);
+  const DropAnswer drop = DeliverDrop(form, at, allowed, data);
+  QCOMPARE(drop.accepted, taken);
+  if (taken) QCOMPARE(drop.action, Qt::CopyAction);
+  // The picture opens once the drop is over, not while its source waits.
+  QVERIFY(WhatIsShown(form) == before);
   QCoreApplication::processEvents();
 
   if (taken) {
@@ -330,14 +342,18 @@ void Form1FilesTest::writesWhatTheCommandLineWrites() {
 
 void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::addColumn<QString>("output");  // relative to the scratch directory, or absolute
-  QTest::addColumn<QString>("reason");  // what the box says after the full path and ": "
+  // What the boxes of the frame and of the sweep say after the full path and ": ".
+  QTest::addColumn<QString>("reason");
+  QTest::addColumn<QString>("sweepReason");
   const QString input = QStringLiteral("is an input of this export; it is never written");
-  QTest::newRow("the open source by a symbolic link") << "link.gif" << input;
-  QTest::newRow("the open source by another spelling") << "./sub/../own.gif" << input;
-  QTest::newRow("a directory that is not there") << "nowhere/out.gif" << "cannot write: ";
-  QTest::newRow("a file in place of a directory") << "own.gif/out.gif" << "cannot write: ";
-  QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << "cannot write: ";
-  QTest::newRow("neither .gif nor .png") << "out.jpg" << "";
+  const QString cannot = QStringLiteral("cannot write: ");
+  QTest::newRow("the open source by a symbolic link") << "link.gif" << input << input;
+  QTest::newRow("the open source by another spelling") << "./sub/../own.gif" << input << input;
+  QTest::newRow("a directory that is not there") << "nowhere/out.gif" << cannot << cannot;
+  QTest::newRow("a file in place of a directory") << "own.gif/out.gif" << cannot << cannot;
+  QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << cannot << cannot;
+  QTest::newRow("neither .gif nor .png") << "out.jpg" << "a frame is written as a .gif or a .png"
+                                         << "the turn is written as a .gif";
 }
 
 // Saving the frame and exporting the sweep both refuse, in a critical box
@@ -345,6 +361,7 @@ void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
 void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QFETCH(QString, output);
   QFETCH(QString, reason);
+  QFETCH(QString, sweepReason);
   QDir(scratch_.path()).mkpath("sub");
   QFile::remove(scratch_.filePath("link.gif"));
   QVERIFY(QFile::link(gif_, scratch_.filePath("link.gif")));
@@ -363,9 +380,9 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QVERIFY(!form.SaveFrame(path));
   QVERIFY(!form.SaveSweep(path));
   QCOMPARE(boxes.texts.size(), 2);
-  for (const QString& text : boxes.texts) {
-    QVERIFY2(text.startsWith(QFileInfo(path).absoluteFilePath() + ": " + reason), qPrintable(text));
-  }
+  const QString named = QFileInfo(path).absoluteFilePath() + ": ";
+  QVERIFY2(boxes.texts[0].startsWith(named + reason), qPrintable(boxes.texts[0]));
+  QVERIFY2(boxes.texts[1].startsWith(named + sweepReason), qPrintable(boxes.texts[1]));
   QCOMPARE(boxes.icons, QList<QMessageBox::Icon>({QMessageBox::Critical, QMessageBox::Critical}));
   QVERIFY(Read(gif_) == source);
   QCOMPARE(Entries(scratch_.path()), entries);
@@ -463,6 +480,7 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
     QCOMPARE(answer.folder, elsewhere.path());
     QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
   }
+  QCOMPARE(QSettings("ruota", "ruota").value("dialogs/folder").toString(), elsewhere.path());
 }
 
 // A right click anywhere, the slider included, or the Menu key shows the

@@ -121,9 +121,11 @@ QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint
   return image;
 }
 
-void DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data) {
+DropAnswer DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data) {
   QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
+  drop.ignore();
   static_cast<QObject&>(form).event(&drop);
+  return {drop.isAccepted(), drop.dropAction()};
 }
 
 void AnswerFileDialog(QFileDialog& dialog, const QString& path) {

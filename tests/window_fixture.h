@@ -57,7 +57,12 @@ QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint
 
 // A drop on `form` at `at`, handed to the window itself: sent through the
 // application, a drop reaches only the target of an earlier drag enter.
-void DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data);
+// What the window made of a drop it was sent.
+struct DropAnswer {
+  bool accepted = false;
+  Qt::DropAction action = Qt::IgnoreAction;
+};
+DropAnswer DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data);
 
 // A file dialog answered as a user does: `path` typed where the file's
 // name goes, then the dialog's button.
