@@ -130,11 +130,11 @@ void Form1::SetStartPosition(int position) {
   HScroll1->setValue(position);
 }
 
-void Form1::FitToCanvas() {
+void Form1::FitToCanvas(Follow follow) {
   const QScreen* display = screen();
   ApplyLayout(*this, FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1,
                                               *Command1),
-                                  Pictbox->size()));
+                                  Pictbox->UnscaledSize(), Pictbox->size(), follow));
 }
 
 void Form1::DoImagePro() {
