@@ -18,8 +18,8 @@
 #include <QTest>
 #include <QTextLayout>
 
-#include "form1.h"
 #include "focus_frame.h"
+#include "form1.h"
 #include "form1_layout.h"
 #include "photo.h"
 #include "picture_box.h"
@@ -167,7 +167,7 @@ void WindowScaleTest::canvasPixelsAreSquareBlocksOfOneSize() {
 
 void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox_data() {
   QTest::addColumn<bool>("ownPicture");
-  QTest::newRow("the shipped pair") << false;
+  QTest::newRow("the pair in the program's directory") << false;
   QTest::newRow("a picture of one's own") << true;
 }
 
@@ -176,7 +176,8 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox_data() {
 // lies over another (but for the button over the label's end, where the
 // label has no text), and the window's least size ends where its lowest
 // control does, holding the box whole with the design's margin beside it.
-// At a whole factor the shipped pair leaves the design as it is.
+// At a whole factor the pair in the program's directory leaves the design
+// as it is.
 void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
   QFETCH(bool, ownPicture);
   Form1 form(pictures_->Path());
