@@ -130,11 +130,14 @@ void Form1::SetStartPosition(int position) {
   HScroll1->setValue(position);
 }
 
-void Form1::FitToCanvas() {
+void Form1::FitToCanvas(Follow follow) {
+  // The shipped canvas in blocks of the scale factor itself leaves the
+  // design as the window was made with it: nothing to lay out again.
+  if (follow == Follow::Blocks && Pictbox->size() == Pictbox->UnscaledSize()) return;
   const QScreen* display = screen();
   ApplyLayout(*this, FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1,
                                               *Command1),
-                                  Pictbox->size()));
+                                  Pictbox->UnscaledSize(), Pictbox->size(), follow));
 }
 
 void Form1::DoImagePro() {

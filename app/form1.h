@@ -34,6 +34,7 @@
 #include "turn_pictures.h"
 #include "window_message_box.h"
 
+enum class Follow;
 class Picture;
 class PictureBox;
 class QAction;
@@ -82,7 +83,9 @@ class Form1 : public QWidget {
   // line), taken by the next Form_Load instead of the two files. The layout
   // then follows the canvas: one taller than the designed box moves the
   // slider, the label and the button down by as much, and the window widens
-  // to show it whole; the shipped canvas keeps the designed layout.
+  // to show it whole; the shipped canvas keeps the designed layout. Either
+  // way the controls follow the box where its blocks of whole device pixels
+  // make it larger or smaller than the scale factor would.
   void UsePictures(TurnPictures pictures);
   // The slider's starting position, set without a redraw (Form_Load draws it).
   void SetStartPosition(int position);
@@ -157,7 +160,11 @@ class Form1 : public QWidget {
   void mnuExport_Click();
   void mnuAbout_Click();
   void SetUpMenu();
-  void FitToCanvas();
+  // Lays the window out around Pictbox as it shows its canvas
+  // (FitToPictbox): the shipped canvas moves the other controls only as far
+  // as its blocks differ from the design, one of one's own as far as its
+  // box does.
+  void FitToCanvas(Follow follow);
   // Puts complete pictures in place of the current ones and draws them.
   void TakePictures(TurnPictures pictures);
   // A file name for what the window writes: the source's name and `tail`.

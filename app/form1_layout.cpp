@@ -122,15 +122,19 @@ Form1Layout LayOutForm1(double dpiX, double dpiY, const QLabel& label, const QPu
   return layout;
 }
 
-Form1Layout FitToPictbox(Form1Layout layout, QSize pictbox) {
-  const int taller = pictbox.height() - layout.pictbox.height();
-  const int margin = layout.inner.width() - (layout.pictbox.x() + layout.pictbox.width());
-  layout.pictbox.setSize(pictbox);
-  if (taller > 0) {
-    for (QRect* below : {&layout.hscroll1, &layout.label1, &layout.command1}) below->translate(0, taller);
-    layout.inner.rheight() += taller;
+Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow) {
+  const bool canvas = follow == Follow::Canvas;
+  const int designMargin = layout.inner.width() - (layout.pictbox.right() + 1);
+  const int unscaledMargin = layout.inner.width() - (layout.pictbox.x() + unscaled.width());
+  const int taller = canvas ? std::max(0, unscaled.height() - layout.pictbox.height()) : 0;
+  const int byBlocks = shown.height() - unscaled.height();
+  for (QRect* below : {&layout.hscroll1, &layout.label1, &layout.command1}) below->translate(0, taller + byBlocks);
+  layout.inner.rheight() += taller + byBlocks;
+  layout.pictbox.setSize(shown);
+  if (canvas || unscaledMargin >= 0) {
+    const int margin = canvas ? designMargin : std::min(designMargin, unscaledMargin);
+    layout.inner.setWidth(std::max(layout.inner.width(), layout.pictbox.right() + 1 + margin));
   }
-  layout.inner.setWidth(std::max(layout.inner.width(), layout.pictbox.x() + pictbox.width() + margin));
   return layout;
 }
 

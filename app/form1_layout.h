@@ -44,12 +44,29 @@ struct Form1Layout {
 // button's style for its margins.
 Form1Layout LayOutForm1(double dpiX, double dpiY, const QLabel& label, const QPushButton& button);
 
-// The layout with a canvas whose box is `pictbox` large: a box taller than
-// designed moves the slider, the label and the button down by as much (they
-// keep their places under its bottom edge) and the window grows with them;
-// a wider one widens the window to show it whole, with the design's margin
-// right of it. A box no larger than designed changes nothing.
-Form1Layout FitToPictbox(Form1Layout layout, QSize pictbox);
+// What the layout follows of the picture box's size.
+enum class Follow {
+  // The blocks alone: the shipped canvas keeps the design's places, and one
+  // larger than designed grows over the controls below it.
+  Blocks,
+  // The canvas too: one of one's own is shown whole, the controls under it.
+  Canvas,
+};
+
+// The layout with a picture box shown `shown` large, in blocks of whole
+// device pixels, that the design reckons `unscaled` large (one unit of the
+// window a canvas pixel, as at 96 dpi: PictureBox::UnscaledSize).
+// - The blocks: the slider, the label and the button move down or up by the
+//   height the blocks add to the box or take from it, so that no band opens
+//   under the canvas and none of them comes over it, and the window's height
+//   follows; a box the window showed whole it still shows whole, with the
+//   margin it had right of it. Where the blocks are the scale factor itself
+//   (at 96 dpi, at 2 or 3) the two sizes are one and this changes nothing.
+// - Follow::Canvas: a box reckoned taller than designed moves them down by
+//   as much more (they keep their places under its bottom edge), and the
+//   window is wide enough to show the box whole with the design's margin
+//   right of it. A box no larger than designed adds nothing to the blocks.
+Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow);
 
 // The window and its five controls, wherever they live: Form1's, or the
 // bare window's of the start-up benchmark.

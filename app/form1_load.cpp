@@ -8,6 +8,7 @@
 
 #include "angle_tables.h"
 #include "form1.h"
+#include "form1_layout.h"
 #include "gif_loader.h"
 #include "picture_box.h"
 #include "program_dir.h"
@@ -49,12 +50,10 @@ void Form1::Form_Load() {
   // Pictures given from outside come converted and complete; the shipped
   // pair is read from the program's directory.
   const bool given = givenPictures_.canvas != nullptr;
-  if (given) {
-    Pictbox->SetPicture(std::move(givenPictures_.canvas));
-    FitToCanvas();
-  } else {
-    ForFile(kCanvasFile, [this] { Pictbox->SetPicture(LoadOrFail(pictureDirectory_, kCanvasFile)); });
-  }
+  ForFile(kCanvasFile, [this, given] {
+    Pictbox->SetPicture(given ? std::move(givenPictures_.canvas) : LoadOrFail(pictureDirectory_, kCanvasFile));
+    FitToCanvas(given ? Follow::Canvas : Follow::Blocks);
+  });
 
   ForFile(kSourceFile, [this, given] {
     std::unique_ptr<Picture> source =

@@ -23,6 +23,7 @@
 #include "command_line.h"
 #include "error_report.h"
 #include "form1.h"
+#include "form1_layout.h"
 #include "form1_texts.h"
 #include "gif_loader.h"
 #include "picture_box.h"
@@ -109,7 +110,7 @@ void Form1::TakePictures(TurnPictures pictures) {
   Pictbox->SetPicture(std::move(pictures.canvas));
   Pictbuf->SetPicture(std::move(pictures.source));
   origin_ = std::move(pictures.origin);
-  FitToCanvas();
+  FitToCanvas(Follow::Canvas);
   dorotate();
 }
 

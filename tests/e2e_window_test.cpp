@@ -4,8 +4,9 @@
 //
 // - at each scale factor, the screenshot shows where Pictbox sits the frame
 //   for the slider's starting position pixel for pixel in the canvas's
-//   colours, every canvas pixel a square block of one size, and tesseract
-//   reads both captions whole;
+//   colours, every canvas pixel a square block of one size, the window as
+//   large as its controls under the canvas need, and tesseract reads both
+//   captions whole where they lie;
 // - Tab by Tab, every focus stop shows its focus;
 // - "Ruota da solo" gives a sweep that is seen turning, frame after frame,
 //   and ends on the starting frame; Esc stops it; the window manager's close
@@ -69,6 +70,28 @@ constexpr int kMaxFrame = 4;
 const QRect kLabelText(0, 234, 104, 31);
 const QRect kButton(104, 233, 119, 32);
 const QRect kSlider(2, 212, 204, 20);
+
+// Each scale factor the window is tried at: the side of the block a canvas
+// pixel fills (the factor rounded to the nearest whole number, halves up),
+// and the window's inner area in its units, which with the controls under
+// the canvas grows or shrinks by as much as the blocks make its box taller
+// or shorter than the design's (at 1.5, a box 267 high inside its frame:
+// 67 more) and widens to show a box that grew whole.
+struct ScaleFigures {
+  double scale;
+  int block;
+  QSize window;
+};
+const ScaleFigures kScales[] = {{1.0, 1, {224, 265}},  {1.25, 1, {224, 225}}, {1.5, 2, {291, 332}},
+                                {1.75, 2, {253, 294}}, {2.0, 2, {224, 265}},  {3.0, 3, {224, 265}}};
+
+const ScaleFigures& FiguresAt(double scale) {
+  for (const ScaleFigures& figures : kScales) {
+    if (figures.scale == scale) return figures;
+  }
+  ADD_FAILURE() << "no figures for the scale factor " << scale;
+  return kScales[0];
+}
 
 QRect Scaled(const QRect& units, double scale) {
   const auto at = [scale](int v) { return static_cast<int>(std::lround(v * scale)); };
@@ -189,7 +212,7 @@ class RealWindow : public ::testing::Test {
     return false;
   }
 
-  static int Block(double scale) { return static_cast<int>(std::floor(scale + 1e-9)); }
+  static int Block(double scale) { return FiguresAt(scale).block; }
 
   // The canvas's part of a screenshot, where the first frame was found.
   QImage Canvas(const QImage& shot) const { return shot.copy(canvas_); }
@@ -200,12 +223,13 @@ class RealWindow : public ::testing::Test {
   QRect canvas_;
 };
 
-class AtScale : public RealWindow, public ::testing::WithParamInterface<double> {};
+class AtScale : public RealWindow, public ::testing::WithParamInterface<ScaleFigures> {};
 
-// Sharp at every scale: the first frame in square blocks of one size (the
-// scale itself when whole, rounded down when not), and both captions whole.
+// Sharp at every scale: the first frame in square blocks of one size, the
+// window's size what its controls need under the canvas, and both captions
+// whole where the window puts them.
 TEST_P(AtScale, ShowsTheFirstFrameInBlocksAndEveryCaptionWhole) {
-  const double scale = GetParam();
+  const double scale = GetParam().scale;
   ChildProcess program;
   uint32_t window = 0;
   QImage shot;
@@ -213,21 +237,23 @@ TEST_P(AtScale, ShowsTheFirstFrameInBlocksAndEveryCaptionWhole) {
   const QString name = scale == 1.0 ? QStringLiteral("e2e_window.png")
                                     : QStringLiteral("e2e_window_scale%1.png").arg(scale);
   shot.save(kScreenshotDir + "/" + name, "PNG");
-  EXPECT_EQ(shot.size(), QSize(224, 265) * scale) << "screenshot: " << name.toStdString();
+  EXPECT_EQ(shot.size(), GetParam().window * scale) << "screenshot: " << name.toStdString();
 
   if (!HasTextReader()) GTEST_SKIP() << "tesseract is not installed: the captions are not read";
+  // The captions lie as much lower or higher as the window is taller or shorter.
+  const int moved = GetParam().window.height() - 265;
   // tesseract reads best with letters some 30 pixels high: four times the window's units.
-  const QString label = ReadText(shot.copy(Scaled(kLabelText, scale)), 4.0 / scale);
-  const QString button = ReadText(shot.copy(Scaled(kButton, scale)), 4.0 / scale);
+  const QString label = ReadText(shot.copy(Scaled(kLabelText.translated(0, moved), scale)), 4.0 / scale);
+  const QString button = ReadText(shot.copy(Scaled(kButton.translated(0, moved), scale)), 4.0 / scale);
   EXPECT_EQ(label, QStringLiteral("Rotazione immagini by Team Ruota")) << "screenshot: " << name.toStdString();
   EXPECT_EQ(button, QStringLiteral("Ruota da solo")) << "screenshot: " << name.toStdString();
   EXPECT_EQ(program.process.state(), QProcess::Running) << program.process.readAll().toStdString();
   EXPECT_FALSE(program.process.readAll().contains("message: "));
 }
 
-INSTANTIATE_TEST_SUITE_P(Window, AtScale, ::testing::Values(1.0, 1.25, 1.5, 1.75, 2.0, 3.0),
-                         [](const ::testing::TestParamInfo<double>& scale) {
-                           return "scale_" + std::to_string(static_cast<int>(std::lround(scale.param * 100)));
+INSTANTIATE_TEST_SUITE_P(Window, AtScale, ::testing::ValuesIn(kScales),
+                         [](const ::testing::TestParamInfo<ScaleFigures>& figures) {
+                           return "scale_" + std::to_string(static_cast<int>(std::lround(figures.param.scale * 100)));
                          });
 
 // Tab moves the focus to the slider, the button and back to the picture box,

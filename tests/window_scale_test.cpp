@@ -1,22 +1,29 @@
 // The window at the scale factor it runs at (CTest runs this program at
 // QT_SCALE_FACTOR 1, 1.25, 1.5, 1.75, 2 and 3, on the offscreen platform):
-// every canvas pixel a square block of one size, captions whole and clear of
-// the button, a window that cannot shrink past its controls, and a focus mark
-// at every focus stop.
+// every canvas pixel a square block of one size, the controls under the
+// canvas's box at the design's gap from it and clear of each other, captions
+// whole and clear of the button, a window that cannot shrink past its
+// controls, and a focus mark at every focus stop, the picture box's one that
+// can be seen against the window.
 #include <cmath>
+#include <map>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
 #include <QTextLayout>
 
+#include "focus_frame.h"
 #include "form1.h"
 #include "form1_layout.h"
+#include "photo.h"
 #include "picture_box.h"
+#include "twips.h"
 #include "window_fixture.h"
 
 namespace {
@@ -40,6 +47,32 @@ QStringList LabelLines(const QLabel& label) {
   return lines;
 }
 
+// The window's design at 96 dpi, in its units: where each control lies
+// before a canvas is shown, and the window's inner area.
+const std::map<QString, QRect> kDesigned{{"Pictbox", QRect(8, 4, 204, 204)},
+                                         {"HScroll1", QRect(2, 212, 204, 20)},
+                                         {"Label1", QRect(0, 234, 110, 31)},
+                                         {"Command1", QRect(104, 233, 119, 32)}};
+constexpr QSize kDesignedInner(224, 265);
+
+// The side of the block each canvas pixel fills at each factor CTest runs:
+// the factor rounded to the nearest whole number, halves up.
+const std::map<double, int> kBlocks{{1.0, 1}, {1.25, 1}, {1.5, 2}, {1.75, 2}, {2.0, 2}, {3.0, 3}};
+
+// The device pixels of a widget's grab that lie wholly within `units`, a
+// rectangle in the widget's own units, at `ratio` device pixels a unit; or
+// with `touching`, every one that any part of it covers.
+QRect DevicePixels(const QRect& units, double ratio, bool touching = false) {
+  const auto inwards = [ratio, touching](int edge) {
+    return static_cast<int>(touching ? std::floor(edge * ratio) : std::ceil(edge * ratio));
+  };
+  const auto outwards = [ratio, touching](int edge) {
+    return static_cast<int>(touching ? std::ceil(edge * ratio) : std::floor(edge * ratio));
+  };
+  return QRect(QPoint(inwards(units.left()), inwards(units.top())),
+               QPoint(outwards(units.right() + 1) - 1, outwards(units.bottom() + 1) - 1));
+}
+
 bool SameColumns(const QImage& a, const QImage& b, int fromX, int toX) {
   for (int y = 0; y < a.height(); ++y) {
     for (int x = fromX; x < toX; ++x) {
@@ -56,7 +89,11 @@ class WindowScaleTest : public QObject {
 
  private slots:
   void initTestCase();
+  void contrastIsMeasuredAsTheGuidelinesDefineIt_data();
+  void contrastIsMeasuredAsTheGuidelinesDefineIt();
   void canvasPixelsAreSquareBlocksOfOneSize();
+  void controlsKeepTheDesignsGapUnderTheBox_data();
+  void controlsKeepTheDesignsGapUnderTheBox();
   void captionsReadWholeBesideTheButton();
   void windowCannotShrinkPastItsControls();
   void everyFocusStopShowsItsFocus();
@@ -72,10 +109,34 @@ void WindowScaleTest::initTestCase() {
   QVERIFY(pictures_);
   ratio_ = QApplication::primaryScreen()->devicePixelRatio();
   QCOMPARE(ratio_, qEnvironmentVariableIsSet("QT_SCALE_FACTOR") ? qgetenv("QT_SCALE_FACTOR").toDouble() : 1.0);
-  // The whole factor itself, a fractional one rounded down.
-  block_ = static_cast<int>(std::floor(ratio_));
+  const auto block = kBlocks.find(ratio_);
+  QVERIFY2(block != kBlocks.end(), "a scale factor this test has no block size for");
+  block_ = block->second;
   QCOMPARE(PictureBox::BlockSize(ratio_), block_);
   qInfo("device pixel ratio %g: blocks of %d x %d", ratio_, block_, block_);
+}
+
+// Figures the guidelines and their authors give: the extremes, the greys at
+// the edge of 4.5:1 on white, and pure red and blue, whose channels weigh
+// differently.
+void WindowScaleTest::contrastIsMeasuredAsTheGuidelinesDefineIt_data() {
+  QTest::addColumn<QColor>("a");
+  QTest::addColumn<QColor>("b");
+  QTest::addColumn<double>("ratio");
+  QTest::newRow("black on white") << QColor(Qt::black) << QColor(Qt::white) << 21.0;
+  QTest::newRow("white on black") << QColor(Qt::white) << QColor(Qt::black) << 21.0;
+  QTest::newRow("alike") << QColor(0x30, 0x8c, 0xc6) << QColor(0x30, 0x8c, 0xc6) << 1.0;
+  QTest::newRow("#767676 on white") << QColor(0x76, 0x76, 0x76) << QColor(Qt::white) << 4.54;
+  QTest::newRow("#777777 on white") << QColor(0x77, 0x77, 0x77) << QColor(Qt::white) << 4.48;
+  QTest::newRow("red on white") << QColor(Qt::red) << QColor(Qt::white) << 4.0;
+  QTest::newRow("blue on white") << QColor(Qt::blue) << QColor(Qt::white) << 8.59;
+}
+
+void WindowScaleTest::contrastIsMeasuredAsTheGuidelinesDefineIt() {
+  QFETCH(QColor, a);
+  QFETCH(QColor, b);
+  QFETCH(double, ratio);
+  QVERIFY2(std::abs(ContrastRatio(a, b) - ratio) < 0.006, qPrintable(QString::number(ContrastRatio(a, b))));
 }
 
 // Every device pixel of the canvas's area is the colour of the canvas pixel
@@ -102,6 +163,61 @@ void WindowScaleTest::canvasPixelsAreSquareBlocksOfOneSize() {
     }
   }
   QCOMPARE(wrong, 0);
+}
+
+void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox_data() {
+  QTest::addColumn<bool>("ownPicture");
+  QTest::newRow("the pair in the program's directory") << false;
+  QTest::newRow("a picture of one's own") << true;
+}
+
+// However the blocks make the canvas's box larger or smaller than the scale
+// factor would, the slider lies under it at the design's gap, no control
+// lies over another (but for the button over the label's end, where the
+// label has no text), and the window's least size ends where its lowest
+// control does, holding the box whole with the design's margin beside it.
+// At a whole factor the pair in the program's directory leaves the design
+// as it is.
+void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
+  QFETCH(bool, ownPicture);
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  if (ownPicture) {
+    const QString photo = pictures_->dir.filePath("Paesaggio.png");
+    QVERIFY(WritePhoto(photo, 300, 200));
+    QVERIFY(form.OpenPicture(photo));
+  }
+  const double dpiY = form.screen()->logicalDotsPerInchY();
+  const int designedGap = TwipsToPixels(3180, dpiY) - TwipsToPixels(60 + 3060, dpiY);
+  const QRect box = form.Pictbox->geometry();
+  const int gap = form.HScroll1->y() - (box.bottom() + 1);
+  QVERIFY2(gap >= 0 && gap <= designedGap,
+           qPrintable(QStringLiteral("the slider %1 under the box, the design's gap %2").arg(gap).arg(designedGap)));
+
+  const QRect labelText(form.Label1->mapTo(&form, form.Label1->contentsRect().topLeft()),
+                        form.Label1->contentsRect().size());
+  const std::map<QString, QRect> placed{{"Pictbox", box},
+                                        {"HScroll1", form.HScroll1->geometry()},
+                                        {"Label1's text", labelText},
+                                        {"Command1", form.Command1->geometry()}};
+  int lowest = 0;
+  for (auto a = placed.begin(); a != placed.end(); ++a) {
+    lowest = std::max(lowest, a->second.bottom() + 1);
+    for (auto b = std::next(a); b != placed.end(); ++b) {
+      QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " and " + b->first + " overlap"));
+    }
+  }
+  lowest = std::max(lowest, form.Label1->geometry().bottom() + 1);
+  QCOMPARE(form.minimumSize().height(), lowest);
+  const int margin = kDesignedInner.width() - (kDesigned.at("Pictbox").right() + 1);
+  QCOMPARE(form.minimumSize().width(), std::max(kDesignedInner.width(), box.right() + 1 + margin));
+
+  if (!ownPicture && block_ == ratio_ && dpiY == 96.0) {
+    const std::map<QString, QWidget*> controls{
+        {"Pictbox", form.Pictbox}, {"HScroll1", form.HScroll1}, {"Label1", form.Label1}, {"Command1", form.Command1}};
+    for (const auto& [name, control] : controls) QCOMPARE(control->geometry(), kDesigned.at(name));
+    QCOMPARE(form.minimumSize(), kDesignedInner);
+  }
 }
 
 // The label's caption in two whole lines, breaking at the ten spaces, no
@@ -158,7 +274,9 @@ void WindowScaleTest::windowCannotShrinkPastItsControls() {
 }
 
 // Tab by Tab, each stop paints differently with the focus than without it;
-// the picture box only on its frame, never on the canvas.
+// the picture box only on its frame, never on the canvas, where every
+// device pixel of its mark stands out from the window's background by at
+// least 3:1.
 void WindowScaleTest::everyFocusStopShowsItsFocus() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
@@ -174,12 +292,23 @@ void WindowScaleTest::everyFocusStopShowsItsFocus() {
     stop->setFocus(Qt::TabFocusReason);
     QVERIFY2(focused != unfocused, stop->metaObject()->className());
     if (stop == form.Pictbox) {
-      const QRect inner = form.Pictbox->contentsRect();
-      const QRect device(QPoint(static_cast<int>(std::ceil(inner.left() * ratio_)),
-                                static_cast<int>(std::ceil(inner.top() * ratio_))),
-                         QPoint(static_cast<int>(std::floor((inner.right() + 1) * ratio_)) - 1,
-                                static_cast<int>(std::floor((inner.bottom() + 1) * ratio_)) - 1));
-      QCOMPARE(focused.copy(device), unfocused.copy(device));
+      const QRect canvas = DevicePixels(form.Pictbox->contentsRect(), ratio_);
+      QCOMPARE(focused.copy(canvas), unfocused.copy(canvas));
+
+      // The background in the window's margin left of the box.
+      const QPoint margin = form.Pictbox->geometry().topLeft() + QPoint(-4, form.Pictbox->height() / 2);
+      const QColor background = Painted(&form).pixelColor(DevicePixels(QRect(margin, QSize(1, 1)), ratio_).topLeft());
+      const QRect frame = DevicePixels(form.Pictbox->rect(), ratio_);
+      const QRect inside = DevicePixels(form.Pictbox->contentsRect(), ratio_, true);
+      double least = 21;
+      for (int y = frame.top(); y <= frame.bottom(); ++y) {
+        for (int x = frame.left(); x <= frame.right(); ++x) {
+          if (!inside.contains(x, y)) least = std::min(least, ContrastRatio(focused.pixelColor(x, y), background));
+        }
+      }
+      QVERIFY2(least >= 3.0, qPrintable(QStringLiteral("the mark stands out from %1 by %2:1 at the least")
+                                            .arg(background.name())
+                                            .arg(least)));
     }
   }
 }

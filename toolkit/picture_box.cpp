@@ -66,7 +66,12 @@ void PictureBox::SetPicture(std::unique_ptr<Picture> picture) {
 }
 
 int PictureBox::BlockSize(double devicePixelRatio) {
-  return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 1e-9)));
+  return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 0.5 + 1e-9)));
+}
+
+QSize PictureBox::UnscaledSize() const {
+  if (picture_ == nullptr) return size();
+  return QSize(picture_->Width(), picture_->Height()) + QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
 uint32_t PictureBox::PictureHandle() const { return picture_ != nullptr ? picture_->Handle() : 0; }
@@ -88,11 +93,9 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   QFrame::paintEvent(event);
   QPainter painter(this);
   const QRect inner = contentsRect();
-  // The focus mark on the frame alone: some styles fill what they mark.
-  painter.save();
-  painter.setClipRegion(QRegion(rect()).subtracted(QRegion(inner)));
-  DrawFocusFrame(painter, *this, rect());
-  painter.restore();
+  // The focus mark fills the frame, and only the frame: the canvas is
+  // painted over whatever lies inside it.
+  DrawFocusBand(painter, *this, QRegion(rect()).subtracted(QRegion(inner)));
   if (image_.isNull()) return;
 
   // The picture in blocks of whole device pixels from the device pixel

@@ -2,15 +2,17 @@
 // A picture box: a widget that holds one Picture and paints it, the way a
 // classic picture box does. It measures in pixels and sizes itself to its
 // picture from its top-left corner, so its inner area is the picture's size;
-// a thin sunken frame lies around that area, and the style's focus mark
-// lies on that frame, never over the picture, while the box has the focus.
+// a thin sunken frame lies around that area, and while the box has the
+// keyboard's focus a mark fills that frame (focus_frame.h), never the picture.
 //
 // On a screen that scales, each picture pixel is a square block of whole
-// device pixels, all of one size, copied without smoothing: at a whole
-// scale factor the factor itself (2 x 2 at 2), at a fractional one the
-// factor rounded down (1 x 1 at 1.25, 1.5 and 1.75), so that the picture
-// never outgrows the box the window's design gives it. The box's size
-// follows the blocks it draws, rounded up to whole units of the window.
+// device pixels, all of one size, copied without smoothing: the scale factor
+// rounded to the nearest whole number, halves up (1 x 1 at 1.25, 2 x 2 at
+// 1.5, 1.75 and 2, 3 x 3 at 3), so that the picture stays sharp and as near
+// the size the window's design gives it as whole blocks come. The box's size
+// follows the blocks it draws, rounded up to whole units of the window; the
+// window lays its other controls out around that size (UnscaledSize() is
+// the size the design reckons with).
 //
 // The box owns its picture. It paints through a QImage laid over the
 // picture's own pixel memory (no copy) with the picture's palette as the
@@ -44,8 +46,14 @@ class PictureBox : public QFrame {
   float InnerWidth() const;
   float InnerHeight() const;
 
+  // The size the box would take if each picture pixel filled one unit of
+  // the window, as at 96 dpi: the picture's size and the frame. An empty box
+  // gives its size as it is.
+  QSize UnscaledSize() const;
+
   // The side, in device pixels, of the block that one picture pixel fills
-  // at `devicePixelRatio`; at least 1.
+  // at `devicePixelRatio`: the ratio rounded to the nearest whole number,
+  // halves up, and at least 1.
   static int BlockSize(double devicePixelRatio);
 
   // Thickness of the frame on each side, in pixels.
