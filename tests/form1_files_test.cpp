@@ -7,6 +7,7 @@
 // picture.
 #include <sys/stat.h>
 
+#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -36,6 +37,14 @@ const QString kProgramDir = QStringLiteral(RUOTA_PROGRAM_DIR);
 QByteArray Read(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+QByteArray Saved(const QImage& image, const char* format) {
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  image.save(&buffer, format);
+  return bytes;
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -212,11 +221,16 @@ void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
 void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
-  QTest::newRow("missing") << "missing.png" << QByteArray();
-  QTest::newRow("empty") << "empty.png" << QByteArray("");
-  QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n");
-  QTest::newRow("truncated") << "truncated.png" << Read(photo_).left(300);
-  QTest::newRow("damaged GIF") << "damaged.gif" << Read(gif_).left(40);
+  QTest::addColumn<QString>("reason");    // how the reason begins
+  const QString damaged = QStringLiteral("damaged picture data (");
+  const QByteArray jpeg = Saved(Photo(120, 90), "JPEG"), bmp = Saved(Photo(120, 90), "BMP");
+  QTest::newRow("missing") << "missing.png" << QByteArray() << "file not found";
+  QTest::newRow("empty") << "empty.png" << QByteArray("") << "the file is empty";
+  QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n") << "not a picture file";
+  QTest::newRow("truncated PNG") << "truncated.png" << Read(photo_).left(300) << damaged;
+  QTest::newRow("truncated GIF") << "damaged.gif" << Read(gif_).left(40) << damaged;
+  QTest::newRow("truncated JPEG") << "truncated.jpg" << jpeg.left(jpeg.size() * 3 / 4) << damaged;
+  QTest::newRow("truncated BMP") << "truncated.bmp" << bmp.left(bmp.size() / 2) << damaged;
 }
 
 // The box names the full path and the reason in the command line's words,
@@ -224,6 +238,7 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
 void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, reason);
   const QString path = scratch_.filePath(name);
   QFile::remove(path);
   if (name != "missing.png") QVERIFY(WriteBytes(path, bytes));
@@ -241,7 +256,8 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   // Qt's PNG reader may say something of its own before.
   const QString line = "ruota: " + boxes.texts.front() + "\n";
   QVERIFY2(cli.err.endsWith("\n" + line) || cli.err == line, qPrintable(cli.err));
-  QVERIFY(boxes.texts.front().startsWith(QFileInfo(path).absoluteFilePath() + ": "));
+  QVERIFY2(boxes.texts.front().startsWith(QFileInfo(path).absoluteFilePath() + ": " + reason),
+           qPrintable(boxes.texts.front()));
   QCOMPARE(boxes.icons.front(), QMessageBox::Critical);
   QVERIFY(WhatIsShown(form) == before);
   QVERIFY(!QFileInfo::exists(scratch_.filePath("never.gif")));
@@ -354,6 +370,11 @@ void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << cannot << cannot;
   QTest::newRow("neither .gif nor .png") << "out.jpg" << "a frame is written as a .gif or a .png"
                                          << "the turn is written as a .gif";
+  const QString notRegular = QStringLiteral("not a regular file");
+  QTest::newRow("a FIFO") << "fifo.gif" << notRegular << notRegular;
+  QTest::newRow("a symbolic link to a FIFO") << "to-fifo.gif" << notRegular << notRegular;
+  QTest::newRow("a symbolic link to a device") << "to-null.gif" << notRegular << notRegular;
+  QTest::newRow("a directory") << "sub.gif" << notRegular << notRegular;
 }
 
 // Saving the frame and exporting the sweep both refuse, in a critical box
@@ -363,8 +384,14 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QFETCH(QString, reason);
   QFETCH(QString, sweepReason);
   QDir(scratch_.path()).mkpath("sub");
+  QDir(scratch_.path()).mkpath("sub.gif");
   QFile::remove(scratch_.filePath("link.gif"));
   QVERIFY(QFile::link(gif_, scratch_.filePath("link.gif")));
+  // Nodes that are no regular file, the window must leave as they are.
+  const QByteArray fifo = QFile::encodeName(scratch_.filePath("fifo.gif"));
+  QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(fifo.constData(), 0644) == 0);
+  QVERIFY(QFileInfo(scratch_.filePath("to-fifo.gif")).isSymLink() || QFile::link("fifo.gif", scratch_.filePath("to-fifo.gif")));
+  QVERIFY(QFileInfo(scratch_.filePath("to-null.gif")).isSymLink() || QFile::link("/dev/null", scratch_.filePath("to-null.gif")));
   const QString unwritable = UnwritableDirectory(scratch_);
   const QString path =
       output.startsWith("UNWRITABLE") ? unwritable + output.mid(10) : scratch_.path() + "/" + output;
@@ -388,6 +415,11 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QCOMPARE(Entries(scratch_.path()), entries);
   QCOMPARE(Entries(unwritable), unwritableEntries);
   QVERIFY(WhatIsShown(form) == before);
+  QVERIFY(QFileInfo(scratch_.filePath("to-fifo.gif")).isSymLink() && QFileInfo(scratch_.filePath("to-null.gif")).isSymLink());
+  struct stat node {};
+  QVERIFY(::stat(fifo.constData(), &node) == 0 && S_ISFIFO(node.st_mode));
+  QVERIFY(::stat("/dev/null", &node) == 0 && S_ISCHR(node.st_mode));
+  QVERIFY(QFileInfo(scratch_.filePath("sub.gif")).isDir());
 }
 
 void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
