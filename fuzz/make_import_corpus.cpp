@@ -75,8 +75,13 @@ int main(int argc, char** argv) {
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) colours.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
   }
-  write("photo-40x30.jpg", Saved(colours, "JPEG"));
-  write("photo-40x30.bmp", Saved(colours, "BMP"));
+  const QByteArray jpeg = Saved(colours, "JPEG"), bmp = Saved(colours, "BMP");
+  write("photo-40x30.jpg", jpeg);
+  write("photo-40x30.bmp", bmp);
+  // Cut short where Qt's readers still return a picture: the damage is
+  // told by the JPEG reader's warning and by the BMP reader's short read.
+  write("truncated-photo-40x30.jpg", jpeg.left(jpeg.size() * 3 / 4));
+  write("truncated-photo-40x30.bmp", bmp.left(bmp.size() / 2));
   write("large-400x300.png", Saved(colours.scaled(400, 300), "PNG"));
   {
     GifLayout layout = SimpleGif(6, 4, std::vector<uint8_t>(24, 3), {0, 0xFF0000, 0x00FF00, 0x0000FF});
@@ -85,6 +90,13 @@ int main(int argc, char** argv) {
     second.localPalette = {0xFFFFFF, 0x123456};
     layout.frames.push_back(second);
     write("animated-6x4.gif", FromVector(EncodeGif(layout)));
+  }
+  {
+    // A screen past the size read scaled down, its one image a pixel.
+    GifLayout layout = SimpleGif(1, 1, {1}, {0, 0xFF0000});
+    layout.screenWidth = layout.screenHeight = 5000;
+    layout.frames[0].left = layout.frames[0].top = 2500;
+    write("scaled-screen-5000x5000.gif", FromVector(EncodeGif(layout)));
   }
   write("not-a-picture.txt", "just some text\n");
   return failures == 0 ? 0 : 1;
