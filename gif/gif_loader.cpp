@@ -164,9 +164,10 @@ bool SkipExtension(GifFileType* gif, int& transparent) {
   return true;
 }
 
-// Decodes the first image's rows into `picture` at the image's offset,
-// clipped to the picture. Rows of an interlaced image arrive in four passes.
-bool DecodeImageRows(GifFileType* gif, Picture& picture) {
+// Decodes the first image's rows one by one, calling take(row, pixels) for
+// each; rows of an interlaced image arrive in four passes.
+template <typename TakeRow>
+bool ForEachImageRow(GifFileType* gif, TakeRow&& take) {
   const GifImageDesc& image = gif->Image;
   std::vector<GifPixelType> line(static_cast<size_t>(image.Width));
   const int starts[4] = {0, 4, 2, 1};
@@ -177,15 +178,23 @@ bool DecodeImageRows(GifFileType* gif, Picture& picture) {
     const int step = image.Interlace ? steps[pass] : 1;
     for (int row = start; row < image.Height; row += step) {
       if (DGifGetLine(gif, line.data(), image.Width) != GIF_OK) return false;
-      const int64_t y = int64_t{image.Top} + row;
-      if (y >= picture.Height()) continue;
-      const int64_t left = image.Left;
-      if (left >= picture.Width()) continue;
-      const int64_t count = std::min<int64_t>(image.Width, picture.Width() - left);
-      std::memcpy(picture.Row(static_cast<int32_t>(y)) + left, line.data(), static_cast<size_t>(count));
+      take(row, line.data());
     }
   }
   return true;
+}
+
+// Decodes the first image's rows into `picture` at the image's offset,
+// clipped to the picture.
+bool DecodeImageRows(GifFileType* gif, Picture& picture) {
+  const GifImageDesc& image = gif->Image;
+  return ForEachImageRow(gif, [&](int row, const GifPixelType* pixels) {
+    const int64_t y = int64_t{image.Top} + row;
+    const int64_t left = image.Left;
+    if (y >= picture.Height() || left >= picture.Width()) return;
+    const int64_t count = std::min<int64_t>(image.Width, picture.Width() - left);
+    std::memcpy(picture.Row(static_cast<int32_t>(y)) + left, pixels, static_cast<size_t>(count));
+  });
 }
 
 constexpr std::string_view kNoPixels = "the picture has no pixels (its width or height is 0)";
@@ -309,26 +318,16 @@ bool DecodeShownRows(GifFileType* gif, int transparent, const Picture::Palette& 
     firstShown[static_cast<size_t>(r)] = y;
   }
 
-  std::vector<GifPixelType> line(static_cast<size_t>(image.Width));
-  const int starts[4] = {0, 4, 2, 1};
-  const int steps[4] = {8, 8, 4, 2};
-  const int passes = image.Interlace ? 4 : 1;
-  for (int pass = 0; pass < passes; ++pass) {
-    const int start = image.Interlace ? starts[pass] : 0;
-    const int step = image.Interlace ? steps[pass] : 1;
-    for (int row = start; row < image.Height; row += step) {
-      if (DGifGetLine(gif, line.data(), image.Width) != GIF_OK) return false;
-      for (int32_t to = firstShown[static_cast<size_t>(row)]; to < firstShown[static_cast<size_t>(row) + 1]; ++to) {
-        uint8_t* pixels = shown.Row(to);
-        for (int32_t x = 0; x < width; ++x) {
-          const int32_t from = columns[static_cast<size_t>(x)];
-          if (from < 0 || line[static_cast<size_t>(from)] == transparent) continue;
-          std::memcpy(pixels + int64_t{x} * 4, &palette[line[static_cast<size_t>(from)]], 4);
-        }
+  return ForEachImageRow(gif, [&](int row, const GifPixelType* line) {
+    for (int32_t to = firstShown[static_cast<size_t>(row)]; to < firstShown[static_cast<size_t>(row) + 1]; ++to) {
+      uint8_t* pixels = shown.Row(to);
+      for (int32_t x = 0; x < width; ++x) {
+        const int32_t from = columns[static_cast<size_t>(x)];
+        if (from < 0 || line[from] == transparent) continue;
+        std::memcpy(pixels + int64_t{x} * 4, &palette[line[from]], 4);
       }
     }
-  }
-  return true;
+  });
 }
 
 LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::string_view name, int32_t width,

@@ -8,7 +8,6 @@
 #include <sys/sysmacros.h>
 #include <unistd.h>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QDir>
 #include <QFile>
@@ -19,6 +18,7 @@
 
 #include "command_line.h"
 #include "gif_writer.h"
+#include "image_bytes.h"
 #include "program_run.h"
 #include "turn_geometry.h"
 
@@ -310,14 +310,8 @@ TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
   for (int y = 0; y < 70; ++y) {
     for (int x = 0; x < 90; ++x) picture.setPixel(x, y, qRgb(x * 2, y * 3, (x ^ y) & 0xFF));
   }
-  const auto saved = [&picture](const char* format) {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    picture.save(&buffer, format);
-    return bytes;
-  };
-  const QByteArray gif = SmallGif(), jpeg = saved("JPEG"), png = saved("PNG"), bmp = saved("BMP");
+  const QByteArray gif = SmallGif(), jpeg = ImageBytes(picture, "JPEG"), png = ImageBytes(picture, "PNG"),
+                   bmp = ImageBytes(picture, "BMP");
   const char* cut = " (the file ends before the picture does)";
   const DamagedCase cases[] = {
       {"cut.jpg", jpeg.left(jpeg.size() * 3 / 4), " (corrupt JPEG data: premature end of data segment)"},

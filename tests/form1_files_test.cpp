@@ -7,7 +7,6 @@
 // picture.
 #include <sys/stat.h>
 
-#include <QBuffer>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -24,6 +23,7 @@
 
 #include "form1.h"
 #include "gif_writer.h"
+#include "image_bytes.h"
 #include "picture_box.h"
 #include "program_run.h"
 #include "photo.h"
@@ -37,14 +37,6 @@ const QString kProgramDir = QStringLiteral(RUOTA_PROGRAM_DIR);
 QByteArray Read(const QString& path) {
   QFile file(path);
   return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
-}
-
-QByteArray Saved(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
 }
 
 bool WriteBytes(const QString& path, const QByteArray& bytes) {
@@ -223,7 +215,7 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
   QTest::addColumn<QString>("reason");    // how the reason begins
   const QString damaged = QStringLiteral("damaged picture data (");
-  const QByteArray jpeg = Saved(Photo(120, 90), "JPEG"), bmp = Saved(Photo(120, 90), "BMP");
+  const QByteArray jpeg = ImageBytes(Photo(120, 90), "JPEG"), bmp = ImageBytes(Photo(120, 90), "BMP");
   QTest::newRow("missing") << "missing.png" << QByteArray() << "file not found";
   QTest::newRow("empty") << "empty.png" << QByteArray("") << "the file is empty";
   QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n") << "not a picture file";

@@ -16,6 +16,7 @@
 #include <QTemporaryDir>
 
 #include "gif_writer.h"
+#include "image_bytes.h"
 #include "picture_import.h"
 #include "png_writer.h"
 #include "reader_damage.h"
@@ -95,6 +96,11 @@ ImportCase PaletteCase(int depth) {
   return c;
 }
 
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
+}
+
 QByteArray FromVector(const std::vector<uint8_t>& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
 }
@@ -171,10 +177,7 @@ TEST_P(Conversion, KeepsEveryColourAndMakesTransparencyBackground) {
   const ImportCase& c = GetParam();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("picture"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(c.bytes);
-  file.close();
+  ASSERT_TRUE(WriteFile(path, c.bytes));
 
   QImage image;
   QSize given;
@@ -270,14 +273,6 @@ TEST(ShownImage, IsTurnedUprightByItsExifOrientation) {
   EXPECT_FALSE(blue(15, 35));
 }
 
-QByteArray Saved(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
 QImage Colours(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
   for (int y = 0; y < height; ++y) {
@@ -293,7 +288,7 @@ QByteArray JpegWithBrokenProfile() {
   payload.append(QByteArray(200, '\x55'));
   QByteArray marker("\xFF\xE2", 2);
   marker.append(static_cast<char>((payload.size() + 2) >> 8)).append(static_cast<char>((payload.size() + 2) & 0xFF));
-  return Saved(Colours(40, 30), "JPEG").insert(2, marker + payload);
+  return ImageBytes(Colours(40, 30), "JPEG").insert(2, marker + payload);
 }
 
 // Every 37th byte of the second half flipped, its last two (the end marker) kept.
@@ -310,9 +305,9 @@ struct DamageCase {
 
 std::vector<DamageCase> DamageCases() {
   const QImage picture = Colours(64, 48);
-  const QByteArray png = Saved(picture, "PNG"), jpeg = Saved(picture, "JPEG"), bmp = Saved(picture, "BMP"),
-                   bmp8 = Saved(picture.convertToFormat(QImage::Format_Indexed8), "BMP"),
-                   xbm = Saved(picture.convertToFormat(QImage::Format_Mono), "XBM"), ppm = Saved(picture, "PPM");
+  const QByteArray png = ImageBytes(picture, "PNG"), jpeg = ImageBytes(picture, "JPEG"), bmp = ImageBytes(picture, "BMP"),
+                   bmp8 = ImageBytes(picture.convertToFormat(QImage::Format_Indexed8), "BMP"),
+                   xbm = ImageBytes(picture.convertToFormat(QImage::Format_Mono), "XBM"), ppm = ImageBytes(picture, "PPM");
   std::vector<uint8_t> indices(64 * 48);
   for (size_t n = 0; n < indices.size(); ++n) indices[n] = static_cast<uint8_t>(n % 13);
   const QByteArray gif = FromVector(EncodeGif(SimpleGif(64, 48, indices, GifColours(16, 7))));
@@ -352,10 +347,7 @@ TEST_P(Damage, IsRefusedWhereverItIsAndAWholePictureNever) {
   const DamageCase& c = GetParam();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("picture"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(c.bytes);
-  file.close();
+  ASSERT_TRUE(WriteFile(path, c.bytes));
 
   heard.clear();
   const QtMessageHandler before = qInstallMessageHandler(Hear);
