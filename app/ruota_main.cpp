@@ -57,9 +57,9 @@ int NoDisplay() {
   return 1;
 }
 
-// Qt's readers speak for themselves on standard error ("libpng error:
-// Read Error"); an export says in its own one line what went wrong, so
-// only Qt's critical and fatal messages pass.
+// An export says in its own one line what went wrong; what Qt's readers
+// say while a picture is read the reading keeps (reader_damage.h), and of
+// the rest only Qt's critical and fatal messages pass.
 void QuietReaders(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
   qt_message_output(type, context, text);
