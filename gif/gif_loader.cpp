@@ -271,7 +271,9 @@ LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view
   }
   if (std::optional<LoadResult> failure = FindFirstImage(decoder)) return std::move(*failure);
   const GifImageDesc& image = gif->Image;
-  if (int64_t{image.Width} * image.Height > Picture::kMaxBytes) return Failure(name, TooLarge(image.Width, image.Height));
+  if (int64_t{image.Width} * image.Height > Picture::kMaxBytes) {
+    return Failure(name, TooLarge(image.Width, image.Height));
+  }
 
   std::unique_ptr<Picture> picture = Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
   if (!picture) return Failure(name, kOutOfMemory);

@@ -339,7 +339,9 @@ TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
 TEST(ProgramLargeGif, IsScaledToFitTheTurn) {
   QTemporaryDir dir;
   std::vector<uint8_t> indices(size_t{5000} * 5000);
-  for (size_t n = 0; n < indices.size(); ++n) indices[n] = static_cast<uint8_t>(1 + (n % 5000 / 625 + n / 5000 / 625) % 3);
+  for (size_t n = 0; n < indices.size(); ++n) {
+    indices[n] = static_cast<uint8_t>(1 + (n % 5000 / 625 + n / 5000 / 625) % 3);
+  }
   ASSERT_TRUE(WriteGifFile(QFile::encodeName(dir.filePath("large.gif")).toStdString(),
                            SimpleGif(5000, 5000, indices, {0, 0xFF0000, 0x00FF00, 0x0000FF})));
   const ProgramResult run = RunCommand(kProgram, {"--export", "o.png", "--angle", "40", "large.gif"}, dir.path());

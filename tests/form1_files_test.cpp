@@ -382,8 +382,9 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   // Nodes that are no regular file, the window must leave as they are.
   const QByteArray fifo = QFile::encodeName(scratch_.filePath("fifo.gif"));
   QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(fifo.constData(), 0644) == 0);
-  QVERIFY(QFileInfo(scratch_.filePath("to-fifo.gif")).isSymLink() || QFile::link("fifo.gif", scratch_.filePath("to-fifo.gif")));
-  QVERIFY(QFileInfo(scratch_.filePath("to-null.gif")).isSymLink() || QFile::link("/dev/null", scratch_.filePath("to-null.gif")));
+  const QString toFifo = scratch_.filePath("to-fifo.gif"), toNull = scratch_.filePath("to-null.gif");
+  QVERIFY(QFileInfo(toFifo).isSymLink() || QFile::link("fifo.gif", toFifo));
+  QVERIFY(QFileInfo(toNull).isSymLink() || QFile::link("/dev/null", toNull));
   const QString unwritable = UnwritableDirectory(scratch_);
   const QString path =
       output.startsWith("UNWRITABLE") ? unwritable + output.mid(10) : scratch_.path() + "/" + output;
@@ -407,7 +408,7 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QCOMPARE(Entries(scratch_.path()), entries);
   QCOMPARE(Entries(unwritable), unwritableEntries);
   QVERIFY(WhatIsShown(form) == before);
-  QVERIFY(QFileInfo(scratch_.filePath("to-fifo.gif")).isSymLink() && QFileInfo(scratch_.filePath("to-null.gif")).isSymLink());
+  QVERIFY(QFileInfo(toFifo).isSymLink() && QFileInfo(toNull).isSymLink());
   struct stat node {};
   QVERIFY(::stat(fifo.constData(), &node) == 0 && S_ISFIFO(node.st_mode));
   QVERIFY(::stat("/dev/null", &node) == 0 && S_ISCHR(node.st_mode));

@@ -113,8 +113,10 @@ INSTANTIATE_TEST_SUITE_P(
                     AnimationCase{"transparent_wide", 203, 5, true, 64, {'r', 'r', 'r', 'r'}},
                     // Drawn in the colour of the background, which is transparent only where
                     // index 0 is: the drawn pixels show in it.
-                    AnimationCase{"transparent_background_colour_drawn", 31, 17, true, 12, {'r', 'r', 's', 'c', 'r'}, true},
-                    AnimationCase{"opaque_background_colour_drawn", 31, 17, false, 12, {'r', 'r', 's', 'c', 'r'}, true}),
+                    AnimationCase{"transparent_background_colour_drawn", 31, 17, true, 12,
+                                  {'r', 'r', 's', 'c', 'r'}, true},
+                    AnimationCase{"opaque_background_colour_drawn", 31, 17, false, 12,
+                                  {'r', 'r', 's', 'c', 'r'}, true}),
     [](const testing::TestParamInfo<AnimationCase>& row) { return std::string(row.param.name); });
 
 TEST(Animation, AStillCanvasCostsAFewBytesAFrame) {

@@ -305,9 +305,10 @@ struct DamageCase {
 
 std::vector<DamageCase> DamageCases() {
   const QImage picture = Colours(64, 48);
-  const QByteArray png = ImageBytes(picture, "PNG"), jpeg = ImageBytes(picture, "JPEG"), bmp = ImageBytes(picture, "BMP"),
-                   bmp8 = ImageBytes(picture.convertToFormat(QImage::Format_Indexed8), "BMP"),
-                   xbm = ImageBytes(picture.convertToFormat(QImage::Format_Mono), "XBM"), ppm = ImageBytes(picture, "PPM");
+  const QByteArray png = ImageBytes(picture, "PNG"), jpeg = ImageBytes(picture, "JPEG");
+  const QByteArray bmp = ImageBytes(picture, "BMP"), ppm = ImageBytes(picture, "PPM");
+  const QByteArray bmp8 = ImageBytes(picture.convertToFormat(QImage::Format_Indexed8), "BMP");
+  const QByteArray xbm = ImageBytes(picture.convertToFormat(QImage::Format_Mono), "XBM");
   std::vector<uint8_t> indices(64 * 48);
   for (size_t n = 0; n < indices.size(); ++n) indices[n] = static_cast<uint8_t>(n % 13);
   const QByteArray gif = FromVector(EncodeGif(SimpleGif(64, 48, indices, GifColours(16, 7))));

@@ -24,7 +24,9 @@ bool SpeaksOfDamage(const char* category, const QString& text) {
   // A colour profile that cannot be parsed leaves the pixels as they are:
   // Qt's own ("qt.gui.icc") and libjpeg's "bad ICC marker".
   if (category != nullptr && std::strcmp(category, "qt.gui.icc") == 0) return false;
-  if (text.contains(QStringLiteral("ICC")) || text.contains(QStringLiteral("profile"), Qt::CaseInsensitive)) return false;
+  if (text.contains(QStringLiteral("ICC")) || text.contains(QStringLiteral("profile"), Qt::CaseInsensitive)) {
+    return false;
+  }
   for (const char* word : kDamageWords) {
     if (text.contains(QLatin1String(word), Qt::CaseInsensitive)) return true;
   }
