@@ -13,6 +13,7 @@ const QString kAsStored = QStringLiteral("as-stored");
 const QString kExport = QStringLiteral("export");
 const QString kSweep = QStringLiteral("sweep");
 const QString kDelay = QStringLiteral("delay");
+const QString kHelp = QStringLiteral("help");
 
 // Every option once, with its help text.
 void Declare(QCommandLineParser& parser) {
@@ -31,7 +32,9 @@ void Declare(QCommandLineParser& parser) {
       "reduced to 254 by median cut), the picture is padded into a square, and\n"
       "scaled down (nearest neighbour) when it is too large to turn uncut. Without\n"
       "--canvas a canvas is made to fit it, with a transparent background in files."));
-  parser.addHelpOption();
+  // -h and --help by hand: addHelpOption() would add --help-all too, which
+  // promises Qt's own options, and the program takes none of them.
+  parser.addOption({{QStringLiteral("h"), kHelp}, QStringLiteral("Displays help on commandline options.")});
   parser.addVersionOption();
   parser.addOption({kCanvas, QStringLiteral("Draw on the picture FILE (8 bits per pixel) instead of a made canvas; "
                                             "converted colours take the nearest of its palette entries 2 to 255."),
@@ -40,7 +43,7 @@ void Declare(QCommandLineParser& parser) {
                                            "window's first frame, or the frame exported."),
                     QStringLiteral("K")});
   parser.addOption({kAsStored, QStringLiteral("Take SOURCE's palette indices as they are, unconverted and unmirrored, "
-                                              "with the canvas's palette (a palette picture of at most 256 x 256).")});
+                                              "with the canvas's palette (a palette picture of at most 256x256).")});
   parser.addOption({kExport, QStringLiteral("Write OUT, a .gif or a .png, instead of opening the window."),
                     QStringLiteral("OUT")});
   parser.addOption({kSweep, QStringLiteral("With --export to a .gif: all 306 frames of the automatic sweep "
@@ -93,7 +96,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   Declare(parser);
   if (!parser.parse(arguments)) return UsageError(ParseError(parser));
   CommandLine line;
-  if (parser.isSet(QStringLiteral("help")) || parser.isSet(QStringLiteral("help-all"))) {
+  if (parser.isSet(kHelp)) {
     line.mode = CommandLine::Mode::Help;
     return line;
   }
@@ -104,7 +107,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
   const QStringList sources = parser.positionalArguments();
   if (sources.size() > 1) return UsageError(QStringLiteral("one SOURCE at a time, not %1").arg(sources.size()));
+  // An empty name names no file: not the shipped pair, not the current directory.
   if (!sources.isEmpty()) line.source = sources.front();
+  if (!sources.isEmpty() && line.source.isEmpty()) return UsageError(QStringLiteral("SOURCE needs a file, not ''"));
   if (parser.isSet(kCanvas)) line.canvas = parser.value(kCanvas);
   if (parser.isSet(kCanvas) && line.canvas.isEmpty()) return UsageError(QStringLiteral("option '--canvas' needs a file"));
   line.asStored = parser.isSet(kAsStored);
@@ -122,6 +127,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   line.mode = CommandLine::Mode::Export;
   line.output = parser.value(kExport);
+  if (line.output.isEmpty()) return UsageError(QStringLiteral("option '--export' needs a file"));
   const std::optional<CommandLine::Format> format = ExportFormatOf(line.output);
   if (!format) return UsageError(QStringLiteral("--export writes a .gif or a .png file, not '%1'").arg(line.output));
   line.format = *format;

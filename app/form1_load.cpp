@@ -63,8 +63,8 @@ void Form1::Form_Load() {
     // counts.
     if (source->Stride() > kTableSize || source->Height() > kTableSize) {
       throw LoadFailure(std::string(kSourceFile) + ": the picture is " + std::to_string(source->Width()) +
-                        " \u00d7 " + std::to_string(source->Height()) +
-                        " pixels; the largest source this program turns is 256 \u00d7 256");
+                        "x" + std::to_string(source->Height()) +
+                        " pixels; the largest source this program turns is 256x256");
     }
     Pictbuf->SetPicture(std::move(source));
     origin_ = given ? std::move(givenPictures_.origin) : ShippedOrigin(pictureDirectory_, *Pictbuf->GetPicture());

@@ -1,6 +1,8 @@
 #include "ruota_main.h"
 
+#include <cerrno>
 #include <cstdio>
+#include <cstring>
 #include <exception>
 #include <new>
 
@@ -32,6 +34,18 @@ void Say(FILE* stream, const QString& text) {
   std::fflush(stream);
 }
 
+// Standard output flushed as coreutils end (their close-stdout habit): a
+// write that failed on the way, to a full disk or a closed pipe, is reported
+// with the system's reason, and the status is 1.
+int EndOutput() {
+  errno = 0;
+  if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
+  const int error = errno;
+  Complain(error == 0 ? QStringLiteral("write error")
+                      : QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+  return 1;
+}
+
 int UsageError(const QString& text) {
   Complain(text);
   Say(stderr, QStringLiteral("Try 'ruota --help' for more information."));
@@ -43,9 +57,9 @@ int NoDisplay() {
   return 1;
 }
 
-// Qt's readers speak for themselves on standard error ("libpng error:
-// Read Error"); an export says in its own one line what went wrong, so
-// only Qt's critical and fatal messages pass.
+// An export says in its own one line what went wrong; what Qt's readers
+// say while a picture is read the reading keeps (reader_damage.h), and of
+// the rest only Qt's critical and fatal messages pass.
 void QuietReaders(QtMsgType type, const QMessageLogContext& context, const QString& text) {
   if (type == QtDebugMsg || type == QtInfoMsg || type == QtWarningMsg) return;
   qt_message_output(type, context, text);
@@ -110,8 +124,8 @@ int Run(int argc, char** argv) {
     case CommandLine::Mode::UsageError:
       return UsageError(line.error);
     case CommandLine::Mode::Version:
-      Say(stdout, QStringLiteral("%1 %2").arg(kName, kVersion));
-      return 0;
+      std::fputs(QStringLiteral("%1 %2\n").arg(kName, kVersion).toLocal8Bit().constData(), stdout);
+      return EndOutput();
     case CommandLine::Mode::Help: {
       // The help's usage line names the program as the user calls it.
       int count = 1;
@@ -119,7 +133,7 @@ int Run(int argc, char** argv) {
       char* names[] = {name, nullptr};
       QCoreApplication application(count, names);
       std::fputs(HelpText().toLocal8Bit().constData(), stdout);
-      return 0;
+      return EndOutput();
     }
     case CommandLine::Mode::Export: {
       QCoreApplication application(argc, argv);

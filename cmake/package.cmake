@@ -50,18 +50,23 @@ set(CPACK_GENERATOR DEB)
 set(CPACK_PACKAGE_NAME ruota)
 set(CPACK_PACKAGE_VERSION ${PROJECT_VERSION})
 set(CPACK_PACKAGE_VENDOR "The Ruota developers")
-set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn a picture under a slider, or let it turn by itself")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY "turn a picture under a slider, or write its turn to a file")
 # Debian's extended description: lines under 80 columns, an empty line
 # between paragraphs (CPack writes it as " .").
 string(CONCAT CPACK_PACKAGE_DESCRIPTION
-  "One window that turns a palette picture under a horizontal slider. Every\n"
-  "move of the slider redraws the picture turned to that angle, a full turn\n"
-  "in 255 steps, and the button \"Ruota da solo\" sweeps the slider forwards\n"
-  "and back by itself.\n"
+  "One window that turns a picture under a horizontal slider. Every move of\n"
+  "the slider redraws the picture turned to that angle, a full turn in 255\n"
+  "steps, and the button \"Ruota da solo\" sweeps the slider forwards and\n"
+  "back by itself.\n"
   "\n"
-  "The picture is drawn by copying its palette indices, so every frame is\n"
-  "exact. The shipped pictures are read from the directory that holds the\n"
-  "program and are never written.")
+  "It turns the pictures it ships with or any picture of one's own (PNG,\n"
+  "JPEG, BMP, GIF and the other formats Qt reads), every colour kept. The\n"
+  "picture is drawn by copying palette indices, so every frame is exact.\n"
+  "\n"
+  "From the window or from the command line, with no display needed, the\n"
+  "turn is written as a file: one frame as a GIF or a PNG, or the whole\n"
+  "sweep as a looping GIF. A file is written whole or not at all, and never\n"
+  "over one of its pictures.")
 # Texts go into the package as they stand, quotes included.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)

@@ -82,6 +82,11 @@ bool RunImportInput(const uint8_t* data, std::size_t size) {
   if (!DecodeShownImage(bytes, image, given, reason)) {
     Check(!reason.isEmpty(), "a picture that cannot be read comes without a reason");
     Check(!reason.contains(QStringLiteral("std::")), "a reason speaks of C++");
+    // What the readers said is no state of the program's: the same bytes
+    // are refused again for the same reason.
+    QString again;
+    Check(!DecodeShownImage(bytes, image, given, again) && again == reason,
+          "the same bytes, refused once, are taken or refused for another reason the second time");
     return false;
   }
   Check(!image.isNull() && given.isValid(), "a picture read has no pixels or no size");

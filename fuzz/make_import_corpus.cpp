@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
 
 #include "gif_writer.h"
+#include "image_bytes.h"
 #include "png_writer.h"
 
 namespace {
@@ -25,14 +25,6 @@ PngPicture Png(int width, int height, int type, int depth, bool interlaced = fal
     png.paletteAlpha = {0, 128};
   }
   return png;
-}
-
-QByteArray Saved(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
 }
 
 QByteArray FromVector(const std::vector<uint8_t>& bytes) {
@@ -75,9 +67,14 @@ int main(int argc, char** argv) {
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) colours.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
   }
-  write("photo-40x30.jpg", Saved(colours, "JPEG"));
-  write("photo-40x30.bmp", Saved(colours, "BMP"));
-  write("large-400x300.png", Saved(colours.scaled(400, 300), "PNG"));
+  const QByteArray jpeg = ImageBytes(colours, "JPEG"), bmp = ImageBytes(colours, "BMP");
+  write("photo-40x30.jpg", jpeg);
+  write("photo-40x30.bmp", bmp);
+  // Cut short where Qt's readers still return a picture: the damage is
+  // told by the JPEG reader's warning and by the BMP reader's short read.
+  write("truncated-photo-40x30.jpg", jpeg.left(jpeg.size() * 3 / 4));
+  write("truncated-photo-40x30.bmp", bmp.left(bmp.size() / 2));
+  write("large-400x300.png", ImageBytes(colours.scaled(400, 300), "PNG"));
   {
     GifLayout layout = SimpleGif(6, 4, std::vector<uint8_t>(24, 3), {0, 0xFF0000, 0x00FF00, 0x0000FF});
     layout.frames[0].transparentIndex = 2;
@@ -85,6 +82,13 @@ int main(int argc, char** argv) {
     second.localPalette = {0xFFFFFF, 0x123456};
     layout.frames.push_back(second);
     write("animated-6x4.gif", FromVector(EncodeGif(layout)));
+  }
+  {
+    // A screen past the size read scaled down, its one image a pixel.
+    GifLayout layout = SimpleGif(1, 1, {1}, {0, 0xFF0000});
+    layout.screenWidth = layout.screenHeight = 5000;
+    layout.frames[0].left = layout.frames[0].top = 2500;
+    write("scaled-screen-5000x5000.gif", FromVector(EncodeGif(layout)));
   }
   write("not-a-picture.txt", "just some text\n");
   return failures == 0 ? 0 : 1;

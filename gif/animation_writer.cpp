@@ -42,11 +42,13 @@ bool AnimationWriter::Begin(GifSink sink, const Picture& canvas, const Animation
       if (n != 0) used.push_back(n);
     }
   }
-  // Indices of one colour share one entry.
+  // Indices of one colour share one entry, but a transparent entry 0 is
+  // index 0's alone: a drawn index of the background's colour takes an entry
+  // of its own, or it would show as a hole.
   int entries = 0;
   for (const uint8_t index : used) {
     const uint32_t colour = canvas.Colors()[index];
-    int entry = 0;
+    int entry = options.transparentBackground && index != 0 ? 1 : 0;
     while (entry < entries && screen.palette[static_cast<size_t>(entry)] != colour) ++entry;
     if (entry == entries) screen.palette[static_cast<size_t>(entries++)] = colour;
     fileIndex_[index] = static_cast<uint8_t>(entry);

@@ -19,9 +19,11 @@
 // The file's palette holds only the colours of the canvas indices that can
 // occur (index 0 and those the caller names), each colour once: fewer
 // entries make shorter codes, and every pixel still shows its canvas
-// colour. A frame with nothing to store still gets one pixel, so that every
-// canvas is a frame of its own with its delay. Only the previous canvas is
-// kept, whatever the number of frames.
+// colour. A transparent index 0 keeps its entry to itself, so no drawn
+// colour shares it, whatever colour the background has. A frame with
+// nothing to store still gets one pixel, so that every canvas is a frame of
+// its own with its delay. Only the previous canvas is kept, whatever the
+// number of frames.
 
 #include <array>
 #include <cstdint>

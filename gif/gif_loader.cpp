@@ -8,6 +8,7 @@
 #include <cerrno>
 #include <cstring>
 #include <new>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -121,14 +122,14 @@ using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 std::string ReasonFromGif(int code) {
   switch (code) {
     case D_GIF_ERR_READ_FAILED:
-      return "the file ends before the picture does";
+      return "damaged picture data (the file ends before the picture does)";
     case D_GIF_ERR_NOT_GIF_FILE:
       return "not a GIF file";
     case D_GIF_ERR_NOT_ENOUGH_MEM:
       return "not enough memory to decode the picture";
     default: {
       const char* text = GifErrorString(code);
-      return std::string("damaged GIF data (") + (text != nullptr ? text : "unknown error") + ")";
+      return std::string("damaged picture data (") + (text != nullptr ? text : "unknown error") + ")";
     }
   }
 }
@@ -144,7 +145,7 @@ void CopyPalette(const ColorMapObject* map, Picture::Palette& palette) {
 }
 
 std::string SizeText(int64_t width, int64_t height) {
-  return std::to_string(width) + " \u00d7 " + std::to_string(height);
+  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // Reads past an extension; a graphics control extension's transparent
@@ -163,9 +164,10 @@ bool SkipExtension(GifFileType* gif, int& transparent) {
   return true;
 }
 
-// Decodes the first image's rows into `picture` at the image's offset,
-// clipped to the picture. Rows of an interlaced image arrive in four passes.
-bool DecodeImageRows(GifFileType* gif, Picture& picture) {
+// Decodes the first image's rows one by one, calling take(row, pixels) for
+// each; rows of an interlaced image arrive in four passes.
+template <typename TakeRow>
+bool ForEachImageRow(GifFileType* gif, TakeRow&& take) {
   const GifImageDesc& image = gif->Image;
   std::vector<GifPixelType> line(static_cast<size_t>(image.Width));
   const int starts[4] = {0, 4, 2, 1};
@@ -176,122 +178,177 @@ bool DecodeImageRows(GifFileType* gif, Picture& picture) {
     const int step = image.Interlace ? steps[pass] : 1;
     for (int row = start; row < image.Height; row += step) {
       if (DGifGetLine(gif, line.data(), image.Width) != GIF_OK) return false;
-      const int64_t y = int64_t{image.Top} + row;
-      if (y >= picture.Height()) continue;
-      const int64_t left = image.Left;
-      if (left >= picture.Width()) continue;
-      const int64_t count = std::min<int64_t>(image.Width, picture.Width() - left);
-      std::memcpy(picture.Row(static_cast<int32_t>(y)) + left, line.data(), static_cast<size_t>(count));
+      take(row, line.data());
     }
   }
   return true;
 }
 
-// What a viewer needs besides the indices: where the first image lies on
-// the screen and which of its indices is transparent.
-struct FirstImage {
-  int left = 0, top = 0, width = 0, height = 0;
-  int transparent = -1;
-};
+// Decodes the first image's rows into `picture` at the image's offset,
+// clipped to the picture.
+bool DecodeImageRows(GifFileType* gif, Picture& picture) {
+  const GifImageDesc& image = gif->Image;
+  return ForEachImageRow(gif, [&](int row, const GifPixelType* pixels) {
+    const int64_t y = int64_t{image.Top} + row;
+    const int64_t left = image.Left;
+    if (y >= picture.Height() || left >= picture.Width()) return;
+    const int64_t count = std::min<int64_t>(image.Width, picture.Width() - left);
+    std::memcpy(picture.Row(static_cast<int32_t>(y)) + left, pixels, static_cast<size_t>(count));
+  });
+}
 
-// The decode, with memory that runs out thrown as std::bad_alloc.
-LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view name, FirstImage* first) {
-  if (size == 0) return Failure(name, "the file is empty");
-  static constexpr char kSignature[] = "GIF";
-  if (std::memcmp(data, kSignature, std::min<size_t>(size, 3)) != 0) {
-    return Failure(name, "not a GIF file");
-  }
+constexpr std::string_view kNoPixels = "the picture has no pixels (its width or height is 0)";
 
-  MemoryInput input{data, size, 0};
+std::string TooLarge(int64_t width, int64_t height) {
+  return "the picture is " + SizeText(width, height) + " pixels, more than the 64 MiB this program takes";
+}
+
+// A decoder over a file held in memory, and what its failures mean.
+struct MemoryDecoder {
+  MemoryDecoder(const uint8_t* data, std::size_t size, std::string_view fileName)
+      : input{data, size, 0}, name(fileName) {}
+
   // Whatever giflib calls it, a decoder that ran out of bytes met a truncated
   // file. One that did not and still says "read failed" refused a value it
   // read: giflib gives that code to an LZW code size past 8 bits.
-  auto decodeFailure = [&](int code) {
+  LoadResult Failed(int code) const {
     if (!input.ranOut && code == D_GIF_ERR_READ_FAILED) {
-      return Failure(name, "damaged GIF data (LZW code size out of range)");
+      return Failure(name, "damaged picture data (LZW code size out of range)");
     }
     return Failure(name, ReasonFromGif(input.ranOut ? D_GIF_ERR_READ_FAILED : code));
-  };
+  }
+
+  MemoryInput input;
+  std::string_view name;
+  GifHandle gif;
+  int transparent = -1;  // the first image's transparent index, -1 for none
+};
+
+// Opens the decoder and reads the logical screen, which must have pixels;
+// the failure, or nothing.
+std::optional<LoadResult> OpenScreen(MemoryDecoder& decoder) {
+  const MemoryInput& input = decoder.input;
+  if (input.size == 0) return Failure(decoder.name, "the file is empty");
+  static constexpr char kSignature[] = "GIF";
+  if (std::memcmp(input.data, kSignature, std::min<size_t>(input.size, 3)) != 0) {
+    return Failure(decoder.name, "not a GIF file");
+  }
   int code = 0;
-  GifHandle gif(DGifOpen(&input, ReadFromMemory, &code));
-  if (!gif) return decodeFailure(code);
+  decoder.gif.reset(DGifOpen(&decoder.input, ReadFromMemory, &code));
+  if (!decoder.gif) return decoder.Failed(code);
+  if (decoder.gif->SWidth <= 0 || decoder.gif->SHeight <= 0) return Failure(decoder.name, kNoPixels);
+  return std::nullopt;
+}
 
-  const int64_t width = gif->SWidth;
-  const int64_t height = gif->SHeight;
-  if (width <= 0 || height <= 0) {
-    return Failure(name, "the picture has no pixels (its width or height is 0)");
-  }
-  if (!Picture::RowStride(static_cast<int32_t>(width), static_cast<int32_t>(height), 8)) {
-    return Failure(name, "the picture is " + SizeText(width, height) +
-                             " pixels, more than the 64 MiB this program takes");
-  }
-
-  int transparent = -1;
+// Reads on to the first image's descriptor, taking the transparent index
+// of a graphics control extension on the way; the failure, or nothing.
+std::optional<LoadResult> FindFirstImage(MemoryDecoder& decoder) {
+  GifFileType* gif = decoder.gif.get();
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
-    if (DGifGetRecordType(gif.get(), &record) != GIF_OK) return decodeFailure(gif->Error);
-    if (record == TERMINATE_RECORD_TYPE) return Failure(name, "the file holds no picture");
+    if (DGifGetRecordType(gif, &record) != GIF_OK) return decoder.Failed(gif->Error);
+    if (record == TERMINATE_RECORD_TYPE) return Failure(decoder.name, "the file holds no picture");
     if (record == EXTENSION_RECORD_TYPE) {
-      if (!SkipExtension(gif.get(), transparent)) return decodeFailure(gif->Error);
+      if (!SkipExtension(gif, decoder.transparent)) return decoder.Failed(gif->Error);
       continue;
     }
-    if (record != IMAGE_DESC_RECORD_TYPE) return decodeFailure(D_GIF_ERR_WRONG_RECORD);
-
-    if (DGifGetImageDesc(gif.get()) != GIF_OK) return decodeFailure(gif->Error);
-    const GifImageDesc& image = gif->Image;
-    if (image.Width <= 0 || image.Height <= 0) {
-      return Failure(name, "the picture has no pixels (its width or height is 0)");
-    }
-    if (int64_t{image.Width} * image.Height > Picture::kMaxBytes) {
-      return Failure(name, "the picture is " + SizeText(image.Width, image.Height) +
-                               " pixels, more than the 64 MiB this program takes");
-    }
-
-    std::unique_ptr<Picture> picture =
-        Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
-    if (!picture) return Failure(name, kOutOfMemory);
-
-    // The screen's background fills what the image leaves; padding stays 0.
-    const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
-    if (background != 0) {
-      for (int32_t y = 0; y < picture->Height(); ++y) {
-        std::memset(picture->Row(y), background, static_cast<size_t>(picture->Width()));
-      }
-    }
-    CopyPalette(image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap, picture->Colors());
-
-    if (!DecodeImageRows(gif.get(), *picture)) return decodeFailure(gif->Error);
-    if (first != nullptr) *first = {image.Left, image.Top, image.Width, image.Height, transparent};
-    LoadResult result;
-    result.picture = std::move(picture);
-    return result;
+    if (record != IMAGE_DESC_RECORD_TYPE) return decoder.Failed(D_GIF_ERR_WRONG_RECORD);
+    if (DGifGetImageDesc(gif) != GIF_OK) return decoder.Failed(gif->Error);
+    if (gif->Image.Width <= 0 || gif->Image.Height <= 0) return Failure(decoder.name, kNoPixels);
+    return std::nullopt;
   }
 }
 
-LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::string_view name) {
-  FirstImage first;
-  LoadResult indexed = DecodeOrThrow(data, size, name, &first);
-  if (!indexed.picture) return indexed;
-  const Picture& screen = *indexed.picture;
-  std::unique_ptr<Picture> shown = Picture::Create(screen.Width(), screen.Height(), 32);
-  if (!shown) {
-    return Failure(name, "the picture is " + SizeText(screen.Width(), screen.Height()) +
-                             " pixels, more than the 64 MiB this program takes");
+// The decode, with memory that runs out thrown as std::bad_alloc.
+LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view name) {
+  MemoryDecoder decoder(data, size, name);
+  if (std::optional<LoadResult> failure = OpenScreen(decoder)) return std::move(*failure);
+  GifFileType* gif = decoder.gif.get();
+  const int64_t width = gif->SWidth;
+  const int64_t height = gif->SHeight;
+  if (!Picture::RowStride(static_cast<int32_t>(width), static_cast<int32_t>(height), 8)) {
+    return Failure(name, TooLarge(width, height));
   }
-  // Rows of 0xAARRGGBB, all 0 (transparent) but for the first image's own
-  // pixels that are not its transparent index.
-  const int64_t right = std::min<int64_t>(int64_t{first.left} + first.width, screen.Width());
-  const int64_t bottom = std::min<int64_t>(int64_t{first.top} + first.height, screen.Height());
-  for (int64_t y = first.top; y < bottom; ++y) {
-    const uint8_t* indices = screen.Row(static_cast<int32_t>(y));
-    uint8_t* row = shown->Row(static_cast<int32_t>(y));
-    for (int64_t x = first.left; x < right; ++x) {
-      const uint8_t index = indices[x];
-      if (index == first.transparent) continue;
-      const uint32_t colour = screen.Colors()[index];
-      std::memcpy(row + x * 4, &colour, 4);
+  if (std::optional<LoadResult> failure = FindFirstImage(decoder)) return std::move(*failure);
+  const GifImageDesc& image = gif->Image;
+  if (int64_t{image.Width} * image.Height > Picture::kMaxBytes) {
+    return Failure(name, TooLarge(image.Width, image.Height));
+  }
+
+  std::unique_ptr<Picture> picture = Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
+  if (!picture) return Failure(name, kOutOfMemory);
+
+  // The screen's background fills what the image leaves; padding stays 0.
+  const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
+  if (background != 0) {
+    for (int32_t y = 0; y < picture->Height(); ++y) {
+      std::memset(picture->Row(y), background, static_cast<size_t>(picture->Width()));
     }
   }
+  CopyPalette(image.ColorMap != nullptr ? image.ColorMap : gif->SColorMap, picture->Colors());
+
+  if (!DecodeImageRows(gif, *picture)) return decoder.Failed(gif->Error);
+  LoadResult result;
+  result.picture = std::move(picture);
+  return result;
+}
+
+// Decodes the first image's rows into `shown`, the screen scaled to its
+// size: shown pixel (x, y) takes the screen pixel whose area holds its
+// centre, ((2x + 1) * screen width / (2 * shown width), likewise for y), in
+// the image's colour 0xAARRGGBB, and stays 0 (transparent) where that
+// pixel is the transparent index or outside the image. Only one row of the
+// image is held at a time, whatever the screen's size.
+bool DecodeShownRows(GifFileType* gif, int transparent, const Picture::Palette& palette, Picture& shown) {
+  const GifImageDesc& image = gif->Image;
+  const int64_t screenWidth = gif->SWidth;
+  const int64_t screenHeight = gif->SHeight;
+  const int32_t width = shown.Width();
+  const int32_t height = shown.Height();
+  // The image column each shown column takes, or -1 outside the image.
+  std::vector<int32_t> columns(static_cast<size_t>(width));
+  for (int32_t x = 0; x < width; ++x) {
+    const int64_t from = (2 * int64_t{x} + 1) * screenWidth / (2 * int64_t{width}) - image.Left;
+    columns[static_cast<size_t>(x)] = from >= 0 && from < image.Width ? static_cast<int32_t>(from) : -1;
+  }
+  // The shown rows that take image row r: from firstShown[r] up to
+  // firstShown[r + 1], since the rows taken grow with the shown row.
+  std::vector<int32_t> firstShown(static_cast<size_t>(image.Height) + 1);
+  int32_t y = 0;
+  for (int64_t r = 0; r <= image.Height; ++r) {
+    while (y < height && (2 * int64_t{y} + 1) * screenHeight / (2 * int64_t{height}) < image.Top + r) ++y;
+    firstShown[static_cast<size_t>(r)] = y;
+  }
+
+  return ForEachImageRow(gif, [&](int row, const GifPixelType* line) {
+    for (int32_t to = firstShown[static_cast<size_t>(row)]; to < firstShown[static_cast<size_t>(row) + 1]; ++to) {
+      uint8_t* pixels = shown.Row(to);
+      for (int32_t x = 0; x < width; ++x) {
+        const int32_t from = columns[static_cast<size_t>(x)];
+        if (from < 0 || line[from] == transparent) continue;
+        std::memcpy(pixels + int64_t{x} * 4, &palette[line[from]], 4);
+      }
+    }
+  });
+}
+
+LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::string_view name, int32_t width,
+                                 int32_t height) {
+  MemoryDecoder decoder(data, size, name);
+  if (std::optional<LoadResult> failure = OpenScreen(decoder)) return std::move(*failure);
+  GifFileType* gif = decoder.gif.get();
+  if (width <= 0 || height <= 0) {
+    width = gif->SWidth;
+    height = gif->SHeight;
+  }
+  width = std::min(width, static_cast<int32_t>(gif->SWidth));
+  height = std::min(height, static_cast<int32_t>(gif->SHeight));
+  if (std::optional<LoadResult> failure = FindFirstImage(decoder)) return std::move(*failure);
+  std::unique_ptr<Picture> shown = Picture::Create(width, height, 32);
+  if (!shown) return Failure(name, TooLarge(width, height));
+  Picture::Palette palette{};
+  CopyPalette(gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap, palette);
+  if (!DecodeShownRows(gif, decoder.transparent, palette, *shown)) return decoder.Failed(gif->Error);
   LoadResult result;
   result.picture = std::move(shown);
   return result;
@@ -311,11 +368,20 @@ LoadResult NamingMemoryFailure(std::string_view name, Load&& load) {
 }  // namespace
 
 LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
-  return NamingMemoryFailure(name, [&] { return DecodeOrThrow(data, size, name, nullptr); });
+  return NamingMemoryFailure(name, [&] { return DecodeOrThrow(data, size, name); });
 }
 
-LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name) {
-  return NamingMemoryFailure(name, [&] { return DecodeAsViewedOrThrow(data, size, name); });
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name, int32_t width,
+                             int32_t height) {
+  return NamingMemoryFailure(name, [&] { return DecodeAsViewedOrThrow(data, size, name, width, height); });
+}
+
+bool GifScreenSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t& height) {
+  // The signature and version (6 bytes), then the width and the height, little-endian.
+  if (size < 10 || std::memcmp(data, "GIF", 3) != 0) return false;
+  width = data[6] | data[7] << 8;
+  height = data[8] | data[9] << 8;
+  return true;
 }
 
 LoadResult LoadPicture(const std::string& path) {
@@ -324,6 +390,6 @@ LoadResult LoadPicture(const std::string& path) {
     std::vector<uint8_t> bytes;
     std::string reason;
     if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
-    return DecodeOrThrow(bytes.data(), bytes.size(), name, nullptr);
+    return DecodeOrThrow(bytes.data(), bytes.size(), name);
   });
 }

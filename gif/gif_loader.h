@@ -35,11 +35,19 @@ LoadResult LoadPicture(const std::string& path);
 LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name);
 
 // The first frame as a viewer shows it, for pictures that are converted
-// rather than taken as they are stored: a 32-bit picture of the screen's
-// size, each pixel 0xAARRGGBB in the first image's own palette (local or
-// global), fully transparent (0) where the image is transparent or leaves
-// the screen uncovered.
-LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name);
+// rather than taken as they are stored: a 32-bit picture of the screen,
+// each pixel 0xAARRGGBB in the first image's own palette (local or global),
+// fully transparent (0) where the image is transparent or leaves the screen
+// uncovered. With `width` and `height` (at most the screen's), the screen
+// comes scaled down to that size, nearest neighbour, decoded row by row so
+// that a screen of any size a GIF declares needs only the picture returned;
+// 0 x 0 gives the screen's own size.
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name, int32_t width = 0,
+                             int32_t height = 0);
+
+// The logical screen's size a GIF declares in its header, read without
+// decoding; false when the bytes are no GIF header.
+bool GifScreenSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t& height);
 
 // The whole file, or why it cannot be read (the reason alone); a file
 // larger than kMaxGifFileBytes is refused unread.

@@ -84,10 +84,10 @@ GifBytes NoImage() {
   return EncodeGif(layout);
 }
 
-const std::string kEndsEarly = ": the file ends before the picture does";
+const std::string kEndsEarly = ": damaged picture data (the file ends before the picture does)";
 const std::string kNoPixels = ": the picture has no pixels (its width or height is 0)";
 const std::string kNotGif = ": not a GIF file";
-const std::string kTooLargeSource = "; the largest source this program turns is 256 \u00d7 256";
+const std::string kTooLargeSource = "; the largest source this program turns is 256x256";
 
 std::vector<Row> Rows() {
   const GifBytes sample = Gif(16, 16);
@@ -114,20 +114,20 @@ std::vector<Row> Rows() {
       {"canvas_cut_in_image_descriptor", kCanvas, Put::kBytes, CutTo(sample, image + 5), canvas + kEndsEarly},
       {"source_cut_in_pixels", kSource, Put::kBytes, CutTo(sample, image + 16), source + kEndsEarly},
       {"canvas_corrupt_lzw", kCanvas, Put::kBytes, WithCorruptPixels(sample),
-       canvas + ": damaged GIF data (Image is defective, decoding aborted)"},
+       canvas + ": damaged picture data (Image is defective, decoding aborted)"},
       {"source_corrupt_lzw", kSource, Put::kBytes, WithCorruptPixels(sample),
-       source + ": damaged GIF data (Image is defective, decoding aborted)"},
+       source + ": damaged picture data (Image is defective, decoding aborted)"},
       {"source_lzw_code_size_past_8_bits", kSource, Put::kBytes, WithLzwCodeSize(sample, 12),
-       source + ": damaged GIF data (LZW code size out of range)"},
+       source + ": damaged picture data (LZW code size out of range)"},
       {"canvas_declared_65535x65535", kCanvas, Put::kBytes, WithScreenSize(sample, 65535, 65535),
-       canvas + ": the picture is 65535 \u00d7 65535 pixels, more than the 64 MiB this program takes"},
+       canvas + ": the picture is 65535x65535 pixels, more than the 64 MiB this program takes"},
       {"source_zero_width", kSource, Put::kBytes, WithScreenSize(sample, 0, 16), source + kNoPixels},
       {"canvas_zero_width_image", kCanvas, Put::kBytes, WithFirstImageBox(sample, 0, 0, 0, 16), canvas + kNoPixels},
       {"source_no_image", kSource, Put::kBytes, NoImage(), source + ": the file holds no picture"},
       {"source_257x10", kSource, Put::kBytes, Gif(257, 10),
-       source + ": the picture is 257 \u00d7 10 pixels" + kTooLargeSource},
+       source + ": the picture is 257x10 pixels" + kTooLargeSource},
       {"source_10x257", kSource, Put::kBytes, Gif(10, 257),
-       source + ": the picture is 10 \u00d7 257 pixels" + kTooLargeSource},
+       source + ": the picture is 10x257 pixels" + kTooLargeSource},
       // These run.
       {"source_image_outside_its_screen", kSource, Put::kBytes, WithFirstImageBox(sample, 20, 30, 16, 16), ""},
       {"canvas_image_past_its_screen_edge", kCanvas, Put::kBytes, WithFirstImageBox(sample, 10, 12, 16, 16), ""},

@@ -4,6 +4,8 @@
 #include <gtest/gtest.h>
 
 #include <sys/mount.h>
+#include <sys/stat.h>
+#include <sys/sysmacros.h>
 #include <unistd.h>
 
 #include <QCoreApplication>
@@ -11,11 +13,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
+#include <QProcess>
 #include <QTemporaryDir>
 
 #include "command_line.h"
 #include "gif_writer.h"
+#include "image_bytes.h"
 #include "program_run.h"
+#include "turn_geometry.h"
 
 namespace {
 
@@ -57,6 +62,15 @@ const ParseCase kParseCases[] = {
     {"delay_without_export", {"--delay", "5"}, Mode::UsageError, "--delay needs --export"},
     {"delay_out_of_range", {"--export", "o.gif", "--delay", "65536"}, Mode::UsageError,
      "--delay takes a whole number from 0 to 65535, not '65536'"},
+    // An empty name is no file, neither the shipped pair nor anything else.
+    {"source_empty", {"--export", "o.gif", ""}, Mode::UsageError, "SOURCE needs a file, not ''"},
+    {"window_source_empty", {""}, Mode::UsageError, "SOURCE needs a file, not ''"},
+    {"export_empty", {"--export", "", "me.png"}, Mode::UsageError, "option '--export' needs a file"},
+    {"export_empty_joined", {"--export=", "--sweep"}, Mode::UsageError, "option '--export' needs a file"},
+    {"canvas_empty", {"--export", "o.gif", "--canvas", "", "me.png"}, Mode::UsageError,
+     "option '--canvas' needs a file"},
+    // Qt's options are not the program's, so no help lists them.
+    {"help_all", {"--help-all"}, Mode::UsageError, "unknown option '--help-all'"},
 };
 
 class Parse : public testing::TestWithParam<ParseCase> {};
@@ -110,12 +124,28 @@ TEST(ProgramHelpAndVersion, GoToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.startsWith("Usage: ruota [options] [SOURCE]\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("--export <OUT>"));
+    EXPECT_FALSE(run.out.contains("--help-all"));
     EXPECT_EQ(run.err, "");
   }
   for (const char* option : {"--version", "-v"}) {
     const ProgramResult run = RunCommand(kProgram, {option}, dir.path());
     EXPECT_EQ(run.status, 0);
     EXPECT_EQ(run.out, QStringLiteral("ruota %1\n").arg(RUOTA_VERSION));
+  }
+}
+
+// As coreutils do: a standard output that takes nothing is an error, said
+// on standard error.
+TEST(ProgramHelpAndVersion, SayWhenStandardOutputTakesNothing) {
+  for (const char* option : {"--help", "--version"}) {
+    QProcess process;
+    process.setProcessEnvironment(HeadlessEnvironment());
+    process.setStandardOutputFile(QStringLiteral("/dev/full"));
+    process.start(kProgram, {option});
+    ASSERT_TRUE(process.waitForFinished(60000));
+    EXPECT_EQ(process.exitStatus(), QProcess::NormalExit);
+    EXPECT_EQ(process.exitCode(), 1) << option;
+    EXPECT_EQ(process.readAllStandardError(), "ruota: write error: No space left on device\n") << option;
   }
 }
 
@@ -206,6 +236,121 @@ TEST(ProgramOutput, NeverAnInputWhateverItsSpelling) {
   const ProgramResult run = RunCommand(kProgram, {"--export", "./hard.gif", "--canvas", "me.gif", "me.gif"}, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Read(dir.filePath("me.gif")), original);
+}
+
+// What lstat and stat say of a node, to tell that nothing of it changed.
+struct Node {
+  mode_t type = 0;        // of the name itself, a link included
+  mode_t targetType = 0;  // of what its links lead to
+  QString link;           // where a link points
+  QStringList entries;    // of a directory
+  bool operator==(const Node&) const = default;
+};
+
+Node NodeAt(const QString& path) {
+  Node node;
+  struct stat info {};
+  if (::lstat(QFile::encodeName(path).constData(), &info) == 0) node.type = info.st_mode & S_IFMT;
+  if (::stat(QFile::encodeName(path).constData(), &info) == 0) node.targetType = info.st_mode & S_IFMT;
+  node.link = QFileInfo(path).symLinkTarget();
+  if (node.targetType == S_IFDIR) node.entries = Entries(path);
+  return node;
+}
+
+// A FIFO, a device, a directory and links to each are refused before
+// anything is opened (a FIFO opened for writing would wait for a reader),
+// and stay as they were; a link to a regular file is written through.
+TEST(ProgramOutput, IsARegularFileOrNothingYet) {
+  QTemporaryDir dir;
+  const auto at = [&dir](const char* name) { return QFile::encodeName(dir.filePath(name)); };
+  ASSERT_EQ(::mkfifo(at("fifo.gif").constData(), 0644), 0);
+  ASSERT_TRUE(QDir(dir.path()).mkdir("directory.gif"));
+  QStringList refused{"fifo.gif", "directory.gif", "to-fifo.gif", "to-directory.gif", "to-null.gif"};
+  // A device of our own where the system lets us make one (the null device's numbers).
+  if (::mknod(at("device.gif").constData(), S_IFCHR | 0666, makedev(1, 3)) == 0) refused << "device.gif";
+  ASSERT_EQ(::symlink("fifo.gif", at("to-fifo.gif").constData()), 0);
+  ASSERT_EQ(::symlink("directory.gif", at("to-directory.gif").constData()), 0);
+  ASSERT_EQ(::symlink("/dev/null", at("to-null.gif").constData()), 0);
+  Write(dir.filePath("real.gif"), "an older file");
+  ASSERT_EQ(::symlink("real.gif", at("to-real.gif").constData()), 0);
+  const QStringList entries = Entries(dir.path());
+
+  for (const QString& name : refused) {
+    const Node before = NodeAt(dir.filePath(name));
+    for (const QStringList& how : {QStringList{"--angle", "9"}, QStringList{"--sweep"}}) {
+      const ProgramResult run = RunCommand(kProgram, QStringList{"--export", name} + how, dir.path(),
+                                           HeadlessEnvironment(), 20000);
+      EXPECT_EQ(run.status, 1) << name.toStdString();
+      EXPECT_EQ(run.err, "ruota: " + dir.filePath(name) + ": not a regular file\n") << run.err.toStdString();
+    }
+    EXPECT_TRUE(NodeAt(dir.filePath(name)) == before) << name.toStdString();
+  }
+  EXPECT_EQ(Entries(dir.path()), entries);
+  EXPECT_EQ(NodeAt("/dev/null").targetType, mode_t{S_IFCHR});
+
+  const ProgramResult run = RunCommand(kProgram, {"--export", "to-real.gif", "--angle", "9"}, dir.path());
+  EXPECT_EQ(run.status, 0) << run.err.toStdString();
+  EXPECT_EQ(NodeAt(dir.filePath("to-real.gif")).type, mode_t{S_IFLNK});
+  EXPECT_TRUE(Read(dir.filePath("real.gif")).startsWith("GIF89a"));
+  EXPECT_EQ(Entries(dir.path()), entries);
+}
+
+struct DamagedCase {
+  const char* name;
+  QByteArray bytes;
+  const char* reason;  // after "damaged picture data"
+};
+
+// A picture cut short, in each format a user may give, is refused as
+// SOURCE and as the canvas with the reader's words, and nothing but the
+// program's line reaches standard error (for PNG, libpng's own line comes
+// first: it prints it itself).
+TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
+  QImage picture(90, 70, QImage::Format_RGB32);
+  for (int y = 0; y < 70; ++y) {
+    for (int x = 0; x < 90; ++x) picture.setPixel(x, y, qRgb(x * 2, y * 3, (x ^ y) & 0xFF));
+  }
+  const QByteArray gif = SmallGif(), jpeg = ImageBytes(picture, "JPEG"), png = ImageBytes(picture, "PNG"),
+                   bmp = ImageBytes(picture, "BMP");
+  const char* cut = " (the file ends before the picture does)";
+  const DamagedCase cases[] = {
+      {"cut.jpg", jpeg.left(jpeg.size() * 3 / 4), " (corrupt JPEG data: premature end of data segment)"},
+      {"cut.png", png.left(png.size() / 2), " (unable to read image data)"},
+      {"cut.gif", gif.left(gif.size() - 5), cut},
+      {"cut.bmp", bmp.left(bmp.size() / 2), cut},
+  };
+  QTemporaryDir dir;
+  Write(dir.filePath("me.gif"), gif);
+  for (const DamagedCase& c : cases) {
+    Write(dir.filePath(c.name), c.bytes);
+    for (const QStringList& arguments : {QStringList{c.name}, QStringList{"--canvas", c.name, "me.gif"}}) {
+      const ProgramResult run = RunCommand(kProgram, QStringList{"--export", "o.gif"} + arguments, dir.path());
+      EXPECT_EQ(run.status, 1) << c.name;
+      const QString line = "ruota: " + dir.filePath(c.name) + ": damaged picture data" + c.reason + "\n";
+      const QString before = QByteArray(c.name).endsWith("png") ? QStringLiteral("libpng error: Read Error\n") : "";
+      EXPECT_EQ(run.err.toStdString(), (before + line).toStdString()) << c.name;
+    }
+  }
+  EXPECT_FALSE(QFileInfo::exists(dir.filePath("o.gif")));
+}
+
+// Read scaled down as a PNG of its size is, and said so in the same words;
+// every colour kept.
+TEST(ProgramLargeGif, IsScaledToFitTheTurn) {
+  QTemporaryDir dir;
+  std::vector<uint8_t> indices(size_t{5000} * 5000);
+  for (size_t n = 0; n < indices.size(); ++n) {
+    indices[n] = static_cast<uint8_t>(1 + (n % 5000 / 625 + n / 5000 / 625) % 3);
+  }
+  ASSERT_TRUE(WriteGifFile(QFile::encodeName(dir.filePath("large.gif")).toStdString(),
+                           SimpleGif(5000, 5000, indices, {0, 0xFF0000, 0x00FF00, 0x0000FF})));
+  const ProgramResult run = RunCommand(kProgram, {"--export", "o.png", "--angle", "40", "large.gif"}, dir.path());
+  EXPECT_EQ(run.status, 0);
+  const TurnGeometry fit = FitTurn(5000, 5000);
+  EXPECT_EQ(run.err, QStringLiteral("ruota: large.gif: scaled from 5000x5000 to %1x%2 to fit the turn\n")
+                         .arg(fit.width)
+                         .arg(fit.height));
+  EXPECT_EQ(QImage(dir.filePath("o.png")).colorCount(), 5);
 }
 
 TEST(ProgramOutput, AFullDiskLeavesNoPartFileAndTheOldOneAsItWas) {

@@ -7,6 +7,8 @@
 #include <cstring>
 #include <map>
 #include <set>
+#include <sstream>
+#include <string>
 #include <vector>
 
 #include <QCoreApplication>
@@ -246,6 +248,119 @@ TEST(OwnPictureExport, APhotoAndALargePictureExportToo) {
   EXPECT_FALSE(frame.isNull());
   EXPECT_TRUE(frame.hasAlphaChannel());
 }
+
+// Pictures whose colours meet what a made canvas uses besides them: its
+// background (indices 0 and 1) is white in its palette, and black is the
+// colour of a PNG frame's transparent entry. Each colour fills blocks of
+// 5 x 5 pixels, so that every angle shows some of it.
+struct MeetingCase {
+  const char* name;
+  std::vector<QRgb> colours;
+};
+
+QImage Blocks(const std::vector<QRgb>& colours) {
+  const int across = 16, side = 5;
+  const int cells = std::max<int>(across * 2, static_cast<int>(colours.size()));
+  QImage image(across * side, (cells + across - 1) / across * side, QImage::Format_ARGB32);
+  for (int n = 0; n < cells; ++n) {
+    const QRgb colour = colours[static_cast<size_t>(n) % colours.size()];
+    for (int y = 0; y < side; ++y) {
+      for (int x = 0; x < side; ++x) image.setPixel(n % across * side + x, n / across * side + y, colour);
+    }
+  }
+  return image;
+}
+
+std::vector<QRgb> ManyColours() {
+  std::vector<QRgb> colours{qRgb(255, 255, 255), qRgb(0, 0, 0), qRgb(254, 255, 255), qRgb(1, 0, 0)};
+  for (int n = 0; colours.size() < 254; ++n) colours.push_back(qRgb(n * 5 % 256, n * 23 % 256, 40 + n % 200));
+  return colours;
+}
+
+// Every colour but the fully transparent.
+std::set<QRgb> ColoursOf(const QImage& image) {
+  std::set<QRgb> colours;
+  const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < argb.height(); ++y) {
+    for (int x = 0; x < argb.width(); ++x) {
+      if (qAlpha(argb.pixel(x, y)) != 0) colours.insert(argb.pixel(x, y));
+    }
+  }
+  return colours;
+}
+
+// What `frame` lacks of `colours` and holds besides them, or "".
+std::string ColourDifference(const QImage& frame, const std::set<QRgb>& colours) {
+  const std::set<QRgb> seen = ColoursOf(frame);
+  std::ostringstream out;
+  out << std::hex;
+  for (const QRgb c : colours) {
+    if (!seen.count(c)) out << "lacks " << c << " ";
+  }
+  for (const QRgb c : seen) {
+    if (!colours.count(c)) out << "invents " << c << " ";
+  }
+  return out.str();
+}
+
+// Fully transparent pixels as 0, as DecodeWithQt gives them.
+QImage Shown(const QImage& image) {
+  QImage shown = image.convertToFormat(QImage::Format_ARGB32);
+  for (int y = 0; y < shown.height(); ++y) {
+    for (int x = 0; x < shown.width(); ++x) {
+      if (qAlpha(shown.pixel(x, y)) == 0) shown.setPixel(x, y, 0);
+    }
+  }
+  return shown;
+}
+
+class ColoursMeetingTheBackground : public testing::TestWithParam<MeetingCase> {};
+
+// Every colour of the picture is in every frame of the sweep, of a single
+// GIF and of the PNG, as Qt's readers compose them; a GIF frame is the PNG
+// of its position pixel for pixel.
+TEST_P(ColoursMeetingTheBackground, AreInEveryFrameOfEveryFile) {
+  const MeetingCase& c = GetParam();
+  QTemporaryDir dir;
+  const QImage picture = Blocks(c.colours);
+  ASSERT_TRUE(picture.save(dir.filePath("picture.png")));
+  const std::set<QRgb> colours = ColoursOf(picture);
+  ASSERT_EQ(colours.size(), c.colours.size());
+
+  const ProgramResult sweep = RunCommand(kProgram, {"--export", "sweep.gif", "--sweep", "picture.png"}, dir.path());
+  ASSERT_EQ(sweep.status, 0) << sweep.err.toStdString();
+  const DecodedGif decoded = DecodeWithQt(Read(dir.filePath("sweep.gif")));
+  ASSERT_EQ(decoded.frames.size(), kSweepSteps);
+  int wrong = 0;
+  for (size_t n = 0; n < kSweepSteps; ++n) {
+    const std::string difference = ColourDifference(decoded.frames[n], colours);
+    if (!difference.empty() && ++wrong <= 3) ADD_FAILURE() << "sweep frame " << n << ": " << difference;
+  }
+
+  const auto positions = SweepPositions();
+  for (const size_t n : {size_t{0}, size_t{20}, size_t{77}, size_t{200}}) {
+    const QString angle = QString::number(positions[n]);
+    for (const char* out : {"frame.gif", "frame.png"}) {
+      const ProgramResult run = RunCommand(kProgram, {"--export", out, "--angle", angle, "picture.png"}, dir.path());
+      ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    }
+    const QImage png(dir.filePath("frame.png"));
+    const DecodedGif gif = DecodeWithQt(Read(dir.filePath("frame.gif")));
+    ASSERT_EQ(gif.frames.size(), 1u);
+    EXPECT_EQ(ColourDifference(png, colours), "") << "PNG at " << angle.toStdString();
+    EXPECT_EQ(ColourDifference(gif.frames[0], colours), "") << "GIF at " << angle.toStdString();
+    EXPECT_TRUE(gif.frames[0] == Shown(png)) << "GIF at " << angle.toStdString();
+    EXPECT_TRUE(decoded.frames[n] == Shown(png)) << "sweep frame " << n;
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Pictures, ColoursMeetingTheBackground,
+    testing::Values(MeetingCase{"white", {qRgb(255, 255, 255), qRgb(200, 30, 30)}},
+                    MeetingCase{"black", {qRgb(0, 0, 0), qRgb(200, 30, 30)}},
+                    MeetingCase{"white_and_black_alone", {qRgb(255, 255, 255), qRgb(0, 0, 0)}},
+                    MeetingCase{"colours_254_with_white_and_black", ManyColours()}),
+    [](const testing::TestParamInfo<MeetingCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 

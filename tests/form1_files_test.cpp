@@ -23,6 +23,7 @@
 
 #include "form1.h"
 #include "gif_writer.h"
+#include "image_bytes.h"
 #include "picture_box.h"
 #include "program_run.h"
 #include "photo.h"
@@ -212,11 +213,16 @@ void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
 void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
-  QTest::newRow("missing") << "missing.png" << QByteArray();
-  QTest::newRow("empty") << "empty.png" << QByteArray("");
-  QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n");
-  QTest::newRow("truncated") << "truncated.png" << Read(photo_).left(300);
-  QTest::newRow("damaged GIF") << "damaged.gif" << Read(gif_).left(40);
+  QTest::addColumn<QString>("reason");    // how the reason begins
+  const QString damaged = QStringLiteral("damaged picture data (");
+  const QByteArray jpeg = ImageBytes(Photo(120, 90), "JPEG"), bmp = ImageBytes(Photo(120, 90), "BMP");
+  QTest::newRow("missing") << "missing.png" << QByteArray() << "file not found";
+  QTest::newRow("empty") << "empty.png" << QByteArray("") << "the file is empty";
+  QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n") << "not a picture file";
+  QTest::newRow("truncated PNG") << "truncated.png" << Read(photo_).left(300) << damaged;
+  QTest::newRow("truncated GIF") << "damaged.gif" << Read(gif_).left(40) << damaged;
+  QTest::newRow("truncated JPEG") << "truncated.jpg" << jpeg.left(jpeg.size() * 3 / 4) << damaged;
+  QTest::newRow("truncated BMP") << "truncated.bmp" << bmp.left(bmp.size() / 2) << damaged;
 }
 
 // The box names the full path and the reason in the command line's words,
@@ -224,6 +230,7 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
 void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
+  QFETCH(QString, reason);
   const QString path = scratch_.filePath(name);
   QFile::remove(path);
   if (name != "missing.png") QVERIFY(WriteBytes(path, bytes));
@@ -241,7 +248,8 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   // Qt's PNG reader may say something of its own before.
   const QString line = "ruota: " + boxes.texts.front() + "\n";
   QVERIFY2(cli.err.endsWith("\n" + line) || cli.err == line, qPrintable(cli.err));
-  QVERIFY(boxes.texts.front().startsWith(QFileInfo(path).absoluteFilePath() + ": "));
+  QVERIFY2(boxes.texts.front().startsWith(QFileInfo(path).absoluteFilePath() + ": " + reason),
+           qPrintable(boxes.texts.front()));
   QCOMPARE(boxes.icons.front(), QMessageBox::Critical);
   QVERIFY(WhatIsShown(form) == before);
   QVERIFY(!QFileInfo::exists(scratch_.filePath("never.gif")));
@@ -354,6 +362,11 @@ void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << cannot << cannot;
   QTest::newRow("neither .gif nor .png") << "out.jpg" << "a frame is written as a .gif or a .png"
                                          << "the turn is written as a .gif";
+  const QString notRegular = QStringLiteral("not a regular file");
+  QTest::newRow("a FIFO") << "fifo.gif" << notRegular << notRegular;
+  QTest::newRow("a symbolic link to a FIFO") << "to-fifo.gif" << notRegular << notRegular;
+  QTest::newRow("a symbolic link to a device") << "to-null.gif" << notRegular << notRegular;
+  QTest::newRow("a directory") << "sub.gif" << notRegular << notRegular;
 }
 
 // Saving the frame and exporting the sweep both refuse, in a critical box
@@ -363,8 +376,15 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QFETCH(QString, reason);
   QFETCH(QString, sweepReason);
   QDir(scratch_.path()).mkpath("sub");
+  QDir(scratch_.path()).mkpath("sub.gif");
   QFile::remove(scratch_.filePath("link.gif"));
   QVERIFY(QFile::link(gif_, scratch_.filePath("link.gif")));
+  // Nodes that are no regular file, the window must leave as they are.
+  const QByteArray fifo = QFile::encodeName(scratch_.filePath("fifo.gif"));
+  QVERIFY(QFileInfo::exists(fifo) || ::mkfifo(fifo.constData(), 0644) == 0);
+  const QString toFifo = scratch_.filePath("to-fifo.gif"), toNull = scratch_.filePath("to-null.gif");
+  QVERIFY(QFileInfo(toFifo).isSymLink() || QFile::link("fifo.gif", toFifo));
+  QVERIFY(QFileInfo(toNull).isSymLink() || QFile::link("/dev/null", toNull));
   const QString unwritable = UnwritableDirectory(scratch_);
   const QString path =
       output.startsWith("UNWRITABLE") ? unwritable + output.mid(10) : scratch_.path() + "/" + output;
@@ -388,6 +408,11 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QCOMPARE(Entries(scratch_.path()), entries);
   QCOMPARE(Entries(unwritable), unwritableEntries);
   QVERIFY(WhatIsShown(form) == before);
+  QVERIFY(QFileInfo(toFifo).isSymLink() && QFileInfo(toNull).isSymLink());
+  struct stat node {};
+  QVERIFY(::stat(fifo.constData(), &node) == 0 && S_ISFIFO(node.st_mode));
+  QVERIFY(::stat("/dev/null", &node) == 0 && S_ISCHR(node.st_mode));
+  QVERIFY(QFileInfo(scratch_.filePath("sub.gif")).isDir());
 }
 
 void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {

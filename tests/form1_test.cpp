@@ -387,11 +387,11 @@ void Form1Test::loadFailures_data() {
                                              << "rotate1.Gif: file not found" << true;
   QTest::newRow("source one column too wide")
       << QStringList{} << QString() << QSize(257, 10)
-      << QString::fromUtf8("rotate1.Gif: the picture is 257 × 10 pixels; the largest source this program turns is 256 × 256")
+      << QStringLiteral("rotate1.Gif: the picture is 257x10 pixels; the largest source this program turns is 256x256")
       << true;
   QTest::newRow("source one row too high")
       << QStringList{} << QString() << QSize(12, 257)
-      << QString::fromUtf8("rotate1.Gif: the picture is 12 × 257 pixels; the largest source this program turns is 256 × 256")
+      << QStringLiteral("rotate1.Gif: the picture is 12x257 pixels; the largest source this program turns is 256x256")
       << true;
 }
 

@@ -63,6 +63,7 @@ struct AnimationCase {
   bool transparent;
   int colours;  // indices drawn stay below
   std::vector<char> script;  // per frame: 'r' random blobs, 's' same as before, 'c' all background
+  bool backgroundColourDrawn = false;  // every other index from 2 up has index 0's colour
 };
 
 class Animation : public testing::TestWithParam<AnimationCase> {};
@@ -70,6 +71,9 @@ class Animation : public testing::TestWithParam<AnimationCase> {};
 TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
   const AnimationCase& c = GetParam();
   std::unique_ptr<Picture> canvas = Canvas(c.width, c.height);
+  if (c.backgroundColourDrawn) {
+    for (size_t n = 2; n < 256; n += 2) canvas->Colors()[n] = canvas->Colors()[0];
+  }
   std::vector<uint8_t> file;
   AnimationWriter writer;
   AnimationOptions options;
@@ -106,7 +110,13 @@ INSTANTIATE_TEST_SUITE_P(
                     AnimationCase{"opaque_spare_index", 52, 31, false, 100, {'r', 's', 'r', 'r', 'c', 'r'}},
                     AnimationCase{"transparent_odd", 37, 23, true, 256, {'r', 'r', 's', 'r', 'c', 'r', 'r'}},
                     AnimationCase{"transparent_starts_empty", 19, 8, true, 16, {'c', 'r', 'r', 'c', 's', 'r'}},
-                    AnimationCase{"transparent_wide", 203, 5, true, 64, {'r', 'r', 'r', 'r'}}),
+                    AnimationCase{"transparent_wide", 203, 5, true, 64, {'r', 'r', 'r', 'r'}},
+                    // Drawn in the colour of the background, which is transparent only where
+                    // index 0 is: the drawn pixels show in it.
+                    AnimationCase{"transparent_background_colour_drawn", 31, 17, true, 12,
+                                  {'r', 'r', 's', 'c', 'r'}, true},
+                    AnimationCase{"opaque_background_colour_drawn", 31, 17, false, 12,
+                                  {'r', 'r', 's', 'c', 'r'}, true}),
     [](const testing::TestParamInfo<AnimationCase>& row) { return std::string(row.param.name); });
 
 TEST(Animation, AStillCanvasCostsAFewBytesAFrame) {

@@ -237,7 +237,7 @@ GifBytes Text(const std::string& text) { return {text.begin(), text.end()}; }
 std::vector<ErrorCase> ErrorCases() {
   const GifBytes sample = Sample();
   const size_t image = FirstImageOffset(sample);
-  const std::string truncated = "rotate1.Gif: the file ends before the picture does";
+  const std::string truncated = "rotate1.Gif: damaged picture data (the file ends before the picture does)";
   const std::string noPixels = "rotate1.Gif: the picture has no pixels (its width or height is 0)";
   GifLayout noImage = SimpleGif(4, 4, {}, Colours(4));
   noImage.frames.clear();
@@ -262,19 +262,19 @@ std::vector<ErrorCase> ErrorCases() {
       {"CutInThePixelData", CutTo(sample, (image + sample.size()) / 2), truncated},
       {"CutBeforeTheLastBlockEnds", CutTo(sample, sample.size() - 3), truncated},
       {"CorruptPixelData", WithCorruptPixels(sample),
-       "rotate1.Gif: damaged GIF data (Image is defective, decoding aborted)"},
-      {"UnknownRecord", unknownRecord, "rotate1.Gif: damaged GIF data (Wrong record type detected)"},
+       "rotate1.Gif: damaged picture data (Image is defective, decoding aborted)"},
+      {"UnknownRecord", unknownRecord, "rotate1.Gif: damaged picture data (Wrong record type detected)"},
       {"NoImage", EncodeGif(noImage), "rotate1.Gif: the file holds no picture"},
       {"ZeroScreenWidth", WithScreenSize(sample, 0, 40), noPixels},
       {"ZeroScreenHeight", WithScreenSize(sample, 40, 0), noPixels},
       {"ZeroImageWidth", WithFirstImageBox(sample, 0, 0, 0, 40), noPixels},
       {"ZeroImageHeight", WithFirstImageBox(sample, 0, 0, 40, 0), noPixels},
       {"LargestDeclaredScreen", WithScreenSize(sample, 65535, 65535),
-       "rotate1.Gif: the picture is 65535 \u00d7 65535 pixels, more than the 64 MiB this program takes"},
+       "rotate1.Gif: the picture is 65535x65535 pixels, more than the 64 MiB this program takes"},
       {"ScreenJustOver64MiB", WithScreenSize(sample, 8192, 8193),
-       "rotate1.Gif: the picture is 8192 \u00d7 8193 pixels, more than the 64 MiB this program takes"},
+       "rotate1.Gif: the picture is 8192x8193 pixels, more than the 64 MiB this program takes"},
       {"LargestDeclaredImage", WithFirstImageBox(sample, 0, 0, 65535, 65535),
-       "rotate1.Gif: the picture is 65535 \u00d7 65535 pixels, more than the 64 MiB this program takes"},
+       "rotate1.Gif: the picture is 65535x65535 pixels, more than the 64 MiB this program takes"},
   };
 }
 

@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include <QBuffer>
@@ -15,8 +16,10 @@
 #include <QTemporaryDir>
 
 #include "gif_writer.h"
+#include "image_bytes.h"
 #include "picture_import.h"
 #include "png_writer.h"
+#include "reader_damage.h"
 
 namespace {
 
@@ -91,6 +94,11 @@ ImportCase PaletteCase(int depth) {
   }
   c.bytes = EncodePng(png);
   return c;
+}
+
+bool WriteFile(const QString& path, const QByteArray& bytes) {
+  QFile file(path);
+  return file.open(QIODevice::WriteOnly) && file.write(bytes) == bytes.size();
 }
 
 QByteArray FromVector(const std::vector<uint8_t>& bytes) {
@@ -169,10 +177,7 @@ TEST_P(Conversion, KeepsEveryColourAndMakesTransparencyBackground) {
   const ImportCase& c = GetParam();
   QTemporaryDir dir;
   const QString path = dir.filePath(QStringLiteral("picture"));
-  QFile file(path);
-  ASSERT_TRUE(file.open(QIODevice::WriteOnly));
-  file.write(c.bytes);
-  file.close();
+  ASSERT_TRUE(WriteFile(path, c.bytes));
 
   QImage image;
   QSize given;
@@ -266,6 +271,168 @@ TEST(ShownImage, IsTurnedUprightByItsExifOrientation) {
   EXPECT_TRUE(blue(15, 5)) << "the blue quarter is not at the top right";
   EXPECT_FALSE(blue(5, 5));
   EXPECT_FALSE(blue(15, 35));
+}
+
+QImage Colours(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 4, y * 5, (x * y) & 0xFF));
+  }
+  return image;
+}
+
+// A JPEG with an APP2 marker that says it holds an ICC profile and holds
+// no valid one.
+QByteArray JpegWithBrokenProfile() {
+  QByteArray payload("ICC_PROFILE\0\x01\x01", 14);
+  payload.append(QByteArray(200, '\x55'));
+  QByteArray marker("\xFF\xE2", 2);
+  marker.append(static_cast<char>((payload.size() + 2) >> 8)).append(static_cast<char>((payload.size() + 2) & 0xFF));
+  return ImageBytes(Colours(40, 30), "JPEG").insert(2, marker + payload);
+}
+
+// Every 37th byte of the second half flipped, its last two (the end marker) kept.
+QByteArray Spoilt(QByteArray bytes) {
+  for (qsizetype n = bytes.size() / 2; n < bytes.size() - 2; n += 37) bytes[n] = static_cast<char>(bytes[n] ^ 0x5A);
+  return bytes;
+}
+
+struct DamageCase {
+  std::string name;
+  QByteArray bytes;
+  QString reason;  // how the reason begins; empty: the picture is whole and read
+};
+
+std::vector<DamageCase> DamageCases() {
+  const QImage picture = Colours(64, 48);
+  const QByteArray png = ImageBytes(picture, "PNG"), jpeg = ImageBytes(picture, "JPEG");
+  const QByteArray bmp = ImageBytes(picture, "BMP"), ppm = ImageBytes(picture, "PPM");
+  const QByteArray bmp8 = ImageBytes(picture.convertToFormat(QImage::Format_Indexed8), "BMP");
+  const QByteArray xbm = ImageBytes(picture.convertToFormat(QImage::Format_Mono), "XBM");
+  std::vector<uint8_t> indices(64 * 48);
+  for (size_t n = 0; n < indices.size(); ++n) indices[n] = static_cast<uint8_t>(n % 13);
+  const QByteArray gif = FromVector(EncodeGif(SimpleGif(64, 48, indices, GifColours(16, 7))));
+  const QString cut = QStringLiteral("damaged picture data (the file ends before the picture does)");
+  const QString unreadable = QStringLiteral("damaged picture data (unable to read image data)");
+  return {
+      {"png_cut", png.left(png.size() / 2), unreadable},
+      {"jpeg_cut", jpeg.left(jpeg.size() * 3 / 5),
+       QStringLiteral("damaged picture data (corrupt JPEG data: premature end of data segment)")},
+      {"jpeg_spoilt", Spoilt(jpeg), QStringLiteral("damaged picture data (corrupt JPEG data: ")},
+      {"bmp_cut", bmp.left(bmp.size() - 100), cut},
+      {"bmp_palette_cut", bmp8.left(bmp8.size() / 2), cut},
+      {"xbm_cut", xbm.left(xbm.size() / 2), cut},
+      {"ppm_cut", ppm.left(ppm.size() - 1), unreadable},
+      {"gif_cut", gif.left(gif.size() - 20), cut},
+      // Whole pictures, some of which make a reader say something.
+      {"png_whole", png, {}},
+      {"jpeg_whole_with_bytes_after_its_end", jpeg + QByteArray(50, 'x'), {}},
+      {"jpeg_whole_with_a_broken_colour_profile", JpegWithBrokenProfile(), {}},
+      {"bmp_whole", bmp, {}},
+      {"xbm_whole_without_a_last_newline", xbm.trimmed(), {}},
+      {"pbm_as_text_without_a_last_newline", QByteArray("P1\n3 2\n1 0 1\n0 1 0"), {}},
+      {"gif_whole", gif, {}},
+  };
+}
+
+// Whatever a reader says while it reads, this test hears it if it gets through.
+QStringList heard;
+void Hear(QtMsgType, const QMessageLogContext&, const QString& text) { heard << text; }
+
+class Damage : public testing::TestWithParam<DamageCase> {};
+
+// As SOURCE (shown, converted) and as a canvas (stored), a damaged file is
+// refused with the reader's words and a whole one read; no word of the
+// readers gets through to the handler installed before.
+TEST_P(Damage, IsRefusedWhereverItIsAndAWholePictureNever) {
+  const DamageCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath(QStringLiteral("picture"));
+  ASSERT_TRUE(WriteFile(path, c.bytes));
+
+  heard.clear();
+  const QtMessageHandler before = qInstallMessageHandler(Hear);
+  QImage image;
+  QSize given;
+  QString reason;
+  const bool shown = ReadShownImage(path, image, given, reason);
+  const ImportResult canvas = ReadCanvas(path);
+  qInstallMessageHandler(before);
+  EXPECT_EQ(heard, QStringList());
+  if (c.reason.isEmpty()) {
+    EXPECT_TRUE(shown) << reason.toStdString();
+    EXPECT_FALSE(image.isNull());
+    EXPECT_TRUE(canvas.picture) << canvas.reason.toStdString();
+  } else {
+    EXPECT_FALSE(shown);
+    EXPECT_TRUE(reason.startsWith(c.reason)) << reason.toStdString();
+    EXPECT_FALSE(canvas.picture);
+    EXPECT_TRUE(canvas.reason.startsWith(c.reason)) << canvas.reason.toStdString();
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, Damage, testing::ValuesIn(DamageCases()),
+                         [](const testing::TestParamInfo<DamageCase>& row) { return row.param.name; });
+
+TEST(DamageWatch, KeepsThisThreadsWordsAndPassesTheOthersOn) {
+  heard.clear();
+  const QtMessageHandler before = qInstallMessageHandler(Hear);
+  QString damage;
+  {
+    const DamageWatch watch;
+    qWarning("Warning: unknown JFIF revision number 3.01");
+    qInfo("libpng warning: iCCP: known incorrect sRGB profile");
+    qWarning("Corrupt JPEG data: premature end of data segment");
+    qWarning("Premature end of JPEG file");
+    std::thread([] { qWarning("a word from another thread"); }).join();
+    damage = watch.Damage();
+  }
+  qWarning("a word after the watch");
+  qInstallMessageHandler(before);
+  EXPECT_EQ(damage, QStringLiteral("corrupt JPEG data: premature end of data segment"));
+  EXPECT_EQ(heard, QStringList({"a word from another thread", "a word after the watch"}));
+}
+
+// 5000 x 5000, its one image an interlaced 3000 x 4000 at (1000, 500) in
+// blocks of 500 pixels of four colours, index 0 transparent: read scaled to
+// 2048 x 2048, each pixel the screen pixel whose area holds its centre.
+TEST(ShownImage, OfALargeGifIsReadScaledDownNearestNeighbour) {
+  constexpr int kSide = 5000, kLeft = 1000, kTop = 500, kWidth = 3000, kHeight = 4000;
+  GifLayout layout;
+  layout.screenWidth = layout.screenHeight = kSide;
+  layout.palette = {0x000000, 0xFF0000, 0x00FF00, 0x0000FF, 0xFFFFFF, 0, 0, 0};
+  GifFrame frame;
+  frame.left = kLeft;
+  frame.top = kTop;
+  frame.width = kWidth;
+  frame.height = kHeight;
+  frame.interlace = true;
+  frame.transparentIndex = 0;
+  const auto index = [](int x, int y) { return static_cast<uint8_t>((x / 500 + y / 500) % 5); };
+  frame.indices.resize(size_t{kWidth} * kHeight);
+  for (int y = 0; y < kHeight; ++y) {
+    for (int x = 0; x < kWidth; ++x) frame.indices[size_t(y) * kWidth + size_t(x)] = index(x, y);
+  }
+  layout.frames = {frame};
+  const std::vector<uint8_t> bytes = EncodeGif(layout);
+  ASSERT_FALSE(bytes.empty());
+
+  QImage image;
+  QSize given;
+  QString reason;
+  ASSERT_TRUE(DecodeShownImage(bytes, image, given, reason)) << reason.toStdString();
+  EXPECT_EQ(given, QSize(kSide, kSide));
+  ASSERT_EQ(image.size(), QSize(2048, 2048));
+  int wrong = 0;
+  for (int y = 0; y < 2048; y += 7) {
+    for (int x = 0; x < 2048; x += 7) {
+      const int sx = (2 * x + 1) * kSide / 4096 - kLeft, sy = (2 * y + 1) * kSide / 4096 - kTop;
+      const bool inside = sx >= 0 && sx < kWidth && sy >= 0 && sy < kHeight;
+      const uint8_t v = inside ? index(sx, sy) : 0;
+      const QRgb want = v == 0 ? 0 : 0xFF000000u | layout.palette[v];
+      if (image.pixel(x, y) != want && ++wrong <= 3) ADD_FAILURE() << "at " << x << "," << y;
+    }
+  }
 }
 
 TEST(MissingFile, SuggestsTheNameThatDiffersOnlyInCase) {

@@ -14,6 +14,17 @@ QString Lowered(QString text) {
   return text;
 }
 
+// What `path` names once its symbolic links are followed is a directory, a
+// FIFO, a socket or a device: replacing it would take the node away (a
+// device of the system, for a link into /dev), and writing into it is no
+// file of ours. A path that names nothing yet is fine.
+bool IsOtherThanRegularFile(const QString& path) {
+  struct stat target {};
+  return ::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode);
+}
+
+const QString kNotRegular = QStringLiteral("not a regular file");
+
 }  // namespace
 
 bool IsOneOf(const QString& output, const QStringList& inputs) {
@@ -35,6 +46,10 @@ bool IsOneOf(const QString& output, const QStringList& inputs) {
 OutputFile::OutputFile(const QString& path) : file_(path) {}
 
 bool OutputFile::Open(QString& reason) {
+  if (IsOtherThanRegularFile(file_.fileName())) {
+    reason = kNotRegular;
+    return false;
+  }
   if (file_.open(QIODevice::WriteOnly)) return true;
   reason = QStringLiteral("cannot write: %1").arg(Lowered(file_.errorString()));
   return false;
@@ -59,6 +74,13 @@ QString OutputFile::WriteError() const {
 }
 
 bool OutputFile::Commit(QString& reason) {
+  // The target may have become another kind of node while the file was
+  // written; it is left as it is then.
+  if (IsOtherThanRegularFile(file_.fileName())) {
+    file_.cancelWriting();
+    reason = kNotRegular;
+    return false;
+  }
   // A write that failed keeps its reason in the file's error string, and
   // commit then refuses.
   if (file_.error() == QFileDevice::NoError && file_.commit()) return true;

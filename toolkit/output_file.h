@@ -3,7 +3,10 @@
 // without leaving a partial file: the bytes go to a temporary file beside
 // the target (QSaveFile), which replaces the target only when everything
 // was written; on any failure the temporary file goes and an existing
-// target stays as it was.
+// target stays as it was. Only a regular file is ever replaced: a target
+// that is a directory, a FIFO, a socket or a device, itself or through its
+// symbolic links, is refused ("not a regular file") before anything is
+// opened; a link to a regular file is written through.
 
 #include <cstddef>
 #include <cstdint>

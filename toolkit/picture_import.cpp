@@ -6,7 +6,6 @@
 #include <unordered_map>
 #include <vector>
 
-#include <QBuffer>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -15,6 +14,7 @@
 
 #include "colour_reduction.h"
 #include "gif_loader.h"
+#include "reader_damage.h"
 #include "turn_geometry.h"
 
 namespace {
@@ -60,7 +60,7 @@ bool ReadFileBytes(const QString& path, std::vector<uint8_t>& bytes, QString& re
   return true;
 }
 
-QString SizeText(QSize size) { return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()); }
+QString SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
 
 // Qt's reader's complaint, in the program's words.
 QString ReaderReason(const QImageReader& reader) {
@@ -68,6 +68,57 @@ QString ReaderReason(const QImageReader& reader) {
     return QStringLiteral("not a picture file that can be read (its format is unknown)");
   }
   return QStringLiteral("damaged picture data (%1)").arg(reader.errorString().toLower());
+}
+
+// Why `reader` failed: in the words of a warning of damage it gave on the
+// way, which say more than its error, or else in its own.
+QString Refusal(const QImageReader& reader, const DamageWatch& watch) {
+  if (watch.Damage().isEmpty()) return ReaderReason(reader);
+  return QStringLiteral("damaged picture data (%1)").arg(watch.Damage());
+}
+
+// Reads the picture `reader` is set up for, of `format`, from `buffer`;
+// refused as damaged when the reader fails on its data, or when it takes
+// it but `watch` heard of truncated or corrupt data or the file ends early
+// (reader_damage.h).
+bool ReadUndamaged(QImageReader& reader, const QByteArray& format, WatchedBuffer& buffer, const DamageWatch& watch,
+                   QImage& image, QString& reason) {
+  buffer.Arm();
+  if (!reader.read(&image)) {
+    reason = Refusal(reader, watch);
+    return false;
+  }
+  if (!watch.Damage().isEmpty()) {
+    reason = Refusal(reader, watch);
+  } else if (EndsEarly(format, buffer)) {
+    reason = QStringLiteral("damaged picture data (the file ends before the picture does)");
+  } else {
+    return true;
+  }
+  image = QImage();
+  return false;
+}
+
+// A GIF as a viewer shows it, through the program's own reader; one past
+// kScaleOnReadPixels is read scaled down to kReadSide as other formats are.
+bool DecodeShownGif(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize, QString& reason) {
+  int32_t width = 0, height = 0;
+  QSize read;
+  if (GifScreenSize(bytes.data(), bytes.size(), width, height) && qint64{width} * height > kScaleOnReadPixels) {
+    read = QSize(width, height).scaled(kReadSide, kReadSide, Qt::KeepAspectRatio);
+  }
+  const LoadResult shown = DecodeGifAsViewed(bytes.data(), bytes.size(), "", read.width(), read.height());
+  if (!shown.picture) {
+    reason = FromStd(shown.reason);
+    return false;
+  }
+  const Picture& picture = *shown.picture;
+  image = QImage(picture.Width(), picture.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < picture.Height(); ++y) {
+    std::memcpy(image.scanLine(y), picture.Row(y), static_cast<size_t>(picture.Width()) * 4);
+  }
+  givenSize = read.isValid() ? QSize(width, height) : image.size();
+  return true;
 }
 
 std::unique_ptr<Picture> EightBitPicture(const QImage& indexed) {
@@ -104,20 +155,16 @@ bool AsIndexed(QImage& image) {
 
 // Reads a non-GIF file held in memory as stored, without turning it upright.
 bool ReadStored(const std::vector<uint8_t>& bytes, QImage& image, QString& reason) {
-  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
+  const DamageWatch watch;
+  WatchedBuffer buffer(bytes);
   QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
   const QSize size = reader.size();
   if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
     reason = QStringLiteral("the picture is %1 pixels, more than the 64 MiB this program takes").arg(SizeText(size));
     return false;
   }
-  if (!reader.read(&image)) {
-    reason = ReaderReason(reader);
-    return false;
-  }
-  return true;
+  return ReadUndamaged(reader, format, buffer, watch, image, reason);
 }
 
 }  // namespace
@@ -146,29 +193,16 @@ bool DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& g
     reason = QStringLiteral("the file is empty");
     return false;
   }
-  if (IsGif(bytes)) {
-    const LoadResult shown = DecodeGifAsViewed(bytes.data(), bytes.size(), "");
-    if (!shown.picture) {
-      reason = FromStd(shown.reason);
-      return false;
-    }
-    const Picture& picture = *shown.picture;
-    image = QImage(picture.Width(), picture.Height(), QImage::Format_ARGB32);
-    for (int y = 0; y < picture.Height(); ++y) {
-      std::memcpy(image.scanLine(y), picture.Row(y), static_cast<size_t>(picture.Width()) * 4);
-    }
-    givenSize = image.size();
-    return true;
-  }
+  if (IsGif(bytes)) return DecodeShownGif(bytes, image, givenSize, reason);
 
-  QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-  QBuffer buffer(&data);
-  buffer.open(QIODevice::ReadOnly);
+  const DamageWatch watch;
+  WatchedBuffer buffer(bytes);
   QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
   reader.setAutoTransform(true);
   const QSize stored = reader.size();
   if (!reader.canRead()) {
-    reason = ReaderReason(reader);
+    reason = Refusal(reader, watch);
     return false;
   }
   givenSize = stored;
@@ -184,12 +218,9 @@ bool DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& g
       QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }
   }
-  const bool read = reader.read(&image);
+  const bool read = ReadUndamaged(reader, format, buffer, watch, image, reason);
   QImageReader::setAllocationLimit(oldLimit);
-  if (!read) {
-    reason = ReaderReason(reader);
-    return false;
-  }
+  if (!read) return false;
   if (!givenSize.isValid()) givenSize = image.size();
   image = image.convertToFormat(QImage::Format_ARGB32);
   return true;
@@ -223,7 +254,7 @@ ImportResult ReadStoredIndices(const QString& path) {
     return result;
   }
   if (picture->Width() > 256 || picture->Height() > 256) {
-    result.reason = QStringLiteral("the picture is %1 pixels; --as-stored takes at most 256 x 256")
+    result.reason = QStringLiteral("the picture is %1 pixels; --as-stored takes at most 256x256")
                         .arg(SizeText(QSize(picture->Width(), picture->Height())));
     return result;
   }

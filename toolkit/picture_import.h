@@ -4,8 +4,11 @@
 // Reading: a GIF goes through the program's giflib reader (its first frame
 // as a viewer shows it: its own palette, its transparent index, the screen
 // it leaves uncovered transparent); every other format through Qt's
-// QImageReader, turned upright by its EXIF orientation, and a very large one
-// read already scaled down where the format allows it.
+// QImageReader, turned upright by its EXIF orientation. A very large
+// picture is read already scaled down where the format allows it, a GIF
+// always. A damaged or truncated file is refused ("damaged picture data
+// (...)"), also where Qt's reader would return a picture and no error
+// (reader_damage.h); nothing the readers say reaches standard error.
 //
 // Conversion, for a picture taken in its colours rather than its indices:
 //   - A pixel with alpha below 128 becomes background (index 0); any other
