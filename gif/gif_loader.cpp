@@ -6,6 +6,7 @@
 #include <unistd.h>
 
 #include <cerrno>
+#include <algorithm>
 #include <cstring>
 #include <new>
 #include <vector>
@@ -108,6 +109,26 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
   input->position += count;
   return static_cast<int>(count);
 }
+
+// The LZW data's bytes that follow the image descriptor, as far as the file
+// goes: the sub-blocks from `input`'s position (giflib has read the code
+// size) to the block terminator.
+int64_t ImageDataBytes(const MemoryInput& input) {
+  int64_t total = 0;
+  size_t at = input.position;
+  while (at < input.size && input.data[at] != 0) {
+    const size_t length = std::min<size_t>(input.data[at], input.size - at - 1);
+    total += static_cast<int64_t>(length);
+    at += 1 + length;
+  }
+  return total;
+}
+
+// Most pixels one byte of LZW data can give: a code gives at most 4096
+// pixels, and one that gives k pixels comes after k - 1 others since the
+// last clear, when codes are at least log2(k) bits long, which makes at
+// most 342 pixels a bit; 512 leaves room.
+constexpr int64_t kPixelsPerDataByte = 8 * 512;
 
 // Owns the decoder handle and closes it on every path.
 struct GifCloser {
@@ -245,6 +266,11 @@ LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view
     if (int64_t{image.Width} * image.Height > Picture::kMaxBytes) {
       return Failure(name, "the picture is " + SizeText(image.Width, image.Height) +
                                " pixels, more than the 64 MiB this program takes");
+    }
+    const int64_t pixelData = ImageDataBytes(input);
+    if (int64_t{image.Width} * image.Height > kPixelsPerDataByte * (pixelData + 1)) {
+      return Failure(name, "damaged GIF data (the image declares " + SizeText(image.Width, image.Height) +
+                               " pixels, more than its " + std::to_string(pixelData) + " bytes of pixel data can hold)");
     }
 
     std::unique_ptr<Picture> picture =
