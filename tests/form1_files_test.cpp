@@ -217,6 +217,9 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n");
   QTest::newRow("truncated") << "truncated.png" << Read(photo_).left(300);
   QTest::newRow("damaged GIF") << "damaged.gif" << Read(gif_).left(40);
+  // A text chunk after the header that claims 2 GiB: refused before any of it is allocated.
+  const QByteArray photo = Read(photo_);
+  QTest::newRow("declares more than it holds") << "claims.png" << photo.left(33) + QByteArray("\x7F\xF0\0\0iTXt", 8) + photo.mid(33);
 }
 
 // The box names the full path and the reason in the command line's words,

@@ -14,6 +14,7 @@
 #include <QImageReader>
 
 #include "colour_reduction.h"
+#include "declared_size_check.h"
 #include "gif_loader.h"
 #include "turn_geometry.h"
 
@@ -62,6 +63,15 @@ bool ReadFileBytes(const QString& path, std::vector<uint8_t>& bytes, QString& re
 
 QString SizeText(QSize size) { return QStringLiteral("%1 x %2").arg(size.width()).arg(size.height()); }
 
+// False, with the reason, for a file that declares more than it holds,
+// before any decoder allocates for it (declared_size_check.h).
+bool HoldsWhatItDeclares(const std::vector<uint8_t>& bytes, QString& reason) {
+  const DeclaredSizeVerdict verdict = CheckDeclaredSizes(bytes);
+  if (verdict.kind == DeclaredSizeVerdict::Kind::kHolds) return true;
+  reason = FromStd(verdict.reason);
+  return false;
+}
+
 // Qt's reader's complaint, in the program's words.
 QString ReaderReason(const QImageReader& reader) {
   if (reader.error() == QImageReader::UnsupportedFormatError) {
@@ -104,6 +114,7 @@ bool AsIndexed(QImage& image) {
 
 // Reads a non-GIF file held in memory as stored, without turning it upright.
 bool ReadStored(const std::vector<uint8_t>& bytes, QImage& image, QString& reason) {
+  if (!HoldsWhatItDeclares(bytes, reason)) return false;
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
   buffer.open(QIODevice::ReadOnly);
@@ -160,6 +171,7 @@ bool DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& g
     givenSize = image.size();
     return true;
   }
+  if (!HoldsWhatItDeclares(bytes, reason)) return false;
 
   QByteArray data(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
   QBuffer buffer(&data);
