@@ -9,6 +9,7 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QImageWriter>
 
 #include "gif_writer.h"
 #include "png_writer.h"
@@ -48,6 +49,24 @@ QByteArray WithDeclaredSide(QByteArray png, uint32_t side) {
   return png;
 }
 
+// An 8-bit run-length coded BMP, 6 x 3, of a grey palette: runs, a row
+// end, a literal run, a jump and the end of the picture.
+QByteArray RunLengthBmp() {
+  QByteArray palette;
+  for (int n = 0; n < 256; ++n) palette += QByteArray(3, static_cast<char>(n)) + '\0';
+  const QByteArray runs("\x03\x10\x03\x20\0\0\0\x04\x30\x31\x32\x33\x02\x40\0\x02\x01\x00\0\x01", 20);
+  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
+  auto le32 = [](uint32_t v) {
+    QByteArray b(4, '\0');
+    for (int n = 0; n < 4; ++n) b[n] = static_cast<char>(v >> (8 * n) & 0xFF);
+    return b;
+  };
+  QByteArray bmp = "BM" + le32(offset + static_cast<uint32_t>(runs.size())) + le32(0) + le32(offset);
+  bmp += le32(40) + le32(6) + le32(3) + QByteArray("\x01\0\x08\0", 4) + le32(1) +
+         le32(static_cast<uint32_t>(runs.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
+  return bmp + palette + runs;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -77,6 +96,34 @@ int main(int argc, char** argv) {
   }
   write("photo-40x30.jpg", Saved(colours, "JPEG"));
   write("photo-40x30.bmp", Saved(colours, "BMP"));
+  // Every other format the open dialog offers, small.
+  const QImage small = colours.copy(0, 0, 12, 9);
+  {
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    QImageWriter writer(&buffer, "JPEG");
+    writer.setProgressiveScanWrite(true);
+    writer.write(small);
+    write("progressive-12x9.jpg", bytes);
+  }
+  write("grey-12x9.jpg", Saved(small.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
+  write("palette-12x9.bmp", Saved(small.convertToFormat(QImage::Format_Indexed8), "BMP"));
+  write("runs-6x3.bmp", RunLengthBmp());
+  write("icon-12x9.ico", Saved(small, "ICO"));
+  write("cursor-12x9.cur", Saved(small, "CUR"));
+  write("bits-12x9.pbm", Saved(small.convertToFormat(QImage::Format_Mono), "PBM"));
+  write("grey-12x9.pgm", Saved(small, "PGM"));
+  write("colour-12x9.ppm", Saved(small, "PPM"));
+  write("text-3x2.ppm", "P3\n# a comment\n3 2\n255\n0 0 0 255 0 0 0 255 0\n0 0 255 9 9 9 255 255 255\n");
+  write("bits-12x9.xbm", Saved(small.convertToFormat(QImage::Format_Mono), "XBM"));
+  write("colours-12x9.xpm", Saved(small, "XPM"));
+  {
+    QImage described = small;
+    described.setText("Comment", QString(200, QLatin1Char('z')));
+    described.setText("Title", "a small picture");
+    write("text-chunks-12x9.png", Saved(described, "PNG"));
+  }
   write("large-400x300.png", Saved(colours.scaled(400, 300), "PNG"));
   {
     GifLayout layout = SimpleGif(6, 4, std::vector<uint8_t>(24, 3), {0, 0xFF0000, 0x00FF00, 0x0000FF});
