@@ -5,12 +5,11 @@
 #include <string>
 #include <vector>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 
+#include "declared_files.h"
 #include "gif_writer.h"
 #include "png_writer.h"
 
@@ -28,43 +27,8 @@ PngPicture Png(int width, int height, int type, int depth, bool interlaced = fal
   return png;
 }
 
-QByteArray Saved(const QImage& image, const char* format) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
-}
-
 QByteArray FromVector(const std::vector<uint8_t>& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-// The IHDR's width and height (bytes 16 to 23) set to `side`; the CRC is left wrong on purpose.
-QByteArray WithDeclaredSide(QByteArray png, uint32_t side) {
-  for (int n = 0; n < 4; ++n) {
-    png[16 + n] = static_cast<char>(side >> (24 - 8 * n));
-    png[20 + n] = static_cast<char>(side >> (24 - 8 * n));
-  }
-  return png;
-}
-
-// An 8-bit run-length coded BMP, 6 x 3, of a grey palette: runs, a row
-// end, a literal run, a jump and the end of the picture.
-QByteArray RunLengthBmp() {
-  QByteArray palette;
-  for (int n = 0; n < 256; ++n) palette += QByteArray(3, static_cast<char>(n)) + '\0';
-  const QByteArray runs("\x03\x10\x03\x20\0\0\0\x04\x30\x31\x32\x33\x02\x40\0\x02\x01\x00\0\x01", 20);
-  const uint32_t offset = 14 + 40 + static_cast<uint32_t>(palette.size());
-  auto le32 = [](uint32_t v) {
-    QByteArray b(4, '\0');
-    for (int n = 0; n < 4; ++n) b[n] = static_cast<char>(v >> (8 * n) & 0xFF);
-    return b;
-  };
-  QByteArray bmp = "BM" + le32(offset + static_cast<uint32_t>(runs.size())) + le32(0) + le32(offset);
-  bmp += le32(40) + le32(6) + le32(3) + QByteArray("\x01\0\x08\0", 4) + le32(1) +
-         le32(static_cast<uint32_t>(runs.size())) + le32(2835) + le32(2835) + le32(256) + le32(0);
-  return bmp + palette + runs;
 }
 
 }  // namespace
@@ -89,42 +53,38 @@ int main(int argc, char** argv) {
   write("rgba8-interlaced-11x9.png", EncodePng(Png(11, 9, 6, 8, true)));
   const QByteArray png = EncodePng(Png(16, 16, 6, 8));
   write("truncated.png", png.left(png.size() / 2));
-  write("declared-100000x100000.png", WithDeclaredSide(png, 100000));
+  write("declared-100000x100000.png", WithPngSize(png, 100000, 100000));
   QImage colours(40, 30, QImage::Format_RGB32);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) colours.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
   }
-  write("photo-40x30.jpg", Saved(colours, "JPEG"));
-  write("photo-40x30.bmp", Saved(colours, "BMP"));
+  write("photo-40x30.jpg", Written(colours, "JPEG"));
+  write("photo-40x30.bmp", Written(colours, "BMP"));
   // Every other format the open dialog offers, small.
   const QImage small = colours.copy(0, 0, 12, 9);
-  {
-    QByteArray bytes;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::WriteOnly);
-    QImageWriter writer(&buffer, "JPEG");
-    writer.setProgressiveScanWrite(true);
-    writer.write(small);
-    write("progressive-12x9.jpg", bytes);
-  }
-  write("grey-12x9.jpg", Saved(small.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
-  write("palette-12x9.bmp", Saved(small.convertToFormat(QImage::Format_Indexed8), "BMP"));
-  write("runs-6x3.bmp", RunLengthBmp());
-  write("icon-12x9.ico", Saved(small, "ICO"));
-  write("cursor-12x9.cur", Saved(small, "CUR"));
-  write("bits-12x9.pbm", Saved(small.convertToFormat(QImage::Format_Mono), "PBM"));
-  write("grey-12x9.pgm", Saved(small, "PGM"));
-  write("colour-12x9.ppm", Saved(small, "PPM"));
+  write("progressive-12x9.jpg", Written(small, "JPEG", true));
+  write("grey-12x9.jpg", Written(small.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
+  write("palette-12x9.bmp", Written(small.convertToFormat(QImage::Format_Indexed8), "BMP"));
+  // Runs, a row's end, a literal run, a jump and the picture's end.
+  write("runs-6x3.bmp", RunLengthBmp(6, 3, QByteArray("\x03\x10\x03\x20\0\0\0\x04\x30\x31\x32\x33\x02\x40\0\x02\x01\x00\0\x01", 20)));
+  // 32 pixels wide: Qt leaves a narrower icon's mask padding unset, which
+  // would make the file differ from run to run.
+  const QImage iconSized = colours.copy(0, 0, 32, 8);
+  write("icon-32x8.ico", Written(iconSized, "ICO"));
+  write("cursor-32x8.cur", Written(iconSized, "CUR"));
+  write("bits-12x9.pbm", Written(small.convertToFormat(QImage::Format_Mono), "PBM"));
+  write("grey-12x9.pgm", Written(small, "PGM"));
+  write("colour-12x9.ppm", Written(small, "PPM"));
   write("text-3x2.ppm", "P3\n# a comment\n3 2\n255\n0 0 0 255 0 0 0 255 0\n0 0 255 9 9 9 255 255 255\n");
-  write("bits-12x9.xbm", Saved(small.convertToFormat(QImage::Format_Mono), "XBM"));
-  write("colours-12x9.xpm", Saved(small, "XPM"));
+  write("bits-12x9.xbm", Written(small.convertToFormat(QImage::Format_Mono), "XBM"));
+  write("colours-12x9.xpm", Written(small, "XPM"));
   {
     QImage described = small;
     described.setText("Comment", QString(200, QLatin1Char('z')));
     described.setText("Title", "a small picture");
-    write("text-chunks-12x9.png", Saved(described, "PNG"));
+    write("text-chunks-12x9.png", Written(described, "PNG"));
   }
-  write("large-400x300.png", Saved(colours.scaled(400, 300), "PNG"));
+  write("large-400x300.png", Written(colours.scaled(400, 300), "PNG"));
   {
     GifLayout layout = SimpleGif(6, 4, std::vector<uint8_t>(24, 3), {0, 0xFF0000, 0x00FF00, 0x0000FF});
     layout.frames[0].transparentIndex = 2;
@@ -134,5 +94,11 @@ int main(int argc, char** argv) {
     write("animated-6x4.gif", FromVector(EncodeGif(layout)));
   }
   write("not-a-picture.txt", "just some text\n");
+  // Files that declare far more than they hold, each of which once cost
+  // the conversion a gigabyte or more before it was refused.
+  write("itxt-claims-2GiB.png", WithPngChunk(EncodePng(Png(4, 4, 2, 8)), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0", 12)));
+  write("progressive-declares-20000x20000.jpg", WithJpegSize(Written(small, "JPEG", true), 20000, 20000));
+  write("declares-16000x16000.bmp", WithBmpSize(Written(small, "BMP"), 16000, 16000));
+  write("runs-declare-16000x16000.bmp", RunLengthBmp(16000, 16000, QByteArray("\0\1", 2)));
   return failures == 0 ? 0 : 1;
 }

@@ -19,13 +19,12 @@
 #include <thread>
 #include <vector>
 
-#include <QBuffer>
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
-#include <QImageWriter>
 #include <QTemporaryDir>
 
+#include "declared_files.h"
 #include "declared_size_check.h"
 #include "gif_edits.h"
 #include "gif_writer.h"
@@ -38,17 +37,6 @@ namespace {
 const QString kProgram = QStringLiteral(RUOTA_PROGRAM);
 
 // ---- Files made here.
-
-QByteArray Saved(const QImage& image, const char* format, bool progressive = false, int quality = -1) {
-  QByteArray bytes;
-  QBuffer buffer(&bytes);
-  buffer.open(QIODevice::WriteOnly);
-  QImageWriter writer(&buffer, format);
-  writer.setProgressiveScanWrite(progressive);
-  writer.setQuality(quality);
-  EXPECT_TRUE(writer.write(image)) << format;
-  return bytes;
-}
 
 QImage Colours(int width, int height) {
   QImage image(width, height, QImage::Format_RGB32);
@@ -64,89 +52,10 @@ QImage Solid(int width, int height) {
   return image;
 }
 
-void Put32(QByteArray& bytes, qsizetype at, uint32_t value, bool bigEndian) {
-  for (int n = 0; n < 4; ++n) {
-    const int shift = bigEndian ? 24 - 8 * n : 8 * n;
-    bytes[at + n] = static_cast<char>(value >> shift & 0xFF);
-  }
-}
-
-QByteArray Be32(uint32_t value) {
-  QByteArray bytes(4, '\0');
-  Put32(bytes, 0, value, true);
-  return bytes;
-}
-
-// A small PNG; its IHDR chunk ends at byte 33.
+// A small PNG.
 QByteArray SmallPng() {
   PngPicture png{4, 4, 2, 8, false, std::vector<uint16_t>(48, 200), {}, {}};
   return EncodePng(png);
-}
-
-// A chunk right after the IHDR whose length claims `claimed` bytes; what
-// follows it is the rest of the file.
-QByteArray PngWithChunk(const char* type, uint32_t claimed, const QByteArray& start) {
-  QByteArray png = SmallPng();
-  return png.left(33) + Be32(claimed) + type + start + png.mid(33);
-}
-
-QByteArray PngWithIdatClaiming(uint32_t claimed) {
-  QByteArray png = SmallPng();
-  Put32(png, png.indexOf("IDAT") - 4, claimed, true);
-  return png;
-}
-
-QByteArray PngDeclaring(uint32_t width, uint32_t height) {
-  QByteArray png = SmallPng();
-  Put32(png, 16, width, true);
-  Put32(png, 20, height, true);
-  return png;
-}
-
-// The first frame header's height and width set, the segments walked from
-// the start so that no table's bytes are taken for a marker.
-QByteArray JpegDeclaring(const QByteArray& jpeg, int width, int height) {
-  QByteArray bytes = jpeg;
-  qsizetype at = 2;
-  while (at + 4 <= bytes.size() && static_cast<uint8_t>(bytes[at]) == 0xFF) {
-    const auto marker = static_cast<uint8_t>(bytes[at + 1]);
-    if (marker == 0xC0 || marker == 0xC2) {
-      const char size[4] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
-                            static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
-      bytes.replace(at + 5, 4, size, 4);
-      return bytes;
-    }
-    at += 2 + (static_cast<uint8_t>(bytes[at + 2]) << 8 | static_cast<uint8_t>(bytes[at + 3]));
-  }
-  ADD_FAILURE() << "no frame header";
-  return bytes;
-}
-
-QByteArray BmpDeclaring(int width, int height) {
-  QByteArray bmp = Saved(Colours(16, 16), "BMP");
-  Put32(bmp, 18, static_cast<uint32_t>(width), false);
-  Put32(bmp, 22, static_cast<uint32_t>(height), false);
-  return bmp;
-}
-
-// An 8-bit run-length coded BMP of a grey palette: `runs` as they stand.
-QByteArray RleBmp(int width, int height, const QByteArray& runs) {
-  QByteArray palette;
-  for (int n = 0; n < 256; ++n) palette += QByteArray(3, static_cast<char>(n)) + '\0';
-  const int offset = 14 + 40 + static_cast<int>(palette.size());
-  QByteArray bmp("BM");
-  bmp += QByteArray(12, '\0') + QByteArray(40, '\0');
-  Put32(bmp, 2, static_cast<uint32_t>(offset + runs.size()), false);
-  Put32(bmp, 10, static_cast<uint32_t>(offset), false);
-  Put32(bmp, 14, 40, false);
-  Put32(bmp, 18, static_cast<uint32_t>(width), false);
-  Put32(bmp, 22, static_cast<uint32_t>(height), false);
-  bmp[26] = 1;  // planes
-  bmp[28] = 8;  // bits a pixel
-  bmp[30] = 1;  // RLE8
-  Put32(bmp, 34, static_cast<uint32_t>(runs.size()), false);
-  Put32(bmp, 46, 256, false);
-  return bmp + palette + runs;
 }
 
 QByteArray FromGif(const GifBytes& bytes) {
@@ -250,37 +159,37 @@ void PrintTo(const Refused& row, std::ostream* out) { *out << row.name; }
 
 std::vector<Refused> RefusedFiles() {
   const std::string chunkPast = "damaged picture data (its ";
-  const QByteArray jpeg = Saved(Colours(16, 16), "JPEG");
-  const QByteArray progressive = Saved(Colours(16, 16), "JPEG", true);
+  const QByteArray jpeg = Written(Colours(16, 16), "JPEG");
+  const QByteArray progressive = Written(Colours(16, 16), "JPEG", true);
   const GifBytes gif = Gif(16, 16);
   QByteArray appPastEnd("\xFF\xD8\xFF\xE1\xFF\xF0" "Exif\0\0", 12);
   appPastEnd += jpeg.mid(2, 40);
   return {
-      {"png_tEXt_claims_2_GB", "text.png", PngWithChunk("tEXt", 2000000000u, QByteArray("Comment\0hello", 13)),
+      {"png_tEXt_claims_2_GB", "text.png", WithPngChunk(SmallPng(), "tEXt", 2000000000u, QByteArray("Comment\0hello", 13)),
        chunkPast + "tEXt chunk claims 2000000000 bytes, more than the "},
-      {"png_zTXt_claims_1_GiB", "ztext.png", PngWithChunk("zTXt", 1u << 30, QByteArray("Comment\0\0x\x9C", 11)),
+      {"png_zTXt_claims_1_GiB", "ztext.png", WithPngChunk(SmallPng(), "zTXt", 1u << 30, QByteArray("Comment\0\0x\x9C", 11)),
        chunkPast + "zTXt chunk claims 1073741824 bytes, more than the "},
-      {"png_iTXt_claims_2_GB", "itext.png", PngWithChunk("iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0hello", 18)),
+      {"png_iTXt_claims_2_GB", "itext.png", WithPngChunk(SmallPng(), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0hello", 18)),
        chunkPast + "iTXt chunk claims 2146435072 bytes, more than the "},
-      {"png_unknown_chunk_claims_1_5_GB", "unknown.png", PngWithChunk("ruSt", 1500000000u, "abc"),
+      {"png_unknown_chunk_claims_1_5_GB", "unknown.png", WithPngChunk(SmallPng(), "ruSt", 1500000000u, "abc"),
        chunkPast + "ruSt chunk claims 1500000000 bytes, more than the "},
-      {"png_IDAT_claims_more_than_the_file", "idat.png", PngWithIdatClaiming(100000),
+      {"png_IDAT_claims_more_than_the_file", "idat.png", WithIdatClaiming(SmallPng(), 100000),
        chunkPast + "IDAT chunk claims 100000 bytes, more than the "},
-      {"png_declares_20000x20000", "large.png", PngDeclaring(20000, 20000),
+      {"png_declares_20000x20000", "large.png", WithPngSize(SmallPng(), 20000, 20000),
        "damaged picture data (it declares 20000x20000 pixels, more than its "},
       {"gif_declares_65535x65535", "large.gif", FromGif(WithScreenSize(gif, 65535, 65535)),
        "the picture is 65535 \u00d7 65535 pixels, more than the 64 MiB this program takes"},
       {"gif_image_declares_8000x8000", "image.gif", FromGif(WithFirstImageBox(WithScreenSize(gif, 8000, 8000), 0, 0, 8000, 8000)),
        "damaged GIF data (the image declares 8000 \u00d7 8000 pixels, more than its "},
-      {"jpeg_declares_20000x20000", "large.jpg", JpegDeclaring(jpeg, 20000, 20000),
+      {"jpeg_declares_20000x20000", "large.jpg", WithJpegSize(jpeg, 20000, 20000),
        "damaged picture data (it declares 20000x20000 pixels, more than its "},
-      {"progressive_jpeg_declares_20000x20000", "progressive.jpg", JpegDeclaring(progressive, 20000, 20000),
+      {"progressive_jpeg_declares_20000x20000", "progressive.jpg", WithJpegSize(progressive, 20000, 20000),
        "damaged picture data (it declares 20000x20000 pixels, more than its "},
       {"jpeg_APP1_claims_past_the_end", "exif.jpg", appPastEnd,
        chunkPast + "APP1 segment claims 65520 bytes, more than the "},
-      {"bmp_declares_16000x16000", "large.bmp", BmpDeclaring(16000, 16000),
+      {"bmp_declares_16000x16000", "large.bmp", WithBmpSize(Written(Colours(16, 16), "BMP"), 16000, 16000),
        "damaged picture data (it declares 16000x16000 pixels, more than its "},
-      {"run_length_bmp_declares_16000x16000", "runs.bmp", RleBmp(16000, 16000, QByteArray("\0\1", 2)),
+      {"run_length_bmp_declares_16000x16000", "runs.bmp", RunLengthBmp(16000, 16000, QByteArray("\0\1", 2)),
        "the picture is 16000x16000 pixels, too large to read as a run-length coded BMP"},
       {"ppm_declares_16000x16000", "large.ppm", QByteArray("P6\n16000 16000\n255\n") + QByteArray(300, '\x40'),
        "damaged picture data (it declares 16000x16000 pixels, more than its 300 bytes of pixel data can hold)"},
@@ -292,7 +201,7 @@ std::vector<Refused> RefusedFiles() {
        "damaged picture data (it declares 4000x4000 pixels, more than its "},
       {"ico_directory_lists_65535_pictures", "many.ico",
        [] {
-         QByteArray ico = Saved(Colours(16, 16), "ICO");
+         QByteArray ico = Written(Colours(16, 16), "ICO");
          ico[4] = ico[5] = '\xFF';
          return ico;
        }(),
@@ -336,27 +245,27 @@ TEST(DeclaredSizes, GoodFilesOfEveryFormatHold) {
     const char* name;
     QByteArray bytes;
   } files[] = {
-      {"png", Saved(colours, "PNG")},
+      {"png", Written(colours, "PNG")},
       {"png of one grey, 2000x2000", EncodePng(zeros)},
       {"png interlaced, 16 bits", EncodePng(interlaced)},
-      {"jpeg", Saved(colours, "JPEG")},
-      {"jpeg of one colour, 2000x2000", Saved(solid, "JPEG", false, 0)},
-      {"progressive jpeg of one colour, 2000x2000", Saved(solid, "JPEG", true, 0)},
-      {"grey jpeg of one colour, 2000x2000", Saved(solid.convertToFormat(QImage::Format_Grayscale8), "JPEG", false, 0)},
-      {"bmp", Saved(colours, "BMP")},
-      {"bmp, 8 bits", Saved(colours.convertToFormat(QImage::Format_Indexed8), "BMP")},
-      {"bmp, 1 bit", Saved(colours.convertToFormat(QImage::Format_Mono), "BMP")},
-      {"run-length bmp", RleBmp(4, 2, QByteArray("\x04\x07\0\0\x02\x09\x02\x05\0\1", 10))},
-      {"pbm", Saved(colours.convertToFormat(QImage::Format_Mono), "PBM")},
-      {"pgm", Saved(colours, "PGM")},
-      {"ppm", Saved(colours, "PPM")},
+      {"jpeg", Written(colours, "JPEG")},
+      {"jpeg of one colour, 2000x2000", Written(solid, "JPEG", false, 0)},
+      {"progressive jpeg of one colour, 2000x2000", Written(solid, "JPEG", true, 0)},
+      {"grey jpeg of one colour, 2000x2000", Written(solid.convertToFormat(QImage::Format_Grayscale8), "JPEG", false, 0)},
+      {"bmp", Written(colours, "BMP")},
+      {"bmp, 8 bits", Written(colours.convertToFormat(QImage::Format_Indexed8), "BMP")},
+      {"bmp, 1 bit", Written(colours.convertToFormat(QImage::Format_Mono), "BMP")},
+      {"run-length bmp", RunLengthBmp(4, 2, QByteArray("\x04\x07\0\0\x02\x09\x02\x05\0\1", 10))},
+      {"pbm", Written(colours.convertToFormat(QImage::Format_Mono), "PBM")},
+      {"pgm", Written(colours, "PGM")},
+      {"ppm", Written(colours, "PPM")},
       {"pbm as text", QByteArray("P1\n# a comment\n3 2\n010\n1 0 1\n")},
       {"pgm as text", QByteArray("P2\n2 2\n255\n0 255\n17 3\n")},
       {"ppm as text", QByteArray("P3 1 1 255 1 2 3")},
-      {"xbm", Saved(colours.convertToFormat(QImage::Format_Mono), "XBM")},
-      {"xpm", Saved(colours, "XPM")},
-      {"ico", Saved(colours, "ICO")},
-      {"cur", Saved(colours, "CUR")},
+      {"xbm", Written(colours.convertToFormat(QImage::Format_Mono), "XBM")},
+      {"xpm", Written(colours, "XPM")},
+      {"ico", Written(colours, "ICO")},
+      {"cur", Written(colours, "CUR")},
   };
   for (const auto& file : files) {
     ASSERT_FALSE(file.bytes.isEmpty()) << file.name;
