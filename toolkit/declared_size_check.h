@@ -3,7 +3,8 @@
 // decoder believes it. A decoder allocates what the file declares (a chunk's
 // length, a segment's, the picture's size) before it finds that the file is
 // far shorter; these checks find it first, in a walk over the file's own
-// structure that allocates nothing, so that no small file costs much memory.
+// structure that allocates nothing of what the file declares, so that no
+// small file costs much memory.
 //
 // A file is refused when
 //   - a chunk, segment, header, directory or picture it lists claims more
