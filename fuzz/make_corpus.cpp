@@ -149,6 +149,8 @@ int main(int argc, char** argv) {
   write("declared-65535x65535.gif", WithScreenSize(sample, 65535, 65535));
   write("declared-image-65535x65535.gif", WithFirstImageBox(sample, 0, 0, 65535, 65535));
   write("over-limit-8193x8192.gif", WithScreenSize(sample, 8193, 8192));
+  // Within the limit, but far more pixels than its few bytes of LZW data code.
+  write("image-past-its-data-8000x8000.gif", WithFirstImageBox(WithScreenSize(sample, 8000, 8000), 0, 0, 8000, 8000));
   write("wide-strip-65535x1.gif", WithScreenSize(Encode(Picture(1, 1, 2)), 65535, 1));
   // Decodes, but its offsets leave 16 bits.
   write("tall-strip-3x31519.gif", WithScreenSize(Encode(Picture(3, 5)), 3, 31519));

@@ -9,6 +9,7 @@
 #include <QFile>
 #include <QImage>
 
+#include "declared_files.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "png_writer.h"
@@ -29,15 +30,6 @@ PngPicture Png(int width, int height, int type, int depth, bool interlaced = fal
 
 QByteArray FromVector(const std::vector<uint8_t>& bytes) {
   return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
-}
-
-// The IHDR's width and height (bytes 16 to 23) set to `side`; the CRC is left wrong on purpose.
-QByteArray WithDeclaredSide(QByteArray png, uint32_t side) {
-  for (int n = 0; n < 4; ++n) {
-    png[16 + n] = static_cast<char>(side >> (24 - 8 * n));
-    png[20 + n] = static_cast<char>(side >> (24 - 8 * n));
-  }
-  return png;
 }
 
 }  // namespace
@@ -62,7 +54,7 @@ int main(int argc, char** argv) {
   write("rgba8-interlaced-11x9.png", EncodePng(Png(11, 9, 6, 8, true)));
   const QByteArray png = EncodePng(Png(16, 16, 6, 8));
   write("truncated.png", png.left(png.size() / 2));
-  write("declared-100000x100000.png", WithDeclaredSide(png, 100000));
+  write("declared-100000x100000.png", WithPngSize(png, 100000, 100000));
   QImage colours(40, 30, QImage::Format_RGB32);
   for (int y = 0; y < 30; ++y) {
     for (int x = 0; x < 40; ++x) colours.setPixel(x, y, qRgb(x * 6, y * 8, (x * y) & 0xFF));
@@ -74,6 +66,30 @@ int main(int argc, char** argv) {
   // told by the JPEG reader's warning and by the BMP reader's short read.
   write("truncated-photo-40x30.jpg", jpeg.left(jpeg.size() * 3 / 4));
   write("truncated-photo-40x30.bmp", bmp.left(bmp.size() / 2));
+  // Every other format the open dialog offers, small.
+  const QImage small = colours.copy(0, 0, 12, 9);
+  write("progressive-12x9.jpg", ImageBytes(small, "JPEG", true));
+  write("grey-12x9.jpg", ImageBytes(small.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
+  write("palette-12x9.bmp", ImageBytes(small.convertToFormat(QImage::Format_Indexed8), "BMP"));
+  // Runs, a row's end, a literal run, a jump and the picture's end.
+  write("runs-6x3.bmp", RunLengthBmp(6, 3, QByteArray("\x03\x10\x03\x20\0\0\0\x04\x30\x31\x32\x33\x02\x40\0\x02\x01\x00\0\x01", 20)));
+  // 32 pixels wide: Qt leaves a narrower icon's mask padding unset, which
+  // would make the file differ from run to run.
+  const QImage iconSized = colours.copy(0, 0, 32, 8);
+  write("icon-32x8.ico", ImageBytes(iconSized, "ICO"));
+  write("cursor-32x8.cur", ImageBytes(iconSized, "CUR"));
+  write("bits-12x9.pbm", ImageBytes(small.convertToFormat(QImage::Format_Mono), "PBM"));
+  write("grey-12x9.pgm", ImageBytes(small, "PGM"));
+  write("colour-12x9.ppm", ImageBytes(small, "PPM"));
+  write("text-3x2.ppm", "P3\n# a comment\n3 2\n255\n0 0 0 255 0 0 0 255 0\n0 0 255 9 9 9 255 255 255\n");
+  write("bits-12x9.xbm", ImageBytes(small.convertToFormat(QImage::Format_Mono), "XBM"));
+  write("colours-12x9.xpm", ImageBytes(small, "XPM"));
+  {
+    QImage described = small;
+    described.setText("Comment", QString(200, QLatin1Char('z')));
+    described.setText("Title", "a small picture");
+    write("text-chunks-12x9.png", ImageBytes(described, "PNG"));
+  }
   write("large-400x300.png", ImageBytes(colours.scaled(400, 300), "PNG"));
   {
     GifLayout layout = SimpleGif(6, 4, std::vector<uint8_t>(24, 3), {0, 0xFF0000, 0x00FF00, 0x0000FF});
@@ -91,5 +107,11 @@ int main(int argc, char** argv) {
     write("scaled-screen-5000x5000.gif", FromVector(EncodeGif(layout)));
   }
   write("not-a-picture.txt", "just some text\n");
+  // Files that declare far more than they hold, each of which once cost
+  // the conversion a gigabyte or more before it was refused.
+  write("itxt-claims-2GiB.png", WithPngChunk(EncodePng(Png(4, 4, 2, 8)), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0", 12)));
+  write("progressive-declares-20000x20000.jpg", WithJpegSize(ImageBytes(small, "JPEG", true), 20000, 20000));
+  write("declares-16000x16000.bmp", WithBmpSize(ImageBytes(small, "BMP"), 16000, 16000));
+  write("runs-declare-16000x16000.bmp", RunLengthBmp(16000, 16000, QByteArray("\0\1", 2)));
   return failures == 0 ? 0 : 1;
 }

@@ -5,6 +5,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <new>
@@ -109,6 +110,26 @@ int ReadFromMemory(GifFileType* gif, GifByteType* buffer, int wanted) {
   input->position += count;
   return static_cast<int>(count);
 }
+
+// The LZW data's bytes that follow the image descriptor, as far as the file
+// goes: the sub-blocks from `input`'s position (giflib has read the code
+// size) to the block terminator.
+int64_t ImageDataBytes(const MemoryInput& input) {
+  int64_t total = 0;
+  size_t at = input.position;
+  while (at < input.size && input.data[at] != 0) {
+    const size_t length = std::min<size_t>(input.data[at], input.size - at - 1);
+    total += static_cast<int64_t>(length);
+    at += 1 + length;
+  }
+  return total;
+}
+
+// Most pixels one byte of LZW data can give: a code gives at most 4096
+// pixels, and one that gives k pixels comes after k - 1 others since the
+// last clear, when codes are at least log2(k) bits long, which makes at
+// most 342 pixels a bit; 512 leaves room.
+constexpr int64_t kPixelsPerDataByte = 8 * 512;
 
 // Owns the decoder handle and closes it on every path.
 struct GifCloser {
@@ -254,7 +275,15 @@ std::optional<LoadResult> FindFirstImage(MemoryDecoder& decoder) {
     }
     if (record != IMAGE_DESC_RECORD_TYPE) return decoder.Failed(D_GIF_ERR_WRONG_RECORD);
     if (DGifGetImageDesc(gif) != GIF_OK) return decoder.Failed(gif->Error);
-    if (gif->Image.Width <= 0 || gif->Image.Height <= 0) return Failure(decoder.name, kNoPixels);
+    const GifImageDesc& image = gif->Image;
+    if (image.Width <= 0 || image.Height <= 0) return Failure(decoder.name, kNoPixels);
+    // Refused before anything is allocated for the image or its screen.
+    const int64_t pixelData = ImageDataBytes(decoder.input);
+    if (int64_t{image.Width} * image.Height > kPixelsPerDataByte * (pixelData + 1)) {
+      return Failure(decoder.name, "damaged picture data (the image declares " + SizeText(image.Width, image.Height) +
+                                       " pixels, more than its " + std::to_string(pixelData) +
+                                       " bytes of pixel data can hold)");
+    }
     return std::nullopt;
   }
 }

@@ -298,13 +298,12 @@ TEST(ProgramOutput, IsARegularFileOrNothingYet) {
 struct DamagedCase {
   const char* name;
   QByteArray bytes;
-  const char* reason;  // after "damaged picture data"
+  const char* reason;  // how the words after "damaged picture data" begin
 };
 
 // A picture cut short, in each format a user may give, is refused as
-// SOURCE and as the canvas with the reader's words, and nothing but the
-// program's line reaches standard error (for PNG, libpng's own line comes
-// first: it prints it itself).
+// SOURCE and as the canvas with what is wrong, and nothing but the
+// program's one line reaches standard error.
 TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
   QImage picture(90, 70, QImage::Format_RGB32);
   for (int y = 0; y < 70; ++y) {
@@ -315,9 +314,11 @@ TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
   const char* cut = " (the file ends before the picture does)";
   const DamagedCase cases[] = {
       {"cut.jpg", jpeg.left(jpeg.size() * 3 / 4), " (corrupt JPEG data: premature end of data segment)"},
-      {"cut.png", png.left(png.size() / 2), " (unable to read image data)"},
+      // Found before any reader sees them: the last chunk, or the rows, run
+      // past the end of the file.
+      {"cut.png", png.left(png.size() / 2), " (its IDAT chunk claims "},
       {"cut.gif", gif.left(gif.size() - 5), cut},
-      {"cut.bmp", bmp.left(bmp.size() / 2), cut},
+      {"cut.bmp", bmp.left(bmp.size() / 2), " (it declares 90x70 pixels, more than its "},
   };
   QTemporaryDir dir;
   Write(dir.filePath("me.gif"), gif);
@@ -326,9 +327,9 @@ TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
     for (const QStringList& arguments : {QStringList{c.name}, QStringList{"--canvas", c.name, "me.gif"}}) {
       const ProgramResult run = RunCommand(kProgram, QStringList{"--export", "o.gif"} + arguments, dir.path());
       EXPECT_EQ(run.status, 1) << c.name;
-      const QString line = "ruota: " + dir.filePath(c.name) + ": damaged picture data" + c.reason + "\n";
-      const QString before = QByteArray(c.name).endsWith("png") ? QStringLiteral("libpng error: Read Error\n") : "";
-      EXPECT_EQ(run.err.toStdString(), (before + line).toStdString()) << c.name;
+      const QString start = "ruota: " + dir.filePath(c.name) + ": damaged picture data" + c.reason;
+      EXPECT_TRUE(run.err.startsWith(start)) << run.err.toStdString();
+      EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
     }
   }
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("o.gif")));

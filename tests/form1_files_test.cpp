@@ -223,6 +223,10 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::newRow("truncated GIF") << "damaged.gif" << Read(gif_).left(40) << damaged;
   QTest::newRow("truncated JPEG") << "truncated.jpg" << jpeg.left(jpeg.size() * 3 / 4) << damaged;
   QTest::newRow("truncated BMP") << "truncated.bmp" << bmp.left(bmp.size() / 2) << damaged;
+  // A text chunk after the header that claims 2 GiB: refused before any of it is allocated.
+  const QByteArray photo = Read(photo_);
+  QTest::newRow("declares more than it holds") << "claims.png" << photo.left(33) + QByteArray("\x7F\xF0\0\0iTXt", 8) + photo.mid(33)
+                                               << damaged;
 }
 
 // The box names the full path and the reason in the command line's words,

@@ -234,6 +234,14 @@ GifBytes Sample() {
 
 GifBytes Text(const std::string& text) { return {text.begin(), text.end()}; }
 
+// The first image's pixel data in bytes, without its sub-blocks' lengths
+// (the image has no colour table of its own).
+size_t PixelDataBytes(const GifBytes& gif) {
+  size_t at = FirstImageOffset(gif) + 10 + 1, total = 0;
+  for (; gif[at] != 0; at += 1 + gif[at]) total += gif[at];
+  return total;
+}
+
 std::vector<ErrorCase> ErrorCases() {
   const GifBytes sample = Sample();
   const size_t image = FirstImageOffset(sample);
@@ -274,7 +282,12 @@ std::vector<ErrorCase> ErrorCases() {
       {"ScreenJustOver64MiB", WithScreenSize(sample, 8192, 8193),
        "rotate1.Gif: the picture is 8192x8193 pixels, more than the 64 MiB this program takes"},
       {"LargestDeclaredImage", WithFirstImageBox(sample, 0, 0, 65535, 65535),
-       "rotate1.Gif: the picture is 65535x65535 pixels, more than the 64 MiB this program takes"},
+       "rotate1.Gif: damaged picture data (the image declares 65535x65535 pixels, more than its " +
+           std::to_string(PixelDataBytes(sample)) + " bytes of pixel data can hold)"},
+      // Refused before the 61 MiB of its screen are allocated.
+      {"ImageLargerThanItsDataCanCode", WithFirstImageBox(WithScreenSize(sample, 8000, 8000), 0, 0, 8000, 8000),
+       "rotate1.Gif: damaged picture data (the image declares 8000x8000 pixels, more than its " +
+           std::to_string(PixelDataBytes(sample)) + " bytes of pixel data can hold)"},
   };
 }
 

@@ -313,16 +313,17 @@ std::vector<DamageCase> DamageCases() {
   for (size_t n = 0; n < indices.size(); ++n) indices[n] = static_cast<uint8_t>(n % 13);
   const QByteArray gif = FromVector(EncodeGif(SimpleGif(64, 48, indices, GifColours(16, 7))));
   const QString cut = QStringLiteral("damaged picture data (the file ends before the picture does)");
-  const QString unreadable = QStringLiteral("damaged picture data (unable to read image data)");
+  const QString declaresMore = QStringLiteral("damaged picture data (it declares 64x48 pixels, more than its ");
   return {
-      {"png_cut", png.left(png.size() / 2), unreadable},
+      // The structure says what is missing before a reader sees these.
+      {"png_cut", png.left(png.size() / 2), QStringLiteral("damaged picture data (its IDAT chunk claims ")},
       {"jpeg_cut", jpeg.left(jpeg.size() * 3 / 5),
        QStringLiteral("damaged picture data (corrupt JPEG data: premature end of data segment)")},
       {"jpeg_spoilt", Spoilt(jpeg), QStringLiteral("damaged picture data (corrupt JPEG data: ")},
-      {"bmp_cut", bmp.left(bmp.size() - 100), cut},
-      {"bmp_palette_cut", bmp8.left(bmp8.size() / 2), cut},
-      {"xbm_cut", xbm.left(xbm.size() / 2), cut},
-      {"ppm_cut", ppm.left(ppm.size() - 1), unreadable},
+      {"bmp_cut", bmp.left(bmp.size() - 100), declaresMore},
+      {"bmp_palette_cut", bmp8.left(bmp8.size() / 2), declaresMore},
+      {"xbm_cut", xbm.left(xbm.size() / 2), declaresMore},
+      {"ppm_cut", ppm.left(ppm.size() - 1), declaresMore},
       {"gif_cut", gif.left(gif.size() - 20), cut},
       // Whole pictures, some of which make a reader say something.
       {"png_whole", png, {}},
@@ -332,6 +333,8 @@ std::vector<DamageCase> DamageCases() {
       {"xbm_whole_without_a_last_newline", xbm.trimmed(), {}},
       {"pbm_as_text_without_a_last_newline", QByteArray("P1\n3 2\n1 0 1\n0 1 0"), {}},
       {"gif_whole", gif, {}},
+      // Qt's icon reader reads only when asked whether it can before its size.
+      {"ico_whole", ImageBytes(picture.copy(0, 0, 32, 32), "ICO"), {}},
   };
 }
 

@@ -13,6 +13,7 @@
 #include <QImageReader>
 
 #include "colour_reduction.h"
+#include "declared_size_check.h"
 #include "gif_loader.h"
 #include "reader_damage.h"
 #include "turn_geometry.h"
@@ -61,6 +62,15 @@ bool ReadFileBytes(const QString& path, std::vector<uint8_t>& bytes, QString& re
 }
 
 QString SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+// False, with the reason, for a file that declares more than it holds,
+// before any decoder allocates for it (declared_size_check.h).
+bool HoldsWhatItDeclares(const std::vector<uint8_t>& bytes, QString& reason) {
+  const DeclaredSizeVerdict verdict = CheckDeclaredSizes(bytes);
+  if (verdict.kind == DeclaredSizeVerdict::Kind::kHolds) return true;
+  reason = FromStd(verdict.reason);
+  return false;
+}
 
 // Qt's reader's complaint, in the program's words.
 QString ReaderReason(const QImageReader& reader) {
@@ -155,6 +165,7 @@ bool AsIndexed(QImage& image) {
 
 // Reads a non-GIF file held in memory as stored, without turning it upright.
 bool ReadStored(const std::vector<uint8_t>& bytes, QImage& image, QString& reason) {
+  if (!HoldsWhatItDeclares(bytes, reason)) return false;
   const DamageWatch watch;
   WatchedBuffer buffer(bytes);
   QImageReader reader(&buffer);
@@ -194,17 +205,20 @@ bool DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& g
     return false;
   }
   if (IsGif(bytes)) return DecodeShownGif(bytes, image, givenSize, reason);
+  if (!HoldsWhatItDeclares(bytes, reason)) return false;
 
   const DamageWatch watch;
   WatchedBuffer buffer(bytes);
   QImageReader reader(&buffer);
   const QByteArray format = reader.format();
   reader.setAutoTransform(true);
-  const QSize stored = reader.size();
+  // Asked before the size: Qt's icon reader no longer reads once its size
+  // has been asked first.
   if (!reader.canRead()) {
     reason = Refusal(reader, watch);
     return false;
   }
+  const QSize stored = reader.size();
   givenSize = stored;
   if (reader.transformation() & QImageIOHandler::TransformationRotate90) givenSize.transpose();
   const int oldLimit = QImageReader::allocationLimit();

@@ -1,11 +1,14 @@
 #include "image_bytes.h"
 
 #include <QBuffer>
+#include <QImageWriter>
 
-QByteArray ImageBytes(const QImage& image, const char* format) {
+QByteArray ImageBytes(const QImage& image, const char* format, bool progressive, int quality) {
   QByteArray bytes;
   QBuffer buffer(&bytes);
   buffer.open(QIODevice::WriteOnly);
-  image.save(&buffer, format);
-  return bytes;
+  QImageWriter writer(&buffer, format);
+  writer.setProgressiveScanWrite(progressive);
+  writer.setQuality(quality);
+  return writer.write(image) ? bytes : QByteArray();
 }

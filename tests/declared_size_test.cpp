@@ -1,0 +1,286 @@
+// Files that declare more than they hold: a chunk or segment whose length
+// runs past the file's end, a picture far larger than its data could code.
+// The real program refuses each with status 1 and its reason, and without
+// the memory that the declared length or size would have cost: its peak
+// resident memory, read from wait4, stays near what an ordinary small
+// picture costs. Good files of every format Qt reads pass the same check.
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <csignal>
+#include <cstring>
+#include <sstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include <QCoreApplication>
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
+#include "declared_files.h"
+#include "declared_size_check.h"
+#include "gif_edits.h"
+#include "gif_writer.h"
+#include "image_bytes.h"
+#include "photo.h"
+#include "png_writer.h"
+#include "program_run.h"
+
+namespace {
+
+const QString kProgram = QStringLiteral(RUOTA_PROGRAM);
+
+// ---- Files made here.
+
+QImage Colours(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(x * 13 & 0xFF, y * 29 & 0xFF, (x ^ y) * 7 & 0xFF));
+  }
+  return image;
+}
+
+QImage Solid(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  image.fill(Qt::white);
+  return image;
+}
+
+// A small PNG.
+QByteArray SmallPng() {
+  PngPicture png{4, 4, 2, 8, false, std::vector<uint16_t>(48, 200), {}, {}};
+  return EncodePng(png);
+}
+
+QByteArray FromGif(const GifBytes& bytes) {
+  return QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size()));
+}
+
+GifBytes Gif(int width, int height) {
+  std::vector<uint8_t> indices(static_cast<size_t>(width) * height);
+  for (size_t n = 0; n < indices.size(); ++n) indices[n] = static_cast<uint8_t>(2 + n % 13);
+  std::vector<uint32_t> palette;
+  for (uint32_t n = 0; n < 16; ++n) palette.push_back(n * 0x0F0F0F);
+  return EncodeGif(SimpleGif(width, height, std::move(indices), std::move(palette)));
+}
+
+// ---- The real program, its exit status, its standard error and its peak
+// resident memory as the kernel counts it for this one process, read by
+// peak_run (tests/support/peak_run.cpp).
+
+struct MeasuredRun {
+  int status = -1;  // -1: killed, or did not end in time
+  std::string err;
+  long peakKiB = 0;
+};
+
+std::string ReadText(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
+}
+
+MeasuredRun RunMeasured(const QStringList& arguments, const QTemporaryDir& dir) {
+  MeasuredRun run;
+  const QString report = dir.filePath("peak.txt");
+  std::vector<std::string> words{RUOTA_PEAK_RUN, report.toStdString(), kProgram.toStdString()};
+  for (const QString& argument : arguments) words.push_back(argument.toStdString());
+  std::vector<std::string> settings;
+  for (const QString& setting : HeadlessEnvironment().toStringList()) settings.push_back(setting.toStdString());
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& setting : settings) envp.push_back(setting.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&actions, 2, dir.filePath("stderr.txt").toLocal8Bit().constData(),
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  posix_spawn_file_actions_addchdir_np(&actions, dir.path().toLocal8Bit().constData());
+  // A group of its own, so that a run that does not end is ended whole.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
+  posix_spawnattr_setpgroup(&attributes, 0);
+  pid_t runner = 0;
+  const int spawned = posix_spawn(&runner, argv[0], &actions, &attributes, argv.data(), envp.data());
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0) {
+    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
+    return run;
+  }
+  int status = 0;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  pid_t ended = 0;
+  while ((ended = waitpid(runner, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  }
+  if (ended == 0) {
+    kill(-runner, SIGKILL);
+    waitpid(runner, &status, 0);
+    ADD_FAILURE() << "the program did not end within a minute";
+    return run;
+  }
+  std::istringstream(ReadText(report)) >> run.status >> run.peakKiB;
+  run.err = ReadText(dir.filePath("stderr.txt"));
+  return run;
+}
+
+// The program's peak for an ordinary small picture, turned and exported.
+long OrdinaryPeakKiB() {
+  static const long peak = [] {
+    QTemporaryDir dir;
+    EXPECT_TRUE(WritePhoto(dir.filePath("photo.png"), 40, 30));
+    const MeasuredRun run = RunMeasured({"--export", "turned.png", "--angle", "5", "photo.png"}, dir);
+    EXPECT_EQ(run.status, 0) << run.err;
+    return run.peakKiB;
+  }();
+  return peak;
+}
+
+constexpr long kAllowanceKiB = 64 * 1024;
+
+struct Refused {
+  const char* name;
+  const char* file;
+  QByteArray bytes;
+  std::string reason;  // the start of the reason that follows "ruota: <path>: "
+};
+
+void PrintTo(const Refused& row, std::ostream* out) { *out << row.name; }
+
+std::vector<Refused> RefusedFiles() {
+  const std::string chunkPast = "damaged picture data (its ";
+  const QByteArray jpeg = ImageBytes(Colours(16, 16), "JPEG");
+  const QByteArray progressive = ImageBytes(Colours(16, 16), "JPEG", true);
+  const GifBytes gif = Gif(16, 16);
+  QByteArray appPastEnd("\xFF\xD8\xFF\xE1\xFF\xF0" "Exif\0\0", 12);
+  appPastEnd += jpeg.mid(2, 40);
+  return {
+      {"png_tEXt_claims_2_GB", "text.png", WithPngChunk(SmallPng(), "tEXt", 2000000000u, QByteArray("Comment\0hello", 13)),
+       chunkPast + "tEXt chunk claims 2000000000 bytes, more than the "},
+      {"png_zTXt_claims_1_GiB", "ztext.png", WithPngChunk(SmallPng(), "zTXt", 1u << 30, QByteArray("Comment\0\0x\x9C", 11)),
+       chunkPast + "zTXt chunk claims 1073741824 bytes, more than the "},
+      {"png_iTXt_claims_2_GB", "itext.png", WithPngChunk(SmallPng(), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0hello", 18)),
+       chunkPast + "iTXt chunk claims 2146435072 bytes, more than the "},
+      {"png_unknown_chunk_claims_1_5_GB", "unknown.png", WithPngChunk(SmallPng(), "ruSt", 1500000000u, "abc"),
+       chunkPast + "ruSt chunk claims 1500000000 bytes, more than the "},
+      {"png_IDAT_claims_more_than_the_file", "idat.png", WithIdatClaiming(SmallPng(), 100000),
+       chunkPast + "IDAT chunk claims 100000 bytes, more than the "},
+      {"png_declares_20000x20000", "large.png", WithPngSize(SmallPng(), 20000, 20000),
+       "damaged picture data (it declares 20000x20000 pixels, more than its "},
+      {"gif_declares_65535x65535", "large.gif",
+       FromGif(WithFirstImageBox(WithScreenSize(gif, 65535, 65535), 0, 0, 65535, 65535)),
+       "damaged picture data (the image declares 65535x65535 pixels, more than its "},
+      {"gif_image_declares_8000x8000", "image.gif", FromGif(WithFirstImageBox(WithScreenSize(gif, 8000, 8000), 0, 0, 8000, 8000)),
+       "damaged picture data (the image declares 8000x8000 pixels, more than its "},
+      {"jpeg_declares_20000x20000", "large.jpg", WithJpegSize(jpeg, 20000, 20000),
+       "damaged picture data (it declares 20000x20000 pixels, more than its "},
+      {"progressive_jpeg_declares_20000x20000", "progressive.jpg", WithJpegSize(progressive, 20000, 20000),
+       "damaged picture data (it declares 20000x20000 pixels, more than its "},
+      {"jpeg_APP1_claims_past_the_end", "exif.jpg", appPastEnd,
+       chunkPast + "APP1 segment claims 65520 bytes, more than the "},
+      {"bmp_declares_16000x16000", "large.bmp", WithBmpSize(ImageBytes(Colours(16, 16), "BMP"), 16000, 16000),
+       "damaged picture data (it declares 16000x16000 pixels, more than its "},
+      {"run_length_bmp_declares_16000x16000", "runs.bmp", RunLengthBmp(16000, 16000, QByteArray("\0\1", 2)),
+       "the picture is 16000x16000 pixels, too large to read as a run-length coded BMP"},
+      {"ppm_declares_16000x16000", "large.ppm", QByteArray("P6\n16000 16000\n255\n") + QByteArray(300, '\x40'),
+       "damaged picture data (it declares 16000x16000 pixels, more than its 300 bytes of pixel data can hold)"},
+      {"xpm_declares_8000x8000", "large.xpm",
+       QByteArray("/* XPM */\nstatic char *x[] = {\n\"8000 8000 1 1\",\n\"a c #ff0000\",\n\"aaaa\"\n};\n"),
+       "damaged picture data (it declares 8000x8000 pixels, more than its "},
+      {"xbm_declares_4000x4000", "large.xbm",
+       QByteArray("#define x_width 4000\n#define x_height 4000\nstatic char x_bits[] = {\n0x00, 0x00 };\n"),
+       "damaged picture data (it declares 4000x4000 pixels, more than its "},
+      {"ico_directory_lists_65535_pictures", "many.ico",
+       [] {
+         QByteArray ico = ImageBytes(Colours(16, 16), "ICO");
+         ico[4] = ico[5] = '\xFF';
+         return ico;
+       }(),
+       "damaged picture data (its directory lists 65535 pictures, more than the file holds)"},
+  };
+}
+
+class DeclaredMoreThanHeld : public testing::TestWithParam<Refused> {};
+
+TEST_P(DeclaredMoreThanHeld, RefusedAtOnceWithoutTheMemory) {
+  const Refused& row = GetParam();
+  ASSERT_LT(row.bytes.size(), 2048) << "a small file";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString path = dir.filePath(row.file);
+  QFile file(path);
+  ASSERT_TRUE(file.open(QIODevice::WriteOnly) && file.write(row.bytes) == row.bytes.size());
+  file.close();
+
+  const MeasuredRun run = RunMeasured({"--export", "turned.png", "--angle", "5", row.file}, dir);
+  EXPECT_EQ(run.status, 1) << run.err;
+  const std::string start = "ruota: " + path.toStdString() + ": " + row.reason;
+  EXPECT_EQ(run.err.rfind(start, 0), 0u) << "expected: " << start << "...\n" << run.err;
+  EXPECT_EQ(run.err.find('\n'), run.err.size() - 1) << run.err;
+  EXPECT_LT(run.peakKiB, OrdinaryPeakKiB() + kAllowanceKiB)
+      << "peak " << run.peakKiB << " KiB; an ordinary picture's " << OrdinaryPeakKiB() << " KiB";
+  EXPECT_FALSE(QFile::exists(dir.filePath("turned.png")));
+}
+
+INSTANTIATE_TEST_SUITE_P(Files, DeclaredMoreThanHeld, testing::ValuesIn(RefusedFiles()),
+                         [](const testing::TestParamInfo<Refused>& row) { return std::string(row.param.name); });
+
+// Good files, each as a writer makes it, some as close to their coding's
+// highest ratio as it goes (one colour, the lowest quality), pass.
+TEST(DeclaredSizes, GoodFilesOfEveryFormatHold) {
+  const QImage colours = Colours(37, 23);
+  const QImage solid = Solid(2000, 2000);
+  PngPicture zeros{2000, 2000, 0, 8, false, std::vector<uint16_t>(size_t{2000} * 2000, 0), {}, {}};
+  PngPicture interlaced{9, 7, 6, 16, true, std::vector<uint16_t>(9 * 7 * 4, 4000), {}, {}};
+  const struct {
+    const char* name;
+    QByteArray bytes;
+  } files[] = {
+      {"png", ImageBytes(colours, "PNG")},
+      {"png of one grey, 2000x2000", EncodePng(zeros)},
+      {"png interlaced, 16 bits", EncodePng(interlaced)},
+      {"jpeg", ImageBytes(colours, "JPEG")},
+      {"jpeg of one colour, 2000x2000", ImageBytes(solid, "JPEG", false, 0)},
+      {"progressive jpeg of one colour, 2000x2000", ImageBytes(solid, "JPEG", true, 0)},
+      {"grey jpeg of one colour, 2000x2000", ImageBytes(solid.convertToFormat(QImage::Format_Grayscale8), "JPEG", false, 0)},
+      {"bmp", ImageBytes(colours, "BMP")},
+      {"bmp, 8 bits", ImageBytes(colours.convertToFormat(QImage::Format_Indexed8), "BMP")},
+      {"bmp, 1 bit", ImageBytes(colours.convertToFormat(QImage::Format_Mono), "BMP")},
+      {"run-length bmp", RunLengthBmp(4, 2, QByteArray("\x04\x07\0\0\x02\x09\x02\x05\0\1", 10))},
+      {"pbm", ImageBytes(colours.convertToFormat(QImage::Format_Mono), "PBM")},
+      {"pgm", ImageBytes(colours, "PGM")},
+      {"ppm", ImageBytes(colours, "PPM")},
+      {"pbm as text", QByteArray("P1\n# a comment\n3 2\n010\n1 0 1\n")},
+      {"pgm as text", QByteArray("P2\n2 2\n255\n0 255\n17 3\n")},
+      {"ppm as text", QByteArray("P3 1 1 255 1 2 3")},
+      {"xbm", ImageBytes(colours.convertToFormat(QImage::Format_Mono), "XBM")},
+      {"xpm", ImageBytes(colours, "XPM")},
+      {"ico", ImageBytes(colours, "ICO")},
+      {"cur", ImageBytes(colours, "CUR")},
+  };
+  for (const auto& file : files) {
+    ASSERT_FALSE(file.bytes.isEmpty()) << file.name;
+    const DeclaredSizeVerdict verdict =
+        CheckDeclaredSizes({reinterpret_cast<const uint8_t*>(file.bytes.constData()), static_cast<size_t>(file.bytes.size())});
+    EXPECT_EQ(verdict.kind, DeclaredSizeVerdict::Kind::kHolds) << file.name << ": " << verdict.reason;
+  }
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  QCoreApplication application(argc, argv);
+  testing::InitGoogleTest(&argc, argv);
+  return RUN_ALL_TESTS();
+}

@@ -1,0 +1,71 @@
+#include "declared_files.h"
+
+
+namespace {
+
+void Put32(QByteArray& bytes, qsizetype at, uint32_t value, bool bigEndian) {
+  for (int n = 0; n < 4; ++n) bytes[at + n] = static_cast<char>(value >> (bigEndian ? 24 - 8 * n : 8 * n) & 0xFF);
+}
+
+QByteArray Le32(uint32_t value) {
+  QByteArray bytes(4, '\0');
+  Put32(bytes, 0, value, false);
+  return bytes;
+}
+
+// The signature's 8 bytes, then the IHDR: length, type, 13 bytes, CRC.
+constexpr qsizetype kPngHeaderEnd = 8 + 4 + 4 + 13 + 4;
+
+}  // namespace
+
+QByteArray WithPngChunk(const QByteArray& png, const char* type, uint32_t claimed, const QByteArray& start) {
+  QByteArray length(4, '\0');
+  Put32(length, 0, claimed, true);
+  return png.left(kPngHeaderEnd) + length + type + start + png.mid(kPngHeaderEnd);
+}
+
+QByteArray WithIdatClaiming(QByteArray png, uint32_t claimed) {
+  Put32(png, png.indexOf("IDAT") - 4, claimed, true);
+  return png;
+}
+
+QByteArray WithPngSize(QByteArray png, uint32_t width, uint32_t height) {
+  Put32(png, 16, width, true);
+  Put32(png, 20, height, true);
+  return png;
+}
+
+QByteArray WithJpegSize(QByteArray jpeg, int width, int height) {
+  // The segments walked from the start, so that no table's bytes are taken
+  // for a marker.
+  qsizetype at = 2;
+  while (at + 9 <= jpeg.size() && static_cast<uint8_t>(jpeg[at]) == 0xFF) {
+    const auto marker = static_cast<uint8_t>(jpeg[at + 1]);
+    if (marker == 0xC0 || marker == 0xC2) {
+      const char size[4] = {static_cast<char>(height >> 8), static_cast<char>(height & 0xFF),
+                            static_cast<char>(width >> 8), static_cast<char>(width & 0xFF)};
+      return jpeg.replace(at + 5, 4, size, 4);
+    }
+    at += 2 + (static_cast<uint8_t>(jpeg[at + 2]) << 8 | static_cast<uint8_t>(jpeg[at + 3]));
+  }
+  return {};
+}
+
+QByteArray WithBmpSize(QByteArray bmp, int width, int height) {
+  Put32(bmp, 18, static_cast<uint32_t>(width), false);
+  Put32(bmp, 22, static_cast<uint32_t>(height), false);
+  return bmp;
+}
+
+QByteArray RunLengthBmp(int width, int height, const QByteArray& runs) {
+  QByteArray palette;
+  for (int n = 0; n < 256; ++n) palette += QByteArray(3, static_cast<char>(n)) + '\0';
+  const auto offset = static_cast<uint32_t>(14 + 40 + palette.size());
+  const auto length = static_cast<uint32_t>(runs.size());
+  QByteArray bmp = "BM" + Le32(offset + length) + Le32(0) + Le32(offset);
+  // The header: its length, the size, 1 plane of 8 bits, RLE8, the data's
+  // length, 72 dpi, 256 colours.
+  bmp += Le32(40) + Le32(static_cast<uint32_t>(width)) + Le32(static_cast<uint32_t>(height)) +
+         QByteArray("\x01\0\x08\0", 4) + Le32(1) + Le32(length) + Le32(2835) + Le32(2835) + Le32(256) + Le32(0);
+  return bmp + palette + runs;
+}

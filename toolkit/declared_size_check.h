@@ -1,0 +1,48 @@
+#pragma once
+// What a picture file says of itself, held against the file before any
+// decoder believes it. A decoder allocates what the file declares (a chunk's
+// length, a segment's, the picture's size) before it finds that the file is
+// far shorter; these checks find it first, in a walk over the file's own
+// structure that allocates nothing of what the file declares, so that no
+// small file costs much memory.
+//
+// A file is refused when
+//   - a chunk, segment, header, directory or picture it lists claims more
+//     bytes than are left in the file (damaged);
+//   - its picture needs more pixel data than the file's compressed data
+//     could hold at the coding's highest possible ratio (damaged): deflate
+//     (PNG) gives at most 1032 bytes for a byte, a Huffman-coded JPEG takes
+//     at least one bit for every 8 x 8 block, uncompressed rows (BMP, PNM)
+//     are there in full, and a text format (XBM, XPM, PNM) spends at least
+//     one character on every pixel or byte;
+//   - its coding lets a few bytes stand for any number of pixels (a
+//     run-length BMP's end-of-picture mark, a JPEG's arithmetic coding) and
+//     the picture is larger than kMaxUnboundedPixels, or its decoder keeps a
+//     whole-picture buffer (a JPEG of several scans keeps every block's
+//     coefficients, 128 bytes each) larger than kMaxCoefficientBytes (too
+//     large).
+// Every other file is left to its decoder, which finds any other damage:
+// the check knows PNG, JPEG, BMP, ICO and CUR, PBM, PGM and PPM, XBM and
+// XPM, the formats Qt reads here besides GIF (the GIF loader checks its
+// own, gif_loader.cpp).
+//
+// Plain C++: the file's bytes in, a verdict out.
+
+#include <cstdint>
+#include <span>
+#include <string>
+
+struct DeclaredSizeVerdict {
+  enum class Kind { kHolds, kDamaged, kTooLarge };
+  Kind kind = Kind::kHolds;
+  // Why the file is refused, in the program's words without the file's
+  // name ("damaged picture data (...)"); empty when it holds.
+  std::string reason;
+};
+
+// Largest picture taken in a coding whose data does not bound its size.
+inline constexpr int64_t kMaxUnboundedPixels = int64_t{4096} * 4096;
+// Largest whole-picture coefficient buffer a JPEG decoder is let keep.
+inline constexpr int64_t kMaxCoefficientBytes = int64_t{1} << 30;
+
+DeclaredSizeVerdict CheckDeclaredSizes(std::span<const uint8_t> file);
