@@ -13,8 +13,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-#include "form1.h"
-#include "picture_box.h"
 #include "twips.h"
 
 namespace {
@@ -150,10 +148,4 @@ void PlaceControls(const Form1Layout& layout, const Form1Controls& controls) {
   controls.label1->setGeometry(layout.label1);
   controls.label1->setFont(layout.labelFont);
   controls.label1->setContentsMargins(0, 0, layout.labelUnderButton, 0);
-}
-
-void ApplyLayout(Form1& form, Form1Layout layout) {
-  if (form.Pictbox->GetPicture() != nullptr) layout.pictbox.setSize(form.Pictbox->size());
-  if (form.Pictbuf->GetPicture() != nullptr) layout.pictbuf.setSize(form.Pictbuf->size());
-  PlaceControls(layout, {&form, form.Command1, form.HScroll1, form.Pictbox, form.Pictbuf, form.Label1});
 }

@@ -68,8 +68,7 @@ enum class Follow {
 //   right of it. A box no larger than designed adds nothing to the blocks.
 Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow);
 
-// The window and its five controls, wherever they live: Form1's, or the
-// bare window's of the start-up benchmark.
+// The window and its five controls.
 struct Form1Controls {
   QWidget* window;
   QPushButton* command1;
@@ -81,8 +80,3 @@ struct Form1Controls {
 
 // Puts each control in its place with its font, and sizes the window.
 void PlaceControls(const Form1Layout& layout, const Form1Controls& controls);
-
-// The same for Form1, where a picture box that holds a picture keeps the
-// size it took from it and only moves.
-class Form1;
-void ApplyLayout(Form1& form, Form1Layout layout);
