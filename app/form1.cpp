@@ -66,7 +66,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
   if (!icon.isNull()) setWindowIcon(icon);
 
   const QScreen* display = screen();
-  Place(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1, *Command1));
+  Place(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
 
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends
@@ -131,7 +131,20 @@ void Form1::SetStartPosition(int position) {
 void Form1::Place(Form1Layout layout) {
   if (Pictbox->GetPicture() != nullptr) layout.pictbox.setSize(Pictbox->size());
   if (Pictbuf->GetPicture() != nullptr) layout.pictbuf.setSize(Pictbuf->size());
+  layout_ = layout;
+  if (captions_) {
+    layout = WithCaptions(layout, *captions_);
+    Label1->setFont(captions_->labelFont);
+    Command1->setFont(captions_->buttonFont);
+  }
   PlaceControls(layout, {this, Command1, HScroll1, Pictbox, Pictbuf, Label1});
+}
+
+void Form1::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (!visible || captions_) return;
+  captions_ = FitCaptions(layout_, *Label1, *Command1);
+  Place(layout_);
 }
 
 void Form1::FitToCanvas() {
@@ -140,7 +153,7 @@ void Form1::FitToCanvas() {
   // design as the window was made with it: nothing to lay out again.
   if (follow == Follow::Blocks && Pictbox->size() == Pictbox->UnscaledSize()) return;
   const QScreen* display = screen();
-  Place(FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1, *Command1),
+  Place(FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()),
                      Pictbox->UnscaledSize(), Pictbox->size(), follow));
 }
 

@@ -30,13 +30,13 @@
 #include <QString>
 #include <QWidget>
 
+#include "form1_layout.h"
 #include "form_state.h"
 #include "load_turn.h"
 #include "turn_export.h"
 #include "window_message_box.h"
 
 enum class Follow;
-struct Form1Layout;
 class PictureBox;
 class QAction;
 class QContextMenuEvent;
@@ -102,6 +102,12 @@ class Form1 : public QWidget {
 
   const FormState& State() const { return state_; }
 
+  // Shows the window; the first time, the captions' fonts are fitted once
+  // it is on screen and before it is first painted (form1_layout.h): the
+  // fonts they take are loaded for the first paint anyway, and the window
+  // comes up without waiting for them.
+  void setVisible(bool visible) override;
+
   // One remap of the canvas from the tables as they stand.
   void DoImagePro();
   // The redraw: tables for the slider's current position, remap, repaint.
@@ -137,8 +143,9 @@ class Form1 : public QWidget {
   void mnuExport_Click();
   void mnuAbout_Click();
   void SetUpMenu();
-  // Puts the controls where `layout` says; a picture box that holds a
-  // picture keeps the size it took from it and only moves.
+  // Puts the controls where `layout` says, with the captions once they are
+  // fitted; a picture box that holds a picture keeps the size it took from
+  // it and only moves.
   void Place(Form1Layout layout);
   // Lays the window out around Pictbox as it shows its canvas
   // (FitToPictbox): the shipped canvas moves the other controls only as far
@@ -173,6 +180,10 @@ class Form1 : public QWidget {
 
   const TurnRequest request_;
   FormState state_;
+  // The layout last placed, without the captions, and the captions once
+  // the window has been shown.
+  Form1Layout layout_;
+  std::optional<Form1Captions> captions_;
   // Where the pictures on show came from: what their files need, and the
   // files that are never written.
   TurnOrigin origin_;

@@ -117,8 +117,9 @@ void Form1Test::windowTextsAndSettings() {
 
 // With a font whose smallest size still does not fit beside the button (the
 // default family spaced out, as some machine's font might be), the label
-// keeps its width and grows downward to show every line, and the window's
-// inner area and least size grow with it; the other controls stay.
+// keeps its width and grows downward to show every line once the window is
+// shown and its captions fitted, and the window's inner area and least size
+// grow with it; the other controls stay.
 void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
   if (QApplication::primaryScreen()->logicalDotsPerInchY() != 96.0) QSKIP("the figures are those of 96 dpi");
   const QFont standard = QApplication::font("QLabel");
@@ -126,6 +127,7 @@ void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
   wide.setLetterSpacing(QFont::PercentageSpacing, 250);
   QApplication::setFont(wide, "QLabel");
   Form1 form(QStringLiteral("/nonexistent"));
+  form.show();
   QApplication::setFont(standard, "QLabel");
 
   const QLabel& label = *Parts(form).Label1;
