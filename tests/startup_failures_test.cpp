@@ -117,6 +117,18 @@ void ExpectReport(const StartupRun& run, const QString& report) {
   EXPECT_EQ(Complaints(run.errors), QStringList{"ruota: " + report}) << log;
 }
 
+// Runs `check` on the program started without a SOURCE, with no arguments
+// and with an option alike.
+template <typename Check>
+void ForEachStartWithoutSource(const ScratchInstall& install, Check&& check) {
+  for (const QStringList& arguments : {QStringList{}, QStringList{"--angle", "3"}}) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const StartupRun run = install.Start(arguments);
+    ASSERT_TRUE(run.started) << run.setUpError.toStdString();
+    check(run, run.errors.toStdString());
+  }
+}
+
 struct FailureCase {
   const char* label;
   std::vector<File> files;
@@ -153,11 +165,7 @@ TEST_P(StartupFailure, ReportsTheFileAndEndsWithoutShowingTheWindow) {
   ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (scripts/packages-test.txt)";
   ScratchInstall install(c.files);
   ASSERT_TRUE(install.Ready());
-  for (const QStringList& arguments : {QStringList{}, QStringList{"--angle", "3"}}) {
-    SCOPED_TRACE(arguments.join(' ').toStdString());
-    const StartupRun run = install.Start(arguments);
-    const std::string log = run.errors.toStdString();
-    ASSERT_TRUE(run.started) << run.setUpError.toStdString();
+  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log) {
     const QString head = install.ProgramDir() + "/" + c.report;
     ASSERT_EQ(run.boxes.size(), 1) << log;
     if (c.wholeReport) {
@@ -173,7 +181,7 @@ TEST_P(StartupFailure, ReportsTheFileAndEndsWithoutShowingTheWindow) {
       EXPECT_EQ(TraceLinesNaming(run, "rotate1.Gif").join('\n').toStdString(), "");
     }
     ExpectPicturesNeverWritten(run);
-  }
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, StartupFailure, testing::ValuesIn(FailureCases()),
@@ -241,16 +249,12 @@ TEST(Startup, ShippedCanvasOfAnotherDepthIsRefusedAtTheRedraw) {
   ASSERT_TRUE(deep.save(&buffer, "PNG"));
   ScratchInstall install({{"rotate2.gif", png}, {"rotate1.Gif", Shipped("rotate1.Gif")}});
   ASSERT_TRUE(install.Ready());
-  for (const QStringList& arguments : {QStringList{}, QStringList{"--angle", "3"}}) {
-    SCOPED_TRACE(arguments.join(' ').toStdString());
-    const StartupRun run = install.Start(arguments);
-    const std::string log = run.errors.toStdString();
-    ASSERT_TRUE(run.started) << run.setUpError.toStdString();
+  ForEachStartWithoutSource(install, [](const StartupRun& run, const std::string& log) {
     EXPECT_EQ(run.boxes, QStringList{" 8-bit bitmaps only"}) << log;
     EXPECT_TRUE(run.shown) << log;
     EXPECT_TRUE(run.aliveAfter) << log;
     EXPECT_EQ(Complaints(run.errors), QStringList()) << log;
-  }
+  });
 }
 
 TEST(Startup, WithBothPicturesShowsTheWindowAndRuns) {

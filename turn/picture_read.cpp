@@ -191,6 +191,21 @@ PictureRead StoredGif(const std::vector<uint8_t>& bytes) {
   return Taken(std::move(loaded.picture));
 }
 
+// A picture as stored: a GIF through the program's loader, any other
+// format through Qt's; a palette picture as 8 bits per pixel, and one
+// without a palette refused, or taken as 32 bits for `anyDepth`.
+PictureRead ReadAsStored(const QString& path, bool anyDepth) {
+  std::vector<uint8_t> bytes;
+  if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return Refused(std::move(*failure));
+  if (IsGif(bytes)) return StoredGif(bytes);
+  QImage image;
+  if (std::optional<TurnFailure> failure = ReadStored(bytes, image)) return Refused(std::move(*failure));
+  if (AsIndexed(image)) return Taken(EightBitPicture(image));
+  if (anyDepth) return Taken(TrueColourPicture(image));
+  return Refused(Refusal(Kind::kNoPalette, QStringLiteral("the picture has no palette; a picture turned as stored is a "
+                                                          "palette picture (a GIF, or a PNG or BMP with a palette)")));
+}
+
 }  // namespace
 
 std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize) {
@@ -233,25 +248,6 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   return std::nullopt;
 }
 
-PictureRead ReadStoredIndices(const QString& path) {
-  std::vector<uint8_t> bytes;
-  if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return Refused(std::move(*failure));
-  if (IsGif(bytes)) return StoredGif(bytes);
-  QImage image;
-  if (std::optional<TurnFailure> failure = ReadStored(bytes, image)) return Refused(std::move(*failure));
-  if (!AsIndexed(image)) {
-    return Refused(Refusal(Kind::kNoPalette,
-                           QStringLiteral("the picture has no palette; a picture turned as stored is a palette "
-                                          "picture (a GIF, or a PNG or BMP with a palette)")));
-  }
-  return Taken(EightBitPicture(image));
-}
+PictureRead ReadStoredIndices(const QString& path) { return ReadAsStored(path, false); }
 
-PictureRead ReadCanvas(const QString& path) {
-  std::vector<uint8_t> bytes;
-  if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return Refused(std::move(*failure));
-  if (IsGif(bytes)) return StoredGif(bytes);
-  QImage image;
-  if (std::optional<TurnFailure> failure = ReadStored(bytes, image)) return Refused(std::move(*failure));
-  return Taken(AsIndexed(image) ? EightBitPicture(image) : TrueColourPicture(image));
-}
+PictureRead ReadCanvas(const QString& path) { return ReadAsStored(path, true); }
