@@ -52,6 +52,10 @@ const ParseCase kParseCases[] = {
     {"angle_fraction", {"--angle", "1.5"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '1.5'"},
     {"angle_signed", {"--angle", "+4"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '+4'"},
     {"angle_without_value", {"--angle"}, Mode::UsageError, "option '--angle' needs a value"},
+    {"export_without_value", {"me.png", "--export"}, Mode::UsageError, "option '--export' needs a value"},
+    {"sweep_with_a_value", {"--export", "o.gif", "--sweep=3"}, Mode::UsageError, "option '--sweep' takes no value"},
+    // A value that looks like an option is the value.
+    {"canvas_named_like_an_option", {"--canvas", "--sweep"}, Mode::Window},
     {"sweep_without_export", {"--sweep"}, Mode::UsageError, "--sweep needs --export"},
     {"sweep_with_angle", {"--export", "o.gif", "--sweep", "--angle", "4"}, Mode::UsageError,
      "--sweep and --angle exclude each other"},

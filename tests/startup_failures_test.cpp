@@ -261,21 +261,22 @@ TEST(Startup, WithBothPicturesShowsTheWindowAndRuns) {
   ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (scripts/packages-test.txt)";
   ScratchInstall install({{"rotate2.gif", Shipped("rotate2.gif")}, {"rotate1.Gif", Shipped("rotate1.Gif")}});
   ASSERT_TRUE(install.Ready());
-  const StartupRun run = install.Start();
-  const std::string log = run.errors.toStdString();
-  ASSERT_TRUE(run.started) << run.setUpError.toStdString();
-  EXPECT_TRUE(run.shown) << log;
-  EXPECT_TRUE(run.aliveAfter) << log;
-  EXPECT_EQ(run.boxes, QStringList()) << log;
-  // Both pictures come from the program's directory, canvas first.
-  const QStringList canvas = TraceLinesNaming(run, "rotate2.gif");
-  const QStringList source = TraceLinesNaming(run, "rotate1.Gif");
-  ASSERT_FALSE(canvas.isEmpty());
-  ASSERT_FALSE(source.isEmpty());
-  EXPECT_TRUE(canvas.first().contains("/program/rotate2.gif")) << canvas.first().toStdString();
-  EXPECT_TRUE(source.first().contains("/program/rotate1.Gif")) << source.first().toStdString();
-  EXPECT_LT(run.trace.indexOf(canvas.first()), run.trace.indexOf(source.first()));
-  ExpectPicturesNeverWritten(run);
+  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log) {
+    EXPECT_TRUE(run.shown) << log;
+    EXPECT_TRUE(run.aliveAfter) << log;
+    EXPECT_EQ(run.boxes, QStringList()) << log;
+    // Whatever the options, without a SOURCE the title is the program's.
+    EXPECT_EQ(run.title, QStringLiteral("Ruota")) << log;
+    // Both pictures come from the program's directory, canvas first.
+    const QStringList canvas = TraceLinesNaming(run, "rotate2.gif");
+    const QStringList source = TraceLinesNaming(run, "rotate1.Gif");
+    ASSERT_FALSE(canvas.isEmpty());
+    ASSERT_FALSE(source.isEmpty());
+    EXPECT_TRUE(canvas.first().contains("/program/rotate2.gif")) << canvas.first().toStdString();
+    EXPECT_TRUE(source.first().contains("/program/rotate1.Gif")) << source.first().toStdString();
+    EXPECT_LT(run.trace.indexOf(canvas.first()), run.trace.indexOf(source.first()));
+    ExpectPicturesNeverWritten(run);
+  });
 }
 
 }  // namespace

@@ -28,7 +28,7 @@ struct TurnFailure {
 
   Kind kind = Kind::kCannotRead;
   QString path;    // absolute; empty while the failure has not reached the file's name
-  QString reason;  // without the path, first letter lower case
+  QString reason;  // without the path
 
   // "<path>: <reason>", or the reason alone without a path.
   QString Message() const;

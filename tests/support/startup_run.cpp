@@ -28,17 +28,23 @@ XvfbServer* Server(QString* error) {
 struct Seen {
   QStringList boxes;
   bool shown = false;
+  QString title;
 };
 
 Seen Read(const QString& log) {
   static const QRegularExpression box(
       QStringLiteral(R"re(name="(.*)" role=StaticText obj=QLabel\(0x[0-9a-f]+, name = "qt_msgbox_label"\))re"));
+  // The window's accessible name is its title.
+  static const QRegularExpression window(QStringLiteral(R"re(name="(.*)" role=\w+ .*obj=Form1\()re"));
   Seen seen;
   for (const QString& line : log.split('\n')) {
     if (!line.contains(QStringLiteral("qt.accessibility.cache: insert"))) continue;
     const QRegularExpressionMatch match = box.match(line);
     if (match.hasMatch()) seen.boxes << match.captured(1);
-    if (line.contains(QStringLiteral("obj=Form1(")) && !line.contains(QStringLiteral("invisible"))) seen.shown = true;
+    if (line.contains(QStringLiteral("obj=Form1(")) && !line.contains(QStringLiteral("invisible"))) {
+      seen.shown = true;
+      seen.title = window.match(line).captured(1);
+    }
   }
   return seen;
 }
@@ -129,6 +135,7 @@ StartupRun RunStartup(const QString& program, const StartupOptions& options) {
   const Seen seen = Read(run.errors);
   run.boxes = seen.boxes;
   run.shown = run.shown || seen.shown;
+  run.title = seen.title;
   QFile trace(tracePath);
   if (trace.open(QIODevice::ReadOnly)) run.trace = QString::fromLocal8Bit(trace.readAll()).split('\n');
   return run;

@@ -16,6 +16,7 @@ struct StartupRun {
   bool crashed = false;
   int exitCode = -1;      // when it exited
   bool shown = false;     // the window came on screen
+  QString title;          // its title then
   bool aliveAfter = false;  // and was still running a while later, when it was ended
   QStringList boxes;      // the message boxes' texts, in the order they came
   QString errors;         // everything on standard error
