@@ -3,24 +3,22 @@
 // every angle the tables give, for every shape of source and canvas, and for
 // tables of any content, since the remap trusts nothing about them.
 //
-// Both draw into fenced buffers: the canvas picture lies inside a larger
-// buffer of the test's own, with guard bytes before and after its memory,
-// checked after every frame, so that a stray write fails at the frame that
-// made it, in any build (and under ASan past the guards too).
+// Both draw into fenced canvases (tests/support): the canvas picture lies
+// inside a larger buffer of the test's own, with guard bytes before and
+// after its memory, checked after every frame.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 #include <optional>
 #include <random>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "angle_tables.h"
+#include "fenced_canvas.h"
 #include "form_state.h"
 #include "message_box.h"
 #include "offset_tables.h"
@@ -33,45 +31,6 @@ namespace {
 class NoMessages : public MessageBox {
  public:
   void Show(std::string_view text, MessageStyle) override { ADD_FAILURE() << "unexpected message:" << text; }
-};
-
-// Memory for one canvas with guard bytes on both sides: at least two of its
-// rows, so that a write one row off lands in a guard too.
-class Fenced {
- public:
-  explicit Fenced(int32_t stride, int32_t rows)
-      : fence_(std::max<size_t>(4096, 2 * static_cast<size_t>(stride))),
-        bytes_(static_cast<size_t>(int64_t{stride} * rows)),
-        memory_(fence_ + bytes_ + fence_, kGuard),
-        stride_(stride) {}
-
-  std::span<uint8_t> Canvas() { return {memory_.data() + fence_, bytes_}; }
-
-  // Where the first guard byte was overwritten, or nothing.
-  std::optional<std::string> Breach() const {
-    for (size_t n = 0; n < fence_; ++n) {
-      if (memory_[fence_ - 1 - n] != kGuard) return "the guard byte " + std::to_string(n + 1) + " before the canvas";
-      if (memory_[fence_ + bytes_ + n] != kGuard) return "the guard byte " + std::to_string(n) + " past its end";
-    }
-    return std::nullopt;
-  }
-
-  // Where two canvases first differ, "(column, row): a, not b", or nothing.
-  std::optional<std::string> FirstDifference(const Fenced& expected) const {
-    const uint8_t* a = memory_.data() + fence_;
-    const uint8_t* b = expected.memory_.data() + expected.fence_;
-    if (std::memcmp(a, b, bytes_) == 0) return std::nullopt;
-    const size_t n = static_cast<size_t>(std::mismatch(a, a + bytes_, b).first - a);
-    return "(" + std::to_string(n % stride_) + ", " + std::to_string(n / stride_) + "): " + std::to_string(a[n]) +
-           ", not " + std::to_string(b[n]);
-  }
-
- private:
-  static constexpr uint8_t kGuard = 0xA5;
-  size_t fence_;
-  size_t bytes_;
-  std::vector<uint8_t> memory_;
-  size_t stride_;
 };
 
 enum class Content { Disc, Random };
@@ -230,8 +189,8 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
   auto source = Picture::Create(c.sourceWidth, c.sourceHeight, c.sourceBits);
   const std::optional<int32_t> stride = Picture::RowStride(c.canvasWidth, c.canvasHeight, 8);
   ASSERT_TRUE(source && stride);
-  Fenced actual(*stride, c.canvasHeight);
-  Fenced expected(*stride, c.canvasHeight);
+  FencedCanvas actual(*stride, c.canvasHeight);
+  FencedCanvas expected(*stride, c.canvasHeight);
   auto canvas = Picture::CreateIn(actual.Canvas(), c.canvasWidth, c.canvasHeight, 8);
   ASSERT_TRUE(canvas);
 
