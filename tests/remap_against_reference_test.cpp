@@ -3,7 +3,7 @@
 // every angle the tables give, for every shape of source and canvas, and for
 // tables of any content, since the remap trusts nothing about them.
 //
-// Both draw into fenced canvases (tests/support): the canvas picture lies
+// Both draw into fenced canvases (tests/support): each canvas picture lies
 // inside a larger buffer of the test's own, with guard bytes before and
 // after its memory, checked after every frame.
 
@@ -12,7 +12,6 @@
 #include <algorithm>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -23,6 +22,7 @@
 #include "message_box.h"
 #include "offset_tables.h"
 #include "picture.h"
+#include "random_pictures.h"
 #include "reference_remap.h"
 #include "remap.h"
 
@@ -137,23 +137,6 @@ const Case kCases[] = {
                  {16300, 16400}, {16300, 16400}),
 };
 
-// The same numbers from the same name on every run and every machine.
-uint32_t SeedOf(const char* name) {
-  uint32_t hash = 2166136261u;
-  for (const char* c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
-  return hash;
-}
-
-void FillRandom(Picture& picture, double background, std::mt19937& random) {
-  std::bernoulli_distribution isBackground(background);
-  std::uniform_int_distribution<int> foreground(2, 255);
-  std::uniform_int_distribution<int> zeroOrOne(0, 1);
-  uint8_t* bytes = picture.Bits();
-  for (int64_t n = 0; n < picture.ByteCount(); ++n) {
-    bytes[n] = static_cast<uint8_t>(isBackground(random) ? zeroOrOne(random) : foreground(random));
-  }
-}
-
 void FillDisc(Picture& picture) {
   const int64_t centreX = picture.Width() / 2;
   const int64_t centreY = picture.Height() / 2;
@@ -187,12 +170,10 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
   const Case& c = GetParam();
   std::mt19937 random(SeedOf(c.name));
   auto source = Picture::Create(c.sourceWidth, c.sourceHeight, c.sourceBits);
-  const std::optional<int32_t> stride = Picture::RowStride(c.canvasWidth, c.canvasHeight, 8);
-  ASSERT_TRUE(source && stride);
-  FencedCanvas actual(*stride, c.canvasHeight);
-  FencedCanvas expected(*stride, c.canvasHeight);
-  auto canvas = Picture::CreateIn(actual.Canvas(), c.canvasWidth, c.canvasHeight, 8);
-  ASSERT_TRUE(canvas);
+  ASSERT_TRUE(source);
+  FencedFrames frames(c.canvasWidth, c.canvasHeight);
+  Picture& canvas = frames.Actual();
+  Picture& expected = frames.Expected();
 
   auto state = std::make_unique<FormState>();
   FillAngleTables(*state);
@@ -201,8 +182,8 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
   } else {
     FillRandom(*source, c.background, random);  // padding bytes too
   }
-  const int frames = c.tables == Tables::Turned ? (kTableSize - 1) / c.angleStep + 1 : c.frames;
-  for (int frame = 0; frame < frames; ++frame) {
+  const int count = c.tables == Tables::Turned ? (kTableSize - 1) / c.angleStep + 1 : c.frames;
+  for (int frame = 0; frame < count; ++frame) {
     if (c.tables == Tables::Turned) {
       ComputeOffsetTables(*state, static_cast<float>(c.sourceWidth), static_cast<float>(c.sourceHeight),
                           static_cast<int16_t>(frame * c.angleStep));
@@ -212,19 +193,16 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
     }
     const std::vector<uint8_t> sourceBefore(source->Bits(), source->Bits() + source->ByteCount());
     // Both start from the same leftovers of an earlier frame.
-    std::fill(actual.Canvas().begin(), actual.Canvas().end(), static_cast<uint8_t>(0x80 | frame));
-    std::fill(expected.Canvas().begin(), expected.Canvas().end(), static_cast<uint8_t>(0x80 | frame));
+    frames.Smudge(static_cast<uint8_t>(0x80 | frame));
 
     NoMessages messages;
-    DoImagePro(*state, canvas->Handle(), source->Handle(), messages);
-    ReferenceRemap(*state, expected.Canvas().data(), *stride, c.canvasHeight, source->Bits(), source->Stride(),
+    DoImagePro(*state, canvas.Handle(), source->Handle(), messages);
+    ReferenceRemap(*state, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
                    source->Height());
 
     const std::string at = "frame " + std::to_string(frame) +
                            (c.tables == Tables::Turned ? ", angle index " + std::to_string(frame * c.angleStep) : "");
-    if (const auto breach = actual.Breach()) FAIL() << at << ": the remap wrote " << *breach;
-    if (const auto breach = expected.Breach()) FAIL() << at << ": the reference wrote " << *breach;
-    if (const auto difference = actual.FirstDifference(expected)) FAIL() << at << ": canvas " << *difference;
+    if (const auto fault = frames.Fault()) FAIL() << at << ": " << *fault;
     ASSERT_TRUE(std::equal(sourceBefore.begin(), sourceBefore.end(), source->Bits()))
         << at << ": the source was written";
   }

@@ -10,7 +10,6 @@
 #include <cmath>
 #include <cstdint>
 #include <memory>
-#include <optional>
 #include <random>
 #include <string>
 #include <vector>
@@ -21,6 +20,7 @@
 #include "message_box.h"
 #include "offset_tables.h"
 #include "picture.h"
+#include "random_pictures.h"
 #include "reference_remap.h"
 #include "remap.h"
 #include "turn_geometry.h"
@@ -32,25 +32,6 @@ class NoMessages : public MessageBox {
  public:
   void Show(std::string_view text, MessageStyle) override { ADD_FAILURE() << "unexpected message:" << text; }
 };
-
-// The same numbers from the same name on every run and every machine.
-uint32_t SeedOf(const std::string& name) {
-  uint32_t hash = 2166136261u;
-  for (const char c : name) hash = (hash ^ static_cast<uint8_t>(c)) * 16777619u;
-  return hash;
-}
-
-// Every byte, padding included: background (0 or 1) with the given share,
-// else 2..255.
-void FillRandom(Picture& picture, double background, std::mt19937& random) {
-  std::bernoulli_distribution isBackground(background);
-  std::uniform_int_distribution<int> foreground(2, 255);
-  std::uniform_int_distribution<int> zeroOrOne(0, 1);
-  uint8_t* bytes = picture.Bits();
-  for (int64_t n = 0; n < picture.ByteCount(); ++n) {
-    bytes[n] = static_cast<uint8_t>(isBackground(random) ? zeroOrOne(random) : foreground(random));
-  }
-}
 
 std::unique_ptr<FormState> AngleTables() {
   auto state = std::make_unique<FormState>();
@@ -143,16 +124,12 @@ TEST_P(WideRemapFrames, DrawWhatTheirMeasureDraws) {
   const RemapCase& c = GetParam();
   std::mt19937 random(SeedOf(c.name));
   auto source = Picture::Create(c.source.width, c.source.height, 8);
-  const int32_t canvasSide = c.canvas.width == 0 ? FitWideTurn(c.source.width, c.source.height).canvasSide : 0;
-  const Size canvasSize = c.canvas.width == 0 ? Size{canvasSide, canvasSide} : c.canvas;
-  const std::optional<int32_t> stride = Picture::RowStride(canvasSize.width, canvasSize.height, 8);
-  ASSERT_TRUE(source && stride);
-  FencedCanvas actual(*stride, canvasSize.height);
-  FencedCanvas expected(*stride, canvasSize.height);
-  auto canvas = Picture::CreateIn(actual.Canvas(), canvasSize.width, canvasSize.height, 8);
-  auto measure = Picture::CreateIn(expected.Canvas(), canvasSize.width, canvasSize.height, 8);
-  ASSERT_TRUE(canvas && measure);
+  ASSERT_TRUE(source);
   FillRandom(*source, c.background, random);
+  const int32_t madeSide = FitWideTurn(c.source.width, c.source.height).canvasSide;
+  FencedFrames frames(c.canvas.width == 0 ? madeSide : c.canvas.width, c.canvas.width == 0 ? madeSide : c.canvas.height);
+  Picture& canvas = frames.Actual();
+  Picture& expected = frames.Expected();
 
   auto narrow = AngleTables();
   WideTables wide;
@@ -160,22 +137,18 @@ TEST_P(WideRemapFrames, DrawWhatTheirMeasureDraws) {
   NoMessages messages;
   for (int angle = 0; angle < kTableSize; angle += c.angleStep) {
     // Both start from the same leftovers of an earlier frame.
-    std::fill(actual.Canvas().begin(), actual.Canvas().end(), static_cast<uint8_t>(0x80 | angle));
-    std::fill(expected.Canvas().begin(), expected.Canvas().end(), static_cast<uint8_t>(0x80 | angle));
+    frames.Smudge(static_cast<uint8_t>(0x80 | angle));
     ComputeWideTables(wide, *narrow, static_cast<int16_t>(angle));
-    WideRemap(wide, canvas->Handle(), source->Handle(), messages);
+    WideRemap(wide, canvas.Handle(), source->Handle(), messages);
     if (c.against == Against::Tables256) {
       ComputeOffsetTables(*narrow, static_cast<float>(c.source.width), static_cast<float>(c.source.height),
                           static_cast<int16_t>(angle));
-      DoImagePro(*narrow, measure->Handle(), source->Handle(), messages);
+      DoImagePro(*narrow, expected.Handle(), source->Handle(), messages);
     } else {
-      ReferenceWideRemap(wide, expected.Canvas().data(), *stride, canvasSize.height, source->Bits(),
+      ReferenceWideRemap(wide, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(),
                          source->Stride(), source->Height());
     }
-    const std::string at = "angle index " + std::to_string(angle);
-    if (const auto breach = actual.Breach()) FAIL() << at << ": the wide remap wrote " << *breach;
-    if (const auto breach = expected.Breach()) FAIL() << at << ": its measure wrote " << *breach;
-    if (const auto difference = actual.FirstDifference(expected)) FAIL() << at << ": canvas " << *difference;
+    if (const auto fault = frames.Fault()) FAIL() << "angle index " << angle << ": " << *fault;
   }
 }
 
@@ -232,12 +205,8 @@ TEST_P(WideRemapOfAnyTables, DrawsWhatTheWideReferenceDraws) {
   const RandomTablesCase& c = GetParam();
   std::mt19937 random(SeedOf(c.name));
   auto source = Picture::Create(c.source.width, c.source.height, 8);
-  const std::optional<int32_t> stride = Picture::RowStride(c.canvas.width, c.canvas.height, 8);
-  ASSERT_TRUE(source && stride);
-  FencedCanvas actual(*stride, c.canvas.height);
-  FencedCanvas expected(*stride, c.canvas.height);
-  auto canvas = Picture::CreateIn(actual.Canvas(), c.canvas.width, c.canvas.height, 8);
-  ASSERT_TRUE(canvas);
+  ASSERT_TRUE(source);
+  FencedFrames frames(c.canvas.width, c.canvas.height);
   WideTables tables;
   tables.SizeFor(source->Width(), source->Height(), source->Stride());
   const auto draw = [&random](Span span) { return std::uniform_int_distribution<int32_t>(span.low, span.high)(random); };
@@ -246,12 +215,12 @@ TEST_P(WideRemapOfAnyTables, DrawsWhatTheWideReferenceDraws) {
     FillRandom(*source, 0.3, random);
     for (size_t n = 0; n < tables.ColX.size(); ++n) tables.ColX[n] = draw(c.colX), tables.ColY[n] = draw(c.colY);
     for (size_t n = 0; n < tables.RowX.size(); ++n) tables.RowX[n] = draw(c.rowX), tables.RowY[n] = -draw(c.minusRowY);
-    WideRemap(tables, canvas->Handle(), source->Handle(), messages);
-    ReferenceWideRemap(tables, expected.Canvas().data(), *stride, c.canvas.height, source->Bits(), source->Stride(),
+    frames.Smudge(static_cast<uint8_t>(0x80 | frame));
+    WideRemap(tables, frames.Actual().Handle(), source->Handle(), messages);
+    Picture& expected = frames.Expected();
+    ReferenceWideRemap(tables, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
                        source->Height());
-    const std::string at = "frame " + std::to_string(frame);
-    if (const auto breach = actual.Breach()) FAIL() << at << ": the wide remap wrote " << *breach;
-    if (const auto difference = actual.FirstDifference(expected)) FAIL() << at << ": canvas " << *difference;
+    if (const auto fault = frames.Fault()) FAIL() << "frame " << frame << ": " << *fault;
   }
 }
 
@@ -283,17 +252,15 @@ TEST(WideTurn, TablesForASmallerSourceDrawItOnlyInPart) {
   auto source = Picture::Create(50, 40, 8);
   std::mt19937 random(SeedOf("smaller"));
   FillRandom(*source, 0.2, random);
-  const std::optional<int32_t> stride = Picture::RowStride(90, 90, 8);
-  FencedCanvas actual(*stride, 90);
-  FencedCanvas expected(*stride, 90);
-  auto canvas = Picture::CreateIn(actual.Canvas(), 90, 90, 8);
+  FencedFrames frames(90, 90);
+  Picture& expected = frames.Expected();
   NoMessages messages;
   for (int angle = 0; angle < kTableSize; angle += 5) {
     ComputeWideTables(tables, *angles, static_cast<int16_t>(angle));
-    WideRemap(tables, canvas->Handle(), source->Handle(), messages);
-    ReferenceWideRemap(tables, expected.Canvas().data(), *stride, 90, source->Bits(), source->Stride(), 40);
-    ASSERT_FALSE(actual.Breach()) << angle;
-    ASSERT_FALSE(actual.FirstDifference(expected)) << angle << ": " << *actual.FirstDifference(expected);
+    WideRemap(tables, frames.Actual().Handle(), source->Handle(), messages);
+    ReferenceWideRemap(tables, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
+                       source->Height());
+    if (const auto fault = frames.Fault()) FAIL() << "angle index " << angle << ": " << *fault;
   }
 }
 

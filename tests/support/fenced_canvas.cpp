@@ -26,3 +26,27 @@ std::optional<std::string> FencedCanvas::FirstDifference(const FencedCanvas& exp
   return "(" + std::to_string(n % stride_) + ", " + std::to_string(n / stride_) + "): " + std::to_string(a[n]) +
          ", not " + std::to_string(b[n]);
 }
+
+namespace {
+
+int32_t StrideOf(int32_t width, int32_t height) { return Picture::RowStride(width, height, 8).value_or(0); }
+
+}  // namespace
+
+FencedFrames::FencedFrames(int32_t width, int32_t height)
+    : actual_(StrideOf(width, height), height),
+      expected_(StrideOf(width, height), height),
+      actualPicture_(Picture::CreateIn(actual_.Canvas(), width, height, 8)),
+      expectedPicture_(Picture::CreateIn(expected_.Canvas(), width, height, 8)) {}
+
+void FencedFrames::Smudge(uint8_t value) {
+  std::fill(actual_.Canvas().begin(), actual_.Canvas().end(), value);
+  std::fill(expected_.Canvas().begin(), expected_.Canvas().end(), value);
+}
+
+std::optional<std::string> FencedFrames::Fault() const {
+  if (const auto breach = actual_.Breach()) return "the remap wrote " + *breach;
+  if (const auto breach = expected_.Breach()) return "its measure wrote " + *breach;
+  if (const auto difference = actual_.FirstDifference(expected_)) return "canvas " + *difference;
+  return std::nullopt;
+}

@@ -6,10 +6,13 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <span>
 #include <string>
 #include <vector>
+
+#include "picture.h"
 
 class FencedCanvas {
  public:
@@ -29,4 +32,29 @@ class FencedCanvas {
   std::size_t bytes_;
   std::vector<uint8_t> memory_;
   std::size_t stride_;
+};
+
+// The same 8-bit canvas twice, each a picture in fenced memory of its own:
+// one for the remap under test, one for its measure.
+class FencedFrames {
+ public:
+  // For a size that Picture::Create takes.
+  FencedFrames(int32_t width, int32_t height);
+
+  Picture& Actual() { return *actualPicture_; }
+  Picture& Expected() { return *expectedPicture_; }
+
+  // Both canvases hold `value` everywhere, the leftovers of an earlier frame.
+  void Smudge(uint8_t value);
+
+  // The first fault of the frame, or nothing: a write past the actual
+  // canvas, then past the expected one, then the first byte where the two
+  // differ.
+  std::optional<std::string> Fault() const;
+
+ private:
+  FencedCanvas actual_;
+  FencedCanvas expected_;
+  std::unique_ptr<Picture> actualPicture_;
+  std::unique_ptr<Picture> expectedPicture_;
 };
