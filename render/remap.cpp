@@ -22,7 +22,11 @@
 // - A write outside the canvas is never made: blocks of rows are stored
 //   without a test only when the range of their rows' shares keeps every
 //   write inside; any other block tests each write. Canvas positions stay
-//   indices until a write is known to land inside.
+//   indices until a write is known to land inside: a pointer is formed only
+//   for the target of the first row of a column inside as a whole, or of a
+//   block inside, and the other rows' targets lie at offsets from it (the
+//   offsets kept per frame, so that a store is one address of a base and an
+//   offset, with no sum formed for it).
 // - The strip reads the source in blocks of 16 bytes only where they lie
 //   inside its memory; bytes past a short strip's columns are never used.
 // - Every SSE2 path has a plain one beside it (instruction_set.h) that does
