@@ -84,8 +84,10 @@ class Strip {
 
   Strip(uint8_t* bytes, int32_t blocks) : bytes_(bytes), pitch_(ColumnPitch(blocks)) {}
 
-  // The eight bytes of column c, rows 8b to 8b + 7.
+  // The eight bytes of column c, rows 8b to 8b + 7; those of rows 8b + 8
+  // to 8b + 15 lie kBlockStep bytes further.
   const uint8_t* Block(int32_t b, int32_t c) const { return BlockAt(b, c); }
+  static constexpr ptrdiff_t kBlockStep = kLayout.columnMajor ? kBlockRows : ptrdiff_t{kColumns} * kBlockRows;
 
   // `count` columns from `first` of a source with `rows` rows of `stride` bytes.
   void Fill(const uint8_t* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
@@ -94,7 +96,9 @@ class Strip {
     const ptrdiff_t bytes = ptrdiff_t{rows} * stride;
     for (int32_t j0 = 0; j0 < rows; j0 += kBlockRows) {
       const ptrdiff_t blockStart = ptrdiff_t{j0} * stride;
-      for (int32_t c0 = 0; c0 < count; c0 += kStripColumns) {
+      for (int32_t g = 0; g < kLayout.groups; ++g) {
+        const int32_t c0 = g * kStripColumns;
+        if (c0 >= count) break;
         const ptrdiff_t from = blockStart + first + c0;
         if (j0 + kBlockRows <= rows && from + ptrdiff_t{kBlockRows - 1} * stride + kStripColumns <= bytes) {
           // Eight whole rows straight from the picture, sixteen bytes a
@@ -120,6 +124,9 @@ class Strip {
     const ptrdiff_t block = kLayout.columnMajor ? ptrdiff_t{c} * pitch_ + b : ptrdiff_t{b} * kColumns + c;
     return bytes_ + block * kBlockRows;
   }
+
+  // Bytes from a block of one column to the same block of the next.
+  ptrdiff_t ColumnStep() const { return kLayout.columnMajor ? ptrdiff_t{pitch_} * kBlockRows : kBlockRows; }
 
   // `count` bytes, 1 to 16, by at most two fixed-size copies that may
   // overlap: no call into the library for every short row.
@@ -150,10 +157,13 @@ class Strip {
     for (int32_t k = 0; k < kBlockRows; ++k) {
       r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
     }
+    // Block b of column c0 + c lies at first + c * step.
+    uint8_t* const first = BlockAt(b, c0);
+    const ptrdiff_t step = ColumnStep();
     TransposeHalf(_mm_unpacklo_epi8(r[0], r[1]), _mm_unpacklo_epi8(r[2], r[3]), _mm_unpacklo_epi8(r[4], r[5]),
-                  _mm_unpacklo_epi8(r[6], r[7]), c0, b);
+                  _mm_unpacklo_epi8(r[6], r[7]), first, step);
     TransposeHalf(_mm_unpackhi_epi8(r[0], r[1]), _mm_unpackhi_epi8(r[2], r[3]), _mm_unpackhi_epi8(r[4], r[5]),
-                  _mm_unpackhi_epi8(r[6], r[7]), c0 + kTransposeColumns, b);
+                  _mm_unpackhi_epi8(r[6], r[7]), first + kTransposeColumns * step, step);
 #else
     for (int32_t c = 0; c < kStripColumns; ++c) {
       uint8_t* const to = BlockAt(b, c0 + c);
@@ -167,22 +177,23 @@ class Strip {
   // columns c0 .. c0 + 7: rows 0..7 of column c0 + c end up as bytes
   // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2], the blocks of two neighbouring
   // columns.
-  void TransposeHalf(__m128i p0, __m128i p1, __m128i p2, __m128i p3, int32_t c0, int32_t b) {
+  // The blocks of the eight columns go to first, first + step, ...
+  static void TransposeHalf(__m128i p0, __m128i p1, __m128i p2, __m128i p3, uint8_t* first, ptrdiff_t step) {
     const __m128i q0 = _mm_unpacklo_epi16(p0, p1), q1 = _mm_unpackhi_epi16(p0, p1);
     const __m128i q2 = _mm_unpacklo_epi16(p2, p3), q3 = _mm_unpackhi_epi16(p2, p3);
-    StoreTwoColumns(b, c0 + 0, _mm_unpacklo_epi32(q0, q2));
-    StoreTwoColumns(b, c0 + 2, _mm_unpackhi_epi32(q0, q2));
-    StoreTwoColumns(b, c0 + 4, _mm_unpacklo_epi32(q1, q3));
-    StoreTwoColumns(b, c0 + 6, _mm_unpackhi_epi32(q1, q3));
+    StoreTwoColumns(first, step, _mm_unpacklo_epi32(q0, q2));
+    StoreTwoColumns(first + 2 * step, step, _mm_unpackhi_epi32(q0, q2));
+    StoreTwoColumns(first + 4 * step, step, _mm_unpacklo_epi32(q1, q3));
+    StoreTwoColumns(first + 6 * step, step, _mm_unpackhi_epi32(q1, q3));
   }
 
-  // Block b of columns c and c + 1, the low and the high eight bytes.
-  void StoreTwoColumns(int32_t b, int32_t c, __m128i blocks) {
+  // The blocks of two neighbouring columns, the low and the high eight bytes.
+  static void StoreTwoColumns(uint8_t* first, ptrdiff_t step, __m128i blocks) {
     if (kLayout.columnMajor) {
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(BlockAt(b, c)), blocks);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(BlockAt(b, c + 1)), _mm_unpackhi_epi64(blocks, blocks));
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(first), blocks);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(first + step), _mm_unpackhi_epi64(blocks, blocks));
     } else {
-      _mm_store_si128(reinterpret_cast<__m128i*>(BlockAt(b, c)), blocks);
+      _mm_store_si128(reinterpret_cast<__m128i*>(first), blocks);
     }
   }
 #endif
@@ -330,10 +341,13 @@ class Walk {
     // otherwise, where a block lies inside, the target of its first row is
     // one, and those of its rows lie at their offsets from that.
     uint8_t* const columnFirst = kColumnInside ? canvas + (columnIndex + rowBlocks[0].first) : nullptr;
-    const int64_t* offsets = fromFirstRow_;
+    const int64_t* const rowOffsets = fromFirstRow_;
+    const uint8_t* const column = strip_.Block(0, c);
     const int32_t blocks = blocks_;
-    for (int32_t b = 0; b < blocks; ++b, offsets += kBlockRows) {
-      const uint8_t* const bytes = strip_.Block(b, c);
+    for (int32_t b = 0; b < blocks; ++b) {
+      // Both from b alone, so that one count steps through both.
+      const int64_t* const offsets = rowOffsets + ptrdiff_t{b} * kBlockRows;
+      const uint8_t* const bytes = column + ptrdiff_t{b} * Strip<kLayout>::kBlockStep;
       const unsigned background = BackgroundRows(bytes);
       if (background == kAllBackground) continue;
       if (kColumnInside || Inside(columnX, columnY, rowBlocks[b].range)) {
