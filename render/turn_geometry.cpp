@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "form_state.h"
 
@@ -12,22 +13,45 @@ double HalfDiagonal(int width, int height) { return std::hypot(static_cast<doubl
 // At rest, a side whose last index is an odd multiple of 3 folds two lines.
 bool FoldsAtRest(int side) { return (side - 1) % 6 == 3; }
 
-// A row of `side` 8-bit pixels, padded to 4 bytes, takes an odd number of
-// 4-byte words.
-bool OddWords(int side) { return ((side + 3) / 4) % 2 == 1; }
-
-int SourceSide(int width, int height, bool wide) {
+int SourceSide(int width, int height) {
   const double r = HalfDiagonal(width, height);
   const int last = static_cast<int>(std::ceil(1.5 * (r + 1.0)));
   int side = std::max({width, height, last + 1});
-  while (FoldsAtRest(side) || (wide && !OddWords(side))) ++side;
+  while (FoldsAtRest(side)) ++side;
   return side;
+}
+
+// The most of `rows` canvas rows, `stride` bytes apart, whose bytes in one
+// column lie in lines of the same set of a cache with `sets` sets of 64-byte
+// lines.
+int LinesPerSet(int stride, int rows, int sets) {
+  std::vector<int> lines(static_cast<size_t>(sets), 0);
+  int most = 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto set = static_cast<size_t>((int64_t{row} * stride / 64) % sets);
+    most = std::max(most, ++lines[set]);
+  }
+  return most;
+}
+
+// Whether the lines a column of the source, turned on its side, writes down
+// a canvas of this side spread over the sets of a first-level cache (64
+// sets) and of a second-level one (2048): never more to a set than 8 (the
+// ways of the smaller such caches) or than an even share and one.
+bool SpreadsOverTheCaches(int side, int rows) {
+  const int stride = (side + 3) / 4 * 4;
+  for (const int sets : {64, 2048}) {
+    if (LinesPerSet(stride, rows, sets) > std::max(8, (rows + sets - 1) / sets + 1)) return false;
+  }
+  return true;
 }
 
 int CanvasSide(int sourceSide, int width, int height, bool wide) {
   const double centre = (sourceSide - 1) / 1.5;
   int side = static_cast<int>(std::ceil(centre + HalfDiagonal(width, height) + 3.0));
-  while (wide && !OddWords(side)) ++side;
+  // Less than one side further on average, and at most 44 for the pictures
+  // of up to 4096 pixels a side; past 64 the side is taken as it stands.
+  for (int tries = 0; wide && tries < 64 && !SpreadsOverTheCaches(side, sourceSide); ++tries) ++side;
   return side;
 }
 
@@ -36,7 +60,7 @@ int CanvasSide(int sourceSide, int width, int height, bool wide) {
 TurnGeometry FitTurn(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  TurnGeometry fit{width, height, SourceSide(width, height, false), 0};
+  TurnGeometry fit{width, height, SourceSide(width, height), 0};
   if (fit.sourceSide > kTableSize) {
     // The longer side from the largest that may fit down; the shorter one
     // keeps the aspect, rounded, and at least 1.
@@ -47,7 +71,7 @@ TurnGeometry FitTurn(int width, int height) {
       const int other = std::max(1, static_cast<int>(std::lround(static_cast<double>(shorter) * side / longer)));
       fit.width = wide ? side : other;
       fit.height = wide ? other : side;
-      fit.sourceSide = SourceSide(fit.width, fit.height, false);
+      fit.sourceSide = SourceSide(fit.width, fit.height);
       if (fit.sourceSide <= kTableSize) break;
     }
   }
@@ -58,6 +82,6 @@ TurnGeometry FitTurn(int width, int height) {
 TurnGeometry FitWideTurn(int width, int height) {
   width = std::max(width, 1);
   height = std::max(height, 1);
-  const int sourceSide = SourceSide(width, height, true);
+  const int sourceSide = SourceSide(width, height);
   return {width, height, sourceSide, CanvasSide(sourceSide, width, height, true)};
 }

@@ -40,10 +40,10 @@ TurnGeometry FitTurn(int width, int height);
 
 // For a picture of at least 1 x 1 pixels at the size given, turned by the
 // wide turn (wide_tables.h), which has no limit of its own: the picture is
-// never scaled. The sides are also chosen so that a row of the source and of
-// the canvas takes an odd number of 4-byte words: a line of a large picture
-// turned on its side then runs down the canvas through every cache set in
-// turn, not through the few that rows a power of two apart share, and the
-// same for the source's rows read a strip at a time. That makes either side
-// at most a few pixels larger than the turn needs.
+// never scaled. The canvas's side is also chosen so that a column of the
+// source turned on its side, which writes one canvas row after the other,
+// spreads its lines over the sets of the caches: rows 3072 bytes apart, say,
+// share 128 of a 2048-set cache's sets, and every write would go past it.
+// That makes the canvas a few pixels larger than the turn needs, seldom
+// more (44 at most for a picture of up to 4096 pixels a side).
 TurnGeometry FitWideTurn(int width, int height);

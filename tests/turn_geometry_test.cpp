@@ -101,10 +101,10 @@ TEST_P(FitTurnSizes, NoPixelIsCutAtAnyAngle) {
   ASSERT_GE(fit.sourceSide, std::max(fit.width, fit.height));
   EXPECT_NE((fit.sourceSide - 1) % 6, 3) << "a side that folds at rest";
   // Not larger than the turn needs: from the top-left corner to the turn's
-  // centre, then the picture's half diagonal and a few pixels (a few more
-  // for the wide turn, whose rows take an odd number of words).
+  // centre, then the picture's half diagonal and a few pixels (more for the
+  // wide turn, whose canvas rows spread over the caches' sets).
   const double halfDiagonal = std::hypot(static_cast<double>(fit.width), static_cast<double>(fit.height)) / 2;
-  const int spare = c.turn == Turn::Wide ? 8 : 4;
+  const int spare = c.turn == Turn::Wide ? 4 + 64 : 4;
   EXPECT_LE(fit.canvasSide, (fit.sourceSide - 1) / 1.5 + halfDiagonal + spare);
 
   // The targets are sums of a column's entry and a row's, so their extremes
