@@ -119,9 +119,9 @@ void FillEntries(const TablePair<Entry>& tables, const Spans& spans) {
 #if RUOTA_SSE2 && FLT_EVAL_METHOD == 0
   // Two indices at a time, by the same IEEE operations on each lane (the
   // division included, since last > 0 whenever there are two entries). A
-  // pair with a value that may round outside the entry's type, or NaN, is done one
-  // entry at a time in the plain order below, so the one that throws does
-  // so after the same entries as before.
+  // pair with a value that may round outside the entry's type, or NaN, is
+  // done one entry at a time in the plain order below, so the one that
+  // throws does so after the same entries as before.
   if (end >= 1) {
     const __m128d divisor = _mm_set1_pd(static_cast<double>(last));
     const __m128d vHalfSin = _mm_set1_pd(halfSin), vSinSpan = _mm_set1_pd(sinSpan);

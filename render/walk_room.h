@@ -1,10 +1,10 @@
 #pragma once
 // The room the remap's walk (remap.cpp) works in for one frame: what it forms
 // once a frame for each source row and each block of eight rows, and the
-// strip, a copy of sixteen source byte columns at a time laid out column by
-// column. The remap of the 256-entry tables keeps it on its stack; the wide
-// remap keeps it with its tables (wide_tables.h), sized once per source, so
-// that no frame allocates.
+// strip, a copy of sixteen source byte columns at a time (64 for the wide
+// remap) laid out for the walk down each column. The remap of the 256-entry
+// tables keeps it on its stack; the wide remap keeps it with its tables
+// (wide_tables.h), sized once per source, so that no frame allocates.
 
 #include <cstddef>
 #include <cstdint>
