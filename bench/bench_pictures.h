@@ -1,7 +1,8 @@
 #pragma once
-// The pictures every benchmark turns: a source with a disc of values 2..255
+// The pictures the benchmarks turn: a source with a disc of values 2..255
 // on a background of 0 and 1 (its row padding holds background too), and an
-// 8-bit canvas with a palette, for the two sizes measured.
+// 8-bit canvas with a palette, for the two sizes of the 256-entry tables and
+// for the wide turn's sizes.
 
 #include <cstdint>
 #include <memory>
@@ -26,3 +27,8 @@ struct BenchPictures {
 };
 
 BenchPictures MakeBenchPictures(const BenchCase& which);
+
+// For the wide turn: a disc picture of side x side pixels, centred in the
+// source that FitWideTurn makes for it, on the canvas it makes (or on a
+// canvas of `canvasSide` when that is given).
+BenchPictures MakeWidePictures(int32_t side, int32_t canvasSide = 0);

@@ -10,6 +10,21 @@
 // are the ones to compare. Times are wall-clock: Qt's transform and its
 // painter hand parts of their work to helper threads, which the CPU time of
 // the calling thread would leave out.
+//
+// The rows under wide/ measure the wide turn (ComputeWideTables and
+// WideRemap), with a `pixel` counter, the time of a frame per source pixel:
+//
+// - wide/256_into_384/16_bit and wide/256_into_384/wide: the 256-entry
+//   tables and remap (row 2), then the wide ones, on the same pictures.
+// - wide/made_N: a disc picture of N x N pixels in the source FitWideTurn
+//   makes for it, on the canvas it makes, for N = 256, 1024 and 2048: a
+//   picture of one's own at its own size. Their `pixel` figures compare the
+//   walk across a large canvas with the walk across a small one.
+// - wide/made_2048_on_3072: the same source on a canvas whose rows take
+//   3 x 2^10 bytes, so that the canvas lines a column turned on its side
+//   goes down share a few cache sets: what FitWideTurn's odd words are for.
+//
+//   build/<dir>/bench/ruota_frame_bench --benchmark_filter=wide/
 
 #include <benchmark/benchmark.h>
 
@@ -21,6 +36,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -31,6 +47,7 @@
 #include "picture_box.h"
 #include "reference_remap.h"
 #include "remap.h"
+#include "wide_tables.h"
 
 namespace {
 
@@ -199,7 +216,70 @@ void WholeStep(benchmark::State& bench, const BenchCase& which) {
   ReportPerFrame(bench);
 }
 
+void ReportPerPixel(benchmark::State& bench, const Picture& source) {
+  ReportPerFrame(bench);
+  const double pixels = static_cast<double>(source.Width()) * source.Height();
+  bench.counters["pixel"] = benchmark::Counter(
+      kFramesPerTurn * pixels, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
+}
+
+// The 256-entry tables and remap over a whole turn, as row 2 measures them.
+void Tables256(benchmark::State& bench, const BenchPictures& pictures) {
+  auto state = std::make_unique<FormState>();
+  FillAngleTables(*state);
+  SilentMessages messages;
+  const auto width = static_cast<float>(pictures.source->Width());
+  const auto height = static_cast<float>(pictures.source->Height());
+  for (auto _ : bench) {
+    for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
+      ComputeOffsetTables(*state, width, height, static_cast<int16_t>(angle));
+      DoImagePro(*state, pictures.canvas->Handle(), pictures.source->Handle(), messages);
+      benchmark::ClobberMemory();
+    }
+  }
+  ReportPerPixel(bench, *pictures.source);
+}
+
+void WideTurn(benchmark::State& bench, const BenchPictures& pictures) {
+  auto angles = std::make_unique<FormState>();
+  FillAngleTables(*angles);
+  WideTables tables;
+  tables.SizeFor(pictures.source->Width(), pictures.source->Height(), pictures.source->Stride());
+  SilentMessages messages;
+  for (auto _ : bench) {
+    for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
+      ComputeWideTables(tables, *angles, static_cast<int16_t>(angle));
+      WideRemap(tables, pictures.canvas->Handle(), pictures.source->Handle(), messages);
+      benchmark::ClobberMemory();
+    }
+  }
+  ReportPerPixel(bench, *pictures.source);
+}
+
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
+
+void RegisterWide() {
+  struct WideRow {
+    std::string name;
+    void (*run)(benchmark::State&, const BenchPictures&);
+    std::function<BenchPictures()> make;
+  };
+  const BenchCase& largest = BenchCases().back();  // 256 into 384
+  const std::vector<WideRow> rows = {
+      {"wide/" + largest.name + "/16_bit", Tables256, [&largest] { return MakeBenchPictures(largest); }},
+      {"wide/" + largest.name + "/wide", WideTurn, [&largest] { return MakeBenchPictures(largest); }},
+      {"wide/made_256", WideTurn, [] { return MakeWidePictures(256); }},
+      {"wide/made_1024", WideTurn, [] { return MakeWidePictures(1024); }},
+      {"wide/made_2048", WideTurn, [] { return MakeWidePictures(2048); }},
+      {"wide/made_2048_on_3072", WideTurn, [] { return MakeWidePictures(2048, 3072); }},
+  };
+  for (const WideRow& row : rows) {
+    benchmark::RegisterBenchmark(row.name.c_str(), [row](benchmark::State& bench) { row.run(bench, row.make()); })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->ComputeStatistics("min", Minimum);
+  }
+}
 
 void RegisterAll() {
   using Row = void (*)(benchmark::State&, const BenchCase&);
@@ -242,6 +322,7 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
   RegisterAll();
+  RegisterWide();
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();
   return 0;

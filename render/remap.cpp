@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstddef>
 #include <cstring>
+#include <limits>
 
 #include "bitmap.h"
 #include "instruction_set.h"
@@ -21,21 +22,29 @@
 // - A write outside the canvas is never made: blocks of rows are stored
 //   without a test only when the range of their rows' shares keeps every
 //   write inside; any other block tests each write. Canvas positions stay
-//   indices until a write is known to land inside.
+//   indices until a write is known to land inside: a pointer is formed only
+//   for the target of the first row of a column inside as a whole, or of a
+//   block inside, and the other rows' targets lie at offsets from it (the
+//   offsets kept per frame, so that a store is one address of a base and an
+//   offset, with no sum formed for it).
 // - The strip reads the source in blocks of 16 bytes only where they lie
 //   inside its memory; bytes past a short strip's columns are never used.
 // - Every SSE2 path has a plain one beside it (instruction_set.h) that does
 //   the same, and both must pass tests/remap_against_reference_test.cpp,
 //   which compares this walk with the plain reference byte for byte.
 //
+// The remap of the 256-entry tables and the wide remap are one walk over
+// tables of two widths: the wide one on 32-bit entries, with a place for
+// every column and row a canvas has, the other on 16-bit entries, where a
+// target past 16 bits has no place. Where the entries are the same, so are
+// the stores.
+//
 // docs/PERFORMANCE.md tells how the walk came to be this way, with the
 // figures and the variants that were tried and dropped.
 
 namespace {
 
-constexpr int32_t kStripColumns = 16;  // source byte columns copied at once
 constexpr int32_t kTransposeColumns = 8;  // columns of one half of a transpose
-constexpr int32_t kBlockRows = 8;     // rows tested at once
 constexpr int32_t kBlocks = kTableSize / kBlockRows;
 
 // A source byte v as the two canvas bytes it writes. Both bytes are equal,
@@ -47,45 +56,78 @@ void ClearCanvas(const BITMAP& header) {
   if (bytes > 0) RtlZeroMemory(header.bmBits, static_cast<size_t>(bytes));
 }
 
-// Up to sixteen neighbouring source byte columns, eight rows at a time:
-// blocks[b][c][k] = byte of column first + c, row 8b + k. From the source's
-// last row to the end of its block of eight, and for columns past a short
-// strip, the bytes are 0, background. Sixteen rather than eight columns, so
-// that each source line is fetched half as often: with rows 256 bytes apart
-// all the rows of a strip fall into a few cache sets and evict each other
-// before the next strip reads the rest of their lines. A block of two
-// neighbouring columns is sixteen bytes in a row, so a strip is written
-// with one 16-byte store per two columns and block.
-struct Strip {
-  alignas(16) uint8_t blocks[kBlocks][kStripColumns][kBlockRows];
+// How a walk's strip lays out its bytes (walk_room.h): `groups` sets of
+// sixteen neighbouring source byte columns, eight rows at a time.
+// Block-major (one group only): the blocks of all sixteen columns for rows
+// 8b to 8b + 7 lie together, two neighbouring columns sixteen bytes in a
+// row, so a strip is written with one 16-byte store per two columns and
+// block. Column-major: all the blocks of one column lie together, so that
+// the walk down a column reads a few lines of the strip, not a line per
+// block; that counts where a column has thousands of rows.
+struct StripLayout {
+  int32_t groups;
+  bool columnMajor;
+};
 
-  // The eight bytes of column c, rows 8b to 8b + 7.
-  const uint8_t* Block(int32_t b, int32_t c) const { return blocks[b][c]; }
+// Up to 16 x groups neighbouring source byte columns, eight rows at a
+// time, in the room's strip: block b of column c holds the bytes of column
+// first + c, rows 8b to 8b + 7. From the source's last row to the end of
+// its block of eight, and for columns past a short strip, the bytes are 0,
+// background. Sixteen columns at least, so that each source line is fetched
+// at most four times: with rows 256 bytes apart all the rows of a strip fall
+// into a few cache sets and evict each other before the next strip reads
+// the rest of their lines.
+template <StripLayout kLayout>
+class Strip {
+ public:
+  static constexpr int32_t kColumns = kStripColumns * kLayout.groups;
+
+  Strip(uint8_t* bytes, int32_t blocks) : bytes_(bytes), pitch_(ColumnPitch(blocks)) {}
+
+  // The eight bytes of column c, rows 8b to 8b + 7; those of rows 8b + 8
+  // to 8b + 15 lie kBlockStep bytes further.
+  const uint8_t* Block(int32_t b, int32_t c) const { return BlockAt(b, c); }
+  static constexpr ptrdiff_t kBlockStep = kLayout.columnMajor ? kBlockRows : ptrdiff_t{kColumns} * kBlockRows;
 
   // `count` columns from `first` of a source with `rows` rows of `stride` bytes.
   void Fill(const uint8_t* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
-    // Blocks of eight whole rows straight from the picture, sixteen bytes a
-    // row, wherever those bytes lie inside its memory. A short strip reads
-    // there a little of a row's padding or of the next row, which no column
-    // of the walk uses.
+    // Block by block of eight rows, all the strip's columns of it at once,
+    // so that a source line is read once for the whole strip.
     const ptrdiff_t bytes = ptrdiff_t{rows} * stride;
-    int32_t j0 = 0;
-    for (; j0 + kBlockRows <= rows && ptrdiff_t{j0 + kBlockRows - 1} * stride + first + kStripColumns <= bytes;
-         j0 += kBlockRows) {
-      TransposeBlock(source + ptrdiff_t{j0} * stride + first, stride, j0 / kBlockRows);
-    }
-    // The rest through a copy padded with background: the last rows, and
-    // the end of a short strip, which never reads past the picture.
-    for (; j0 < rows; j0 += kBlockRows) {
-      uint8_t block[kBlockRows][kStripColumns] = {};
-      for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
-        CopyRow(block[k], source + ptrdiff_t{j0 + k} * stride + first, count);
+    for (int32_t j0 = 0; j0 < rows; j0 += kBlockRows) {
+      const ptrdiff_t blockStart = ptrdiff_t{j0} * stride;
+      for (int32_t g = 0; g < kLayout.groups; ++g) {
+        const int32_t c0 = g * kStripColumns;
+        if (c0 >= count) break;
+        const ptrdiff_t from = blockStart + first + c0;
+        if (j0 + kBlockRows <= rows && from + ptrdiff_t{kBlockRows - 1} * stride + kStripColumns <= bytes) {
+          // Eight whole rows straight from the picture, sixteen bytes a
+          // row, where those bytes lie inside its memory. A short strip
+          // reads there a little of a row's padding or of the next row,
+          // which no column of the walk uses.
+          TransposeBlock(source + from, stride, j0 / kBlockRows, c0);
+        } else {
+          // Through a copy padded with background: the last rows, and the
+          // end of a short strip, which never reads past the picture.
+          uint8_t block[kBlockRows][kStripColumns] = {};
+          for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
+            CopyRow(block[k], source + (from + ptrdiff_t{k} * stride), std::min(kStripColumns, count - c0));
+          }
+          TransposeBlock(block[0], kStripColumns, j0 / kBlockRows, c0);
+        }
       }
-      TransposeBlock(block[0], kStripColumns, j0 / kBlockRows);
     }
   }
 
  private:
+  uint8_t* BlockAt(int32_t b, int32_t c) const {
+    const ptrdiff_t block = kLayout.columnMajor ? ptrdiff_t{c} * pitch_ + b : ptrdiff_t{b} * kColumns + c;
+    return bytes_ + block * kBlockRows;
+  }
+
+  // Bytes from a block of one column to the same block of the next.
+  ptrdiff_t ColumnStep() const { return kLayout.columnMajor ? ptrdiff_t{pitch_} * kBlockRows : kBlockRows; }
+
   // `count` bytes, 1 to 16, by at most two fixed-size copies that may
   // overlap: no call into the library for every short row.
   static void CopyRow(uint8_t* to, const uint8_t* from, int32_t count) {
@@ -104,8 +146,8 @@ struct Strip {
   }
 
   // Eight rows of sixteen bytes from `block`, `stride` apart, into block b
-  // of every column.
-  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t b) {
+  // of columns c0 to c0 + 15.
+  void TransposeBlock(const uint8_t* block, int32_t stride, int32_t b, int32_t c0) {
 #if RUOTA_SSE2
     // A 16 x 8 byte transpose in three rounds of interleaving: the first
     // round pairs rows, columns 0..7 in the low half and 8..15 in the high
@@ -115,13 +157,17 @@ struct Strip {
     for (int32_t k = 0; k < kBlockRows; ++k) {
       r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(block + ptrdiff_t{k} * stride));
     }
+    // Block b of column c0 + c lies at first + c * step.
+    uint8_t* const first = BlockAt(b, c0);
+    const ptrdiff_t step = ColumnStep();
     TransposeHalf(_mm_unpacklo_epi8(r[0], r[1]), _mm_unpacklo_epi8(r[2], r[3]), _mm_unpacklo_epi8(r[4], r[5]),
-                  _mm_unpacklo_epi8(r[6], r[7]), 0, b);
+                  _mm_unpacklo_epi8(r[6], r[7]), first, step);
     TransposeHalf(_mm_unpackhi_epi8(r[0], r[1]), _mm_unpackhi_epi8(r[2], r[3]), _mm_unpackhi_epi8(r[4], r[5]),
-                  _mm_unpackhi_epi8(r[6], r[7]), kTransposeColumns, b);
+                  _mm_unpackhi_epi8(r[6], r[7]), first + kTransposeColumns * step, step);
 #else
-    for (int32_t k = 0; k < kBlockRows; ++k) {
-      for (int32_t c = 0; c < kStripColumns; ++c) blocks[b][c][k] = block[ptrdiff_t{k} * stride + c];
+    for (int32_t c = 0; c < kStripColumns; ++c) {
+      uint8_t* const to = BlockAt(b, c0 + c);
+      for (int32_t k = 0; k < kBlockRows; ++k) to[k] = block[ptrdiff_t{k} * stride + c];
     }
 #endif
   }
@@ -129,17 +175,31 @@ struct Strip {
 #if RUOTA_SSE2
   // Rows paired byte by byte (p0: rows 0 and 1, ... p3: rows 6 and 7) for
   // columns c0 .. c0 + 7: rows 0..7 of column c0 + c end up as bytes
-  // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2], which is just the layout of two
-  // neighbouring columns in a block.
-  void TransposeHalf(__m128i p0, __m128i p1, __m128i p2, __m128i p3, int32_t c0, int32_t b) {
+  // 8(c % 2) .. 8(c % 2) + 7 of t[c / 2], the blocks of two neighbouring
+  // columns.
+  // The blocks of the eight columns go to first, first + step, ...
+  static void TransposeHalf(__m128i p0, __m128i p1, __m128i p2, __m128i p3, uint8_t* first, ptrdiff_t step) {
     const __m128i q0 = _mm_unpacklo_epi16(p0, p1), q1 = _mm_unpackhi_epi16(p0, p1);
     const __m128i q2 = _mm_unpacklo_epi16(p2, p3), q3 = _mm_unpackhi_epi16(p2, p3);
-    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 0]), _mm_unpacklo_epi32(q0, q2));
-    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 2]), _mm_unpackhi_epi32(q0, q2));
-    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 4]), _mm_unpacklo_epi32(q1, q3));
-    _mm_store_si128(reinterpret_cast<__m128i*>(blocks[b][c0 + 6]), _mm_unpackhi_epi32(q1, q3));
+    StoreTwoColumns(first, step, _mm_unpacklo_epi32(q0, q2));
+    StoreTwoColumns(first + 2 * step, step, _mm_unpackhi_epi32(q0, q2));
+    StoreTwoColumns(first + 4 * step, step, _mm_unpacklo_epi32(q1, q3));
+    StoreTwoColumns(first + 6 * step, step, _mm_unpackhi_epi32(q1, q3));
+  }
+
+  // The blocks of two neighbouring columns, the low and the high eight bytes.
+  static void StoreTwoColumns(uint8_t* first, ptrdiff_t step, __m128i blocks) {
+    if (kLayout.columnMajor) {
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(first), blocks);
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(first + step), _mm_unpackhi_epi64(blocks, blocks));
+    } else {
+      _mm_store_si128(reinterpret_cast<__m128i*>(first), blocks);
+    }
   }
 #endif
+
+  uint8_t* bytes_;  // the room's strip
+  int32_t pitch_;   // column-major: blocks from one column to the next
 };
 
 // The background rows of a block of eight bytes: bit k set when row k is
@@ -181,56 +241,66 @@ inline void LoadPairs(const uint8_t* bytes, uint64_t (&words)[2]) {
 #endif
 }
 
-// Range of the rows' shares of the targets over some rows.
-struct Range {
-  int32_t minX = 65536, maxX = -65536, minY = 65536, maxY = -65536;  // empty
-
-  void Add(int32_t x, int32_t y) {
-    minX = std::min(minX, x);
-    maxX = std::max(maxX, x);
-    minY = std::min(minY, y);
-    maxY = std::max(maxY, y);
-  }
+// The offset tables a walk reads: ColX and ColY for byte columns 0 to
+// columns - 1, RowX and RowY for rows 0 to rows - 1.
+template <typename Entry>
+struct Tables {
+  const Entry* colX;
+  const Entry* colY;
+  const Entry* rowX;
+  const Entry* rowY;
+  int32_t columns;
+  int32_t rows;
 };
 
 // The walk of one frame over views that both have memory, on a canvas with
-// at least one byte.
+// at least one byte, with tables of `Entry` and targets placed up to
+// kLastPlace in each direction.
+template <typename Entry, int32_t kLastPlace, StripLayout kLayout>
 class Walk {
  public:
-  Walk(const FormState& state, const PixelView& canvas, const PixelView& source)
-      : state_(state),
+  Walk(const Tables<Entry>& tables, const WalkRoom& room, const PixelView& canvas, const PixelView& source)
+      : tables_(tables),
         canvas_(canvas.Data()),
         stride_(canvas.Columns()),
-        // A write lands only inside the canvas, and a target that leaves
-        // signed 16 bits has no place on any canvas: the left write of x
-        // needs 0 <= x <= lastColumn_, the right one 0 <= x + 1 <=
-        // lastColumn_, and both need 0 <= y <= lastRow_.
-        lastColumn_(std::min(canvas.Columns() - 1, 32767)),
-        lastRow_(std::min(canvas.Rows() - 1, 32767)),
+        // A write lands only inside the canvas, and a target past the last
+        // place has no place on any canvas: the left write of x needs 0 <=
+        // x <= lastColumn_, the right one 0 <= x + 1 <= lastColumn_, and
+        // both need 0 <= y <= lastRow_.
+        lastColumn_(std::min(canvas.Columns() - 1, kLastPlace)),
+        lastRow_(std::min(canvas.Rows() - 1, kLastPlace)),
         source_(source.Data()),
         sourceStride_(source.Columns()),
-        // The tables have no entries past 255: a larger source is drawn in part.
-        columns_(std::min(source.Columns(), kTableSize)),
-        rows_(std::min(source.Rows(), kTableSize)),
-        blocks_((rows_ + kBlockRows - 1) / kBlockRows) {
+        // The tables have no entries past their ends: a larger source is
+        // drawn in part.
+        columns_(std::min(source.Columns(), tables.columns)),
+        rows_(std::min(source.Rows(), tables.rows)),
+        blocks_(BlocksFor(rows_)),
+        fromFirstRow_(room.fromFirstRow),
+        rowBlocks_(room.blocks),
+        strip_(room.strip, blocks_) {
+    int64_t firstRow = 0;
     for (int32_t b = 0; b < blocks_; ++b) {
-      // Formed in a local, which stays in registers, then kept.
-      Range range;
-      for (int32_t j = b * kBlockRows; j < std::min(rows_, (b + 1) * kBlockRows); ++j) {
-        const int32_t x = RowX(j);
-        const int32_t y = MinusRowY(j);
-        rowIndex_[static_cast<size_t>(j)] = ptrdiff_t{y} * stride_ + x;
-        range.Add(x, y);
+      // Formed in locals, which stay in registers, then kept.
+      ShareRange range;
+      const int32_t j0 = b * kBlockRows;
+      const int64_t blockFirst = Index(j0);
+      if (b == 0) firstRow = blockFirst;
+      for (int32_t j = j0; j < std::min(rows_, j0 + kBlockRows); ++j) {
+        const int64_t index = Index(j);
+        fromFirstRow_[j] = index - firstRow;
+        range.Add(RowX(j), MinusRowY(j));
       }
-      blockRange_[b] = range;
+      rowBlocks_[b] = {blockFirst, range};
       allRows_.Add(range.minX, range.minY);
       allRows_.Add(range.maxX, range.maxY);
     }
   }
 
   void Run() {
-    for (int32_t first = 0; first < columns_; first += kStripColumns) {
-      const int32_t count = std::min(kStripColumns, columns_ - first);
+    if (blocks_ == 0) return;
+    for (int32_t first = 0; first < columns_; first += Strip<kLayout>::kColumns) {
+      const int32_t count = std::min(Strip<kLayout>::kColumns, columns_ - first);
       strip_.Fill(source_, sourceStride_, first, count, rows_);
       for (int32_t c = 0; c < count; ++c) Column(first + c, c);
     }
@@ -239,19 +309,19 @@ class Walk {
  private:
   // Whether every write of a pixel of column (columnX, columnY) and a row
   // within `rows` lands inside, both bytes of the pair.
-  bool Inside(int32_t columnX, int32_t columnY, const Range& rows) const {
+  bool Inside(int64_t columnX, int64_t columnY, const ShareRange& rows) const {
     return columnX + rows.minX >= 0 && columnX + rows.maxX <= lastColumn_ - 1 && columnY + rows.minY >= 0 &&
            columnY + rows.maxY <= lastRow_;
   }
 
   // Source byte column i, column c of the strip.
   void Column(int32_t i, int32_t c) const {
-    const int32_t columnX = state_.ColX[static_cast<size_t>(i)];
-    const int32_t columnY = state_.ColY[static_cast<size_t>(i)];
+    const int64_t columnX = tables_.colX[i];
+    const int64_t columnY = tables_.colY[i];
     // The canvas index of this column's share; with a row's share added it
     // is the index of a target. On its own it may lie outside the canvas, so
     // it stays an index: a pointer is formed only for a write inside.
-    const ptrdiff_t columnIndex = ptrdiff_t{columnY} * stride_ + columnX;
+    const int64_t columnIndex = columnY * stride_ + columnX;
     // Most columns lie inside as a whole; their loop has no test per block.
     if (Inside(columnX, columnY, allRows_)) {
       Blocks<true>(columnX, columnY, columnIndex, c);
@@ -261,28 +331,42 @@ class Walk {
   }
 
   template <bool kColumnInside>
-  void Blocks(int32_t columnX, int32_t columnY, ptrdiff_t columnIndex, int32_t c) const {
-    // In a local: a store through a byte pointer could change any member,
+  void Blocks(int64_t columnX, int64_t columnY, int64_t columnIndex, int32_t c) const {
+    // In locals: a store through a byte pointer could change any member,
     // so a member would be read again after every store.
     uint8_t* const canvas = canvas_;
-    for (int32_t b = 0; b < blocks_; ++b) {
-      const uint8_t* const bytes = strip_.Block(b, c);
+    const RowBlock* const rowBlocks = rowBlocks_;
+    // With the column inside as a whole, the target of row 0 is a place in
+    // the canvas, and those of the other rows lie at their offsets from it;
+    // otherwise, where a block lies inside, the target of its first row is
+    // one, and those of its rows lie at their offsets from that.
+    uint8_t* const columnFirst = kColumnInside ? canvas + (columnIndex + rowBlocks[0].first) : nullptr;
+    const int64_t* const rowOffsets = fromFirstRow_;
+    const uint8_t* const column = strip_.Block(0, c);
+    const int32_t blocks = blocks_;
+    for (int32_t b = 0; b < blocks; ++b) {
+      // Both from b alone, so that one count steps through both.
+      const int64_t* const offsets = rowOffsets + ptrdiff_t{b} * kBlockRows;
+      const uint8_t* const bytes = column + ptrdiff_t{b} * Strip<kLayout>::kBlockStep;
       const unsigned background = BackgroundRows(bytes);
       if (background == kAllBackground) continue;
-      const int32_t j0 = b * kBlockRows;
-      const ptrdiff_t* const rowIndex = rowIndex_ + j0;
-      if (kColumnInside || Inside(columnX, columnY, blockRange_[b])) {
+      if (kColumnInside || Inside(columnX, columnY, rowBlocks[b].range)) {
+        // The offsets from row 0 less that of the block's first row are
+        // the offsets from the latter.
+        uint8_t* const first = kColumnInside ? columnFirst : canvas + (columnIndex + rowBlocks[b].first);
+        const int64_t less = kColumnInside ? 0 : offsets[0];
         // A full block stores all eight rows with no test; a partial one
         // tests each row in turn, branches the predictor follows well
         // (a block at the end of a run of foreground is background on one
         // side), better than it follows the count of a loop over the
         // foreground rows.
         if (background == kNoBackground) {
-          StoreRows<true>(canvas, columnIndex, rowIndex, bytes, background);
+          StoreRows<true, kColumnInside>(first, offsets, less, bytes, background);
         } else {
-          StoreRows<false>(canvas, columnIndex, rowIndex, bytes, background);
+          StoreRows<false, kColumnInside>(first, offsets, less, bytes, background);
         }
       } else {
+        const int32_t j0 = b * kBlockRows;
         for (unsigned rows = ForegroundRows(background); rows != 0; rows &= rows - 1) {
           const int32_t j = j0 + std::countr_zero(rows);
           StoreAtEdge(columnX + RowX(j), columnY + MinusRowY(j), Pair(bytes[j - j0]));
@@ -291,11 +375,12 @@ class Walk {
     }
   }
 
-  // The foreground rows of a block inside the canvas, in ascending order.
-  // Its pairs come in one load and are taken apart in registers: loads from
-  // the strip between the canvas stores cost more than the shifts.
-  template <bool kFull>
-  static void StoreRows(uint8_t* canvas, ptrdiff_t columnIndex, const ptrdiff_t* rowIndex, const uint8_t* bytes,
+  // The foreground rows of a block inside the canvas, in ascending order,
+  // each at its offset from `first`. Its pairs come in one load and are
+  // taken apart in registers: loads from the strip between the canvas
+  // stores cost more than the shifts.
+  template <bool kFull, bool kFromRowZero>
+  static void StoreRows(uint8_t* first, const int64_t* offsets, int64_t less, const uint8_t* bytes,
                         unsigned background) {
     uint64_t words[2];
     LoadPairs(bytes, words);
@@ -306,7 +391,7 @@ class Walk {
       for (int32_t k = 0; k < 4; ++k, word >>= 16) {
         const int32_t row = 4 * w + k;
         if (kFull || ((background >> row) & 1u) == 0) {
-          StorePair(canvas + (columnIndex + rowIndex[row]), static_cast<uint16_t>(word));
+          StorePair(first + (kFromRowZero ? offsets[row] : offsets[row] - less), static_cast<uint16_t>(word));
         }
       }
     }
@@ -314,16 +399,20 @@ class Walk {
 
   // Row j's share of a target: canvas column ColX[i] + RowX(j), canvas row
   // ColY[i] + MinusRowY(j), MinusRowY(j) being -RowY[j].
-  int32_t RowX(int32_t j) const { return state_.RowX[static_cast<size_t>(j)]; }
-  int32_t MinusRowY(int32_t j) const { return -int32_t{state_.RowY[static_cast<size_t>(j)]}; }
+  int64_t RowX(int32_t j) const { return tables_.rowX[j]; }
+  int64_t MinusRowY(int32_t j) const { return -int64_t{tables_.rowY[j]}; }
+
+  // The canvas index of row j's share: y * stride + x, from which the index
+  // of a target is (ColY[i] * stride + ColX[i]) + Index(j).
+  int64_t Index(int32_t j) const { return MinusRowY(j) * stride_ + RowX(j); }
 
   static void StorePair(uint8_t* target, uint16_t pair) { std::memcpy(target, &pair, sizeof pair); }
 
   // A pixel near an edge: each of its two writes is tested.
-  void StoreAtEdge(int32_t x, int32_t y, uint16_t pair) const {
-    if (static_cast<uint32_t>(y) > static_cast<uint32_t>(lastRow_)) return;
-    uint8_t* const row = canvas_ + ptrdiff_t{y} * stride_;
-    if (static_cast<uint32_t>(x) < static_cast<uint32_t>(lastColumn_)) {
+  void StoreAtEdge(int64_t x, int64_t y, uint16_t pair) const {
+    if (y < 0 || y > lastRow_) return;
+    uint8_t* const row = canvas_ + y * stride_;
+    if (x >= 0 && x < lastColumn_) {
       StorePair(row + x, pair);
     } else if (x == -1) {
       row[0] = static_cast<uint8_t>(pair);  // only the right write is inside
@@ -332,7 +421,7 @@ class Walk {
     }
   }
 
-  const FormState& state_;
+  const Tables<Entry> tables_;
   uint8_t* canvas_;
   int32_t stride_;
   int32_t lastColumn_;
@@ -342,17 +431,26 @@ class Walk {
   int32_t columns_;
   int32_t rows_;
   int32_t blocks_;
-  // Each row's share of a target's canvas index: y * stride + x =
-  // (ColY[i] * stride + ColX[i]) + rowIndex_[j].
-  ptrdiff_t rowIndex_[kTableSize];
-  Range blockRange_[kBlocks];
-  Range allRows_;
-  Strip strip_;
+  int64_t* fromFirstRow_;
+  RowBlock* rowBlocks_;
+  ShareRange allRows_;
+  Strip<kLayout> strip_;
 };
 
-}  // namespace
+// The room of the 256-entry tables' walk, on its stack.
+struct NarrowRoom {
+  int64_t fromFirstRow[kTableSize];
+  RowBlock blocks[kBlocks];
+  alignas(16) uint8_t strip[StripBytes(kTableSize, 1)];  // aligned for the 16-byte stores of its layout
 
-void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
+  WalkRoom View() { return {fromFirstRow, blocks, strip}; }
+};
+
+// What both remaps do with the two headers before their walks: the refusal
+// of a canvas that is not 8 bits per pixel, then the clear. Runs `walk` on
+// the two views where both have memory and the canvas has a byte.
+template <typename RunWalk>
+void Remap(uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages, const RunWalk& walk) {
   BITMAP canvasHeader{};
   BITMAP sourceHeader{};
   GetObjectA(canvasHandle, static_cast<int>(sizeof(BITMAP)), &canvasHeader);
@@ -370,5 +468,28 @@ void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHa
   ClearCanvas(canvasHeader);
   if (!canvas.HasMemory() || !source.HasMemory()) return;
   if (canvas.Columns() == 0 || canvas.Rows() == 0) return;  // no write can land
-  Walk(state, canvas, source).Run();
+  walk(canvas, source);
+}
+
+}  // namespace
+
+void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
+  Remap(canvasHandle, sourceHandle, messages, [&state](const PixelView& canvas, const PixelView& source) {
+    // A target that leaves signed 16 bits has no place on any canvas.
+    NarrowRoom room;
+    const Tables<int16_t> tables{state.ColX.data(), state.ColY.data(), state.RowX.data(),
+                                 state.RowY.data(), kTableSize,        kTableSize};
+    Walk<int16_t, 32767, StripLayout{1, false}>(tables, room.View(), canvas, source).Run();
+  });
+}
+
+void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
+  Remap(canvasHandle, sourceHandle, messages, [&tables](const PixelView& canvas, const PixelView& source) {
+    // Columns and rows only as far as every table and the room reach.
+    const auto columns = std::min(tables.ColX.size(), tables.ColY.size());
+    const auto rows = std::min({tables.RowX.size(), tables.RowY.size(), static_cast<size_t>(tables.room.rows)});
+    const Tables<int32_t> view{tables.ColX.data(), tables.ColY.data(), tables.RowX.data(), tables.RowY.data(),
+                               static_cast<int32_t>(columns), static_cast<int32_t>(rows)};
+    Walk<int32_t, std::numeric_limits<int32_t>::max(), StripLayout{kWideStripGroups, true}>(view, tables.room.View(), canvas, source).Run();
+  });
 }

@@ -20,5 +20,15 @@
 
 #include "form_state.h"
 #include "message_box.h"
+#include "wide_tables.h"
 
 void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages);
+
+// The same frame from the wide tables (wide_tables.h), computed for this
+// source by ComputeWideTables: the same refusal, clear, walk and writes,
+// with targets formed from 32-bit entries (canvas offsets in 64 bits), so
+// that a source and canvas of any size are drawn whole. Its walk works in
+// the tables' room, so it allocates nothing either. For a source of at most
+// 256 pixels a side it draws exactly what DoImagePro draws from the
+// 256-entry tables.
+void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages);

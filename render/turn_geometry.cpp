@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <vector>
 
 #include "form_state.h"
 
@@ -9,15 +10,49 @@ namespace {
 
 double HalfDiagonal(int width, int height) { return std::hypot(static_cast<double>(width), static_cast<double>(height)) / 2.0; }
 
+// At rest, a side whose last index is an odd multiple of 3 folds two lines.
+bool FoldsAtRest(int side) { return (side - 1) % 6 == 3; }
+
 int SourceSide(int width, int height) {
   const double r = HalfDiagonal(width, height);
   const int last = static_cast<int>(std::ceil(1.5 * (r + 1.0)));
-  return std::max({width, height, last + 1});
+  int side = std::max({width, height, last + 1});
+  while (FoldsAtRest(side)) ++side;
+  return side;
 }
 
-int CanvasSide(int sourceSide, int width, int height) {
+// The most of `rows` canvas rows, `stride` bytes apart, whose bytes in one
+// column lie in lines of the same set of a cache with `sets` sets of 64-byte
+// lines.
+int LinesPerSet(int stride, int rows, int sets) {
+  std::vector<int> lines(static_cast<size_t>(sets), 0);
+  int most = 0;
+  for (int row = 0; row < rows; ++row) {
+    const auto set = static_cast<size_t>((int64_t{row} * stride / 64) % sets);
+    most = std::max(most, ++lines[set]);
+  }
+  return most;
+}
+
+// Whether the lines a column of the source, turned on its side, writes down
+// a canvas of this side spread over the sets of a first-level cache (64
+// sets) and of a second-level one (2048): never more to a set than 8 (the
+// ways of the smaller such caches) or than an even share and one.
+bool SpreadsOverTheCaches(int side, int rows) {
+  const int stride = (side + 3) / 4 * 4;
+  for (const int sets : {64, 2048}) {
+    if (LinesPerSet(stride, rows, sets) > std::max(8, (rows + sets - 1) / sets + 1)) return false;
+  }
+  return true;
+}
+
+int CanvasSide(int sourceSide, int width, int height, bool wide) {
   const double centre = (sourceSide - 1) / 1.5;
-  return static_cast<int>(std::ceil(centre + HalfDiagonal(width, height) + 3.0));
+  int side = static_cast<int>(std::ceil(centre + HalfDiagonal(width, height) + 3.0));
+  // Less than one side further on average, and at most 44 for the pictures
+  // of up to 4096 pixels a side; past 64 the side is taken as it stands.
+  for (int tries = 0; wide && tries < 64 && !SpreadsOverTheCaches(side, sourceSide); ++tries) ++side;
+  return side;
 }
 
 }  // namespace
@@ -40,6 +75,13 @@ TurnGeometry FitTurn(int width, int height) {
       if (fit.sourceSide <= kTableSize) break;
     }
   }
-  fit.canvasSide = CanvasSide(fit.sourceSide, fit.width, fit.height);
+  fit.canvasSide = CanvasSide(fit.sourceSide, fit.width, fit.height, false);
   return fit;
+}
+
+TurnGeometry FitWideTurn(int width, int height) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const int sourceSide = SourceSide(width, height);
+  return {width, height, sourceSide, CanvasSide(sourceSide, width, height, true)};
 }

@@ -1,7 +1,7 @@
 #pragma once
 // The square source and the canvas made for a picture of one's own, so that
-// no pixel of it is cut at any of the 255 angles, and no larger than that
-// needs.
+// no pixel of it is cut at any of the 255 angles, none is lost at rest, and
+// no larger than that needs.
 //
 // For a square source of side S (last index L = S - 1) the tables turn
 // every pixel about the source's centre, which lands at (c, c) of the
@@ -15,9 +15,17 @@
 //   right edge (write x+1): c + r + 2 <= side - 1,   so side >= c + r + 3
 //   bottom edge:            c + r + 1 <= side - 1    (then holds as well)
 //
-// S is also at least the picture's longer side, and at most 256, the
-// tables' size; a picture that cannot meet both is scaled down, keeping its
-// aspect, to the largest size that can.
+// At rest (angle index 255, a hair short of a full turn) the turn gives the
+// picture back, upright, every pixel in its place, unless L is an odd
+// multiple of 3: then the half span L / 2 ends in .5 and the centre term
+// L / 1.5 is whole, so the entries of ColY and RowX near the middle round
+// from exact halves, to even, and two source lines fold onto one canvas line
+// (and a canvas line is left out). S is never such a side.
+//
+// S is also at least the picture's longer side. On the tables of 256
+// entries it is at most 256 (255 in fact, since 256 - 1 = 3 x 85 folds); a
+// picture that cannot meet both is scaled down, keeping its aspect, to the
+// largest size that can.
 
 struct TurnGeometry {
   int width = 0;       // the picture's size on the turn: the given size, or less when scaled
@@ -26,5 +34,16 @@ struct TurnGeometry {
   int canvasSide = 0;  // the made canvas is canvasSide x canvasSide
 };
 
-// For a picture of at least 1 x 1 pixels.
+// For a picture of at least 1 x 1 pixels, turned on the tables of 256
+// entries.
 TurnGeometry FitTurn(int width, int height);
+
+// For a picture of at least 1 x 1 pixels at the size given, turned by the
+// wide turn (wide_tables.h), which has no limit of its own: the picture is
+// never scaled. The canvas's side is also chosen so that a column of the
+// source turned on its side, which writes one canvas row after the other,
+// spreads its lines over the sets of the caches: rows 3072 bytes apart, say,
+// share 128 of a 2048-set cache's sets, and every write would go past it.
+// That makes the canvas a few pixels larger than the turn needs, seldom
+// more (44 at most for a picture of up to 4096 pixels a side).
+TurnGeometry FitWideTurn(int width, int height);

@@ -1,7 +1,8 @@
-// The turning core (the tables and DoImagePro) allocates nothing, frame after
-// frame: checked by counting every heap allocation of this program while the
-// core runs, first on its own and then driven through the real window on the
-// offscreen platform, by slider moves and by the sweep.
+// The turning core (the tables and DoImagePro, and the wide turn's tables
+// and remap) allocates nothing, frame after frame: checked by counting every
+// heap allocation of this program while the core runs, first on its own and
+// then driven through the real window on the offscreen platform, by slider
+// moves and by the sweep.
 //
 // The counting replaces the heap functions of this one test program: malloc
 // and its relatives forward to the C library's own, and every form of
@@ -29,6 +30,7 @@
 #include "offset_tables.h"
 #include "picture.h"
 #include "remap.h"
+#include "wide_tables.h"
 
 // ---- Counting heap ---------------------------------------------------------
 
@@ -186,6 +188,27 @@ TEST(NoAllocation, InTheCoreOverAFewHundredFrames) {
     DoImagePro(state, canvas->Handle(), source->Handle(), messages);
   }
   EXPECT_EQ(coreCalls, 510);
+  EXPECT_EQ(coreAllocations, 0);
+}
+
+// The wide turn's tables and remap allocate nothing either, once the
+// tables are sized for the source.
+TEST(NoAllocation, InTheWideTurnOverAFewHundredFrames) {
+  auto source = Picture::Create(301, 263, 8);
+  auto canvas = Picture::Create(420, 410, 8);
+  for (int64_t n = 0; n < source->ByteCount(); ++n) source->Bits()[n] = static_cast<uint8_t>(n * 7);
+  FormState angles;
+  FillAngleTables(angles);
+  WideTables tables;
+  tables.SizeFor(source->Width(), source->Height(), source->Stride());
+  NoMessages messages;
+  ResetCounts();
+  ++coreDepth;
+  for (int frame = 0; frame < 510; ++frame) {
+    ComputeWideTables(tables, angles, static_cast<int16_t>(1 + frame % 255));
+    WideRemap(tables, canvas->Handle(), source->Handle(), messages);
+  }
+  --coreDepth;
   EXPECT_EQ(coreAllocations, 0);
 }
 

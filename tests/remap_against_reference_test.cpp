@@ -3,28 +3,26 @@
 // every angle the tables give, for every shape of source and canvas, and for
 // tables of any content, since the remap trusts nothing about them.
 //
-// Both draw into fenced buffers: the canvas picture lies inside a larger
-// buffer of the test's own, with guard bytes before and after its memory,
-// checked after every frame, so that a stray write fails at the frame that
-// made it, in any build (and under ASan past the guards too).
+// Both draw into fenced canvases (tests/support): each canvas picture lies
+// inside a larger buffer of the test's own, with guard bytes before and
+// after its memory, checked after every frame.
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
 #include <cstdint>
-#include <cstring>
 #include <memory>
-#include <optional>
 #include <random>
-#include <span>
 #include <string>
 #include <vector>
 
 #include "angle_tables.h"
+#include "fenced_canvas.h"
 #include "form_state.h"
 #include "message_box.h"
 #include "offset_tables.h"
 #include "picture.h"
+#include "random_pictures.h"
 #include "reference_remap.h"
 #include "remap.h"
 
@@ -33,45 +31,6 @@ namespace {
 class NoMessages : public MessageBox {
  public:
   void Show(std::string_view text, MessageStyle) override { ADD_FAILURE() << "unexpected message:" << text; }
-};
-
-// Memory for one canvas with guard bytes on both sides: at least two of its
-// rows, so that a write one row off lands in a guard too.
-class Fenced {
- public:
-  explicit Fenced(int32_t stride, int32_t rows)
-      : fence_(std::max<size_t>(4096, 2 * static_cast<size_t>(stride))),
-        bytes_(static_cast<size_t>(int64_t{stride} * rows)),
-        memory_(fence_ + bytes_ + fence_, kGuard),
-        stride_(stride) {}
-
-  std::span<uint8_t> Canvas() { return {memory_.data() + fence_, bytes_}; }
-
-  // Where the first guard byte was overwritten, or nothing.
-  std::optional<std::string> Breach() const {
-    for (size_t n = 0; n < fence_; ++n) {
-      if (memory_[fence_ - 1 - n] != kGuard) return "the guard byte " + std::to_string(n + 1) + " before the canvas";
-      if (memory_[fence_ + bytes_ + n] != kGuard) return "the guard byte " + std::to_string(n) + " past its end";
-    }
-    return std::nullopt;
-  }
-
-  // Where two canvases first differ, "(column, row): a, not b", or nothing.
-  std::optional<std::string> FirstDifference(const Fenced& expected) const {
-    const uint8_t* a = memory_.data() + fence_;
-    const uint8_t* b = expected.memory_.data() + expected.fence_;
-    if (std::memcmp(a, b, bytes_) == 0) return std::nullopt;
-    const size_t n = static_cast<size_t>(std::mismatch(a, a + bytes_, b).first - a);
-    return "(" + std::to_string(n % stride_) + ", " + std::to_string(n / stride_) + "): " + std::to_string(a[n]) +
-           ", not " + std::to_string(b[n]);
-  }
-
- private:
-  static constexpr uint8_t kGuard = 0xA5;
-  size_t fence_;
-  size_t bytes_;
-  std::vector<uint8_t> memory_;
-  size_t stride_;
 };
 
 enum class Content { Disc, Random };
@@ -178,23 +137,6 @@ const Case kCases[] = {
                  {16300, 16400}, {16300, 16400}),
 };
 
-// The same numbers from the same name on every run and every machine.
-uint32_t SeedOf(const char* name) {
-  uint32_t hash = 2166136261u;
-  for (const char* c = name; *c != '\0'; ++c) hash = (hash ^ static_cast<uint8_t>(*c)) * 16777619u;
-  return hash;
-}
-
-void FillRandom(Picture& picture, double background, std::mt19937& random) {
-  std::bernoulli_distribution isBackground(background);
-  std::uniform_int_distribution<int> foreground(2, 255);
-  std::uniform_int_distribution<int> zeroOrOne(0, 1);
-  uint8_t* bytes = picture.Bits();
-  for (int64_t n = 0; n < picture.ByteCount(); ++n) {
-    bytes[n] = static_cast<uint8_t>(isBackground(random) ? zeroOrOne(random) : foreground(random));
-  }
-}
-
 void FillDisc(Picture& picture) {
   const int64_t centreX = picture.Width() / 2;
   const int64_t centreY = picture.Height() / 2;
@@ -228,12 +170,10 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
   const Case& c = GetParam();
   std::mt19937 random(SeedOf(c.name));
   auto source = Picture::Create(c.sourceWidth, c.sourceHeight, c.sourceBits);
-  const std::optional<int32_t> stride = Picture::RowStride(c.canvasWidth, c.canvasHeight, 8);
-  ASSERT_TRUE(source && stride);
-  Fenced actual(*stride, c.canvasHeight);
-  Fenced expected(*stride, c.canvasHeight);
-  auto canvas = Picture::CreateIn(actual.Canvas(), c.canvasWidth, c.canvasHeight, 8);
-  ASSERT_TRUE(canvas);
+  ASSERT_TRUE(source);
+  FencedFrames frames(c.canvasWidth, c.canvasHeight);
+  Picture& canvas = frames.Actual();
+  Picture& expected = frames.Expected();
 
   auto state = std::make_unique<FormState>();
   FillAngleTables(*state);
@@ -242,8 +182,8 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
   } else {
     FillRandom(*source, c.background, random);  // padding bytes too
   }
-  const int frames = c.tables == Tables::Turned ? (kTableSize - 1) / c.angleStep + 1 : c.frames;
-  for (int frame = 0; frame < frames; ++frame) {
+  const int count = c.tables == Tables::Turned ? (kTableSize - 1) / c.angleStep + 1 : c.frames;
+  for (int frame = 0; frame < count; ++frame) {
     if (c.tables == Tables::Turned) {
       ComputeOffsetTables(*state, static_cast<float>(c.sourceWidth), static_cast<float>(c.sourceHeight),
                           static_cast<int16_t>(frame * c.angleStep));
@@ -253,19 +193,16 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
     }
     const std::vector<uint8_t> sourceBefore(source->Bits(), source->Bits() + source->ByteCount());
     // Both start from the same leftovers of an earlier frame.
-    std::fill(actual.Canvas().begin(), actual.Canvas().end(), static_cast<uint8_t>(0x80 | frame));
-    std::fill(expected.Canvas().begin(), expected.Canvas().end(), static_cast<uint8_t>(0x80 | frame));
+    frames.Smudge(static_cast<uint8_t>(0x80 | frame));
 
     NoMessages messages;
-    DoImagePro(*state, canvas->Handle(), source->Handle(), messages);
-    ReferenceRemap(*state, expected.Canvas().data(), *stride, c.canvasHeight, source->Bits(), source->Stride(),
+    DoImagePro(*state, canvas.Handle(), source->Handle(), messages);
+    ReferenceRemap(*state, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
                    source->Height());
 
     const std::string at = "frame " + std::to_string(frame) +
                            (c.tables == Tables::Turned ? ", angle index " + std::to_string(frame * c.angleStep) : "");
-    if (const auto breach = actual.Breach()) FAIL() << at << ": the remap wrote " << *breach;
-    if (const auto breach = expected.Breach()) FAIL() << at << ": the reference wrote " << *breach;
-    if (const auto difference = actual.FirstDifference(expected)) FAIL() << at << ": canvas " << *difference;
+    if (const auto fault = frames.Fault()) FAIL() << at << ": " << *fault;
     ASSERT_TRUE(std::equal(sourceBefore.begin(), sourceBefore.end(), source->Bits()))
         << at << ": the source was written";
   }

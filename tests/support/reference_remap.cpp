@@ -1,27 +1,48 @@
 #include "reference_remap.h"
 
+#include <algorithm>
+#include <cstddef>
+
 namespace {
 
-void Store(uint8_t* canvas, int32_t stride, int32_t rows, int32_t x, int32_t y, uint8_t v) {
+// A target has a place only up to `lastPlace` in either direction.
+void Store(uint8_t* canvas, int32_t stride, int32_t rows, int64_t lastPlace, int64_t x, int64_t y, uint8_t v) {
   if (x < 0 || x >= stride || y < 0 || y >= rows) return;
-  if (x > 32767 || y > 32767 || x < -32768 || y < -32768) return;
-  canvas[static_cast<int64_t>(y) * stride + x] = v;
+  if (x > lastPlace || y > lastPlace) return;
+  canvas[y * stride + x] = v;
+}
+
+template <typename Table>
+void Remap(const Table& colX, const Table& colY, const Table& rowX, const Table& rowY, int64_t columns, int64_t rows,
+           int64_t lastPlace, uint8_t* canvas, int32_t canvasStride, int32_t canvasRows, const uint8_t* source,
+           int32_t sourceStride, int32_t sourceRows) {
+  for (int64_t n = 0; n < int64_t{canvasStride} * canvasRows; ++n) canvas[n] = 0;
+  for (int64_t i = 0; i < sourceStride && i < columns; ++i) {
+    for (int64_t j = 0; j < sourceRows && j < rows; ++j) {
+      const uint8_t v = source[j * sourceStride + i];
+      if (v > 1) {
+        const auto n = static_cast<std::size_t>(i), m = static_cast<std::size_t>(j);
+        const int64_t x = int64_t{colX[n]} + rowX[m];
+        const int64_t y = int64_t{colY[n]} - rowY[m];
+        Store(canvas, canvasStride, canvasRows, lastPlace, x, y, v);
+        Store(canvas, canvasStride, canvasRows, lastPlace, x + 1, y, v);
+      }
+    }
+  }
 }
 
 }  // namespace
 
 void ReferenceRemap(const FormState& state, uint8_t* canvas, int32_t canvasStride, int32_t canvasRows,
                     const uint8_t* source, int32_t sourceStride, int32_t sourceRows) {
-  for (int64_t n = 0; n < int64_t{canvasStride} * canvasRows; ++n) canvas[n] = 0;
-  for (int32_t i = 0; i < sourceStride && i < 256; ++i) {
-    for (int32_t j = 0; j < sourceRows && j < 256; ++j) {
-      const uint8_t v = source[static_cast<int64_t>(j) * sourceStride + i];
-      if (v > 1) {
-        const int32_t x = state.ColX[i] + state.RowX[j];
-        const int32_t y = state.ColY[i] - state.RowY[j];
-        Store(canvas, canvasStride, canvasRows, x, y, v);
-        Store(canvas, canvasStride, canvasRows, x + 1, y, v);
-      }
-    }
-  }
+  Remap(state.ColX, state.ColY, state.RowX, state.RowY, kTableSize, kTableSize, 32767, canvas, canvasStride,
+        canvasRows, source, sourceStride, sourceRows);
+}
+
+void ReferenceWideRemap(const WideTables& tables, uint8_t* canvas, int32_t canvasStride, int32_t canvasRows,
+                        const uint8_t* source, int32_t sourceStride, int32_t sourceRows) {
+  const auto columns = static_cast<int64_t>(std::min(tables.ColX.size(), tables.ColY.size()));
+  const auto rows = static_cast<int64_t>(std::min(tables.RowX.size(), tables.RowY.size()));
+  Remap(tables.ColX, tables.ColY, tables.RowX, tables.RowY, columns, rows, INT64_MAX, canvas, canvasStride,
+        canvasRows, source, sourceStride, sourceRows);
 }

@@ -1,0 +1,16 @@
+#include "wide_tables.h"
+
+#include <algorithm>
+
+void WideTables::SizeFor(int32_t sourceWidth, int32_t sourceHeight, int32_t byteColumns) {
+  width = std::max(sourceWidth, 0);
+  height = std::max(sourceHeight, 0);
+  AngleIdx = 0;
+  const auto columns = static_cast<size_t>(std::max(width, byteColumns));
+  const auto rows = static_cast<size_t>(height);
+  ColX.assign(columns, 0);
+  ColY.assign(columns, 0);
+  RowX.assign(rows, 0);
+  RowY.assign(rows, 0);
+  room.SizeFor(height);
+}
