@@ -38,7 +38,8 @@ QString PictureDescription(int angleIdx) {
 
 }  // namespace
 
-Form1::Form1(const QString& pictureDirectory, QWidget* parent) : Form1(TurnRequest::Shipped(pictureDirectory), parent) {}
+Form1::Form1(const QString& pictureDirectory, QWidget* parent)
+    : Form1(TurnRequest::Shipped(pictureDirectory), parent) {}
 
 Form1::Form1(TurnRequest request, QWidget* parent)
     : QWidget(parent),

@@ -22,8 +22,9 @@ namespace {
 // A square GIF file of `side` pixels, all of them `value`.
 QString Square(const QTemporaryDir& dir, const char* name, int side, uint8_t value) {
   const QString path = dir.filePath(QString::fromUtf8(name));
-  const bool written = WriteGifFile(path.toStdString(), SimpleGif(side, side, std::vector<uint8_t>(size_t(side) * side, value),
-                                                                  {0xFFFFFF, 0, 0x336699, 0x993366, 0, 0, 0, 0x669933}));
+  const std::vector<uint8_t> indices(size_t(side) * side, value);
+  const std::vector<uint32_t> palette{0xFFFFFF, 0, 0x336699, 0x993366, 0, 0, 0, 0x669933};
+  const bool written = WriteGifFile(path.toStdString(), SimpleGif(side, side, indices, palette));
   return written ? path : QString();
 }
 

@@ -387,8 +387,9 @@ void Form1Test::loadFailures_data() {
                                   << "rotate2.gif: file not found";
   QTest::newRow("source missing") << QStringList{"rotate1.Gif"} << QString() << QSize(61, 47) << Kind::kNotFound
                                   << "rotate1.Gif: file not found";
-  QTest::newRow("source only in lower case") << QStringList{"rotate1.Gif"} << "rotate1.gif" << QSize(61, 47)
-                                             << Kind::kNotFound << "rotate1.Gif: file not found; did you mean rotate1.gif?";
+  QTest::newRow("source only in lower case")
+      << QStringList{"rotate1.Gif"} << "rotate1.gif" << QSize(61, 47) << Kind::kNotFound
+      << "rotate1.Gif: file not found; did you mean rotate1.gif?";
   QTest::newRow("source one column too wide")
       << QStringList{} << QString() << QSize(257, 10) << Kind::kTooLarge
       << "rotate1.Gif: the picture is 257x10 pixels; the largest source this program turns as stored is 256x256";

@@ -24,7 +24,6 @@
 #include <fstream>
 #include <functional>
 #include <map>
-#include <regex>
 #include <set>
 #include <sstream>
 #include <string>
@@ -77,8 +76,24 @@ bool IsSource(const fs::path& path) {
   return extension == ".h" || extension == ".cpp" || extension == ".in";
 }
 
+// The name a line "#include <name>" or "#include "name"" names, and
+// whether it is quoted; false for any other line.
+bool ParseInclude(const std::string& line, std::string& name, bool& quoted) {
+  size_t at = line.find_first_not_of(" \t");
+  if (at == std::string::npos || line[at] != '#') return false;
+  at = line.find_first_not_of(" \t", at + 1);
+  static const std::string kInclude = "include";
+  if (at == std::string::npos || line.compare(at, kInclude.size(), kInclude) != 0) return false;
+  at = line.find_first_not_of(" \t", at + kInclude.size());
+  if (at == std::string::npos || (line[at] != '<' && line[at] != '"')) return false;
+  quoted = line[at] == '"';
+  const size_t end = line.find(quoted ? '"' : '>', at + 1);
+  if (end == std::string::npos) return false;
+  name = line.substr(at + 1, end - at - 1);
+  return true;
+}
+
 std::vector<Include> IncludesIn(const fs::path& root, const std::string& folder) {
-  static const std::regex line(R"re(^\s*#\s*include\s*([<"])([^>"]+)[>"])re");
   std::vector<Include> found;
   const fs::path directory = root / folder;
   if (!fs::is_directory(directory)) return found;
@@ -86,11 +101,11 @@ std::vector<Include> IncludesIn(const fs::path& root, const std::string& folder)
     if (!entry.is_regular_file() || !IsSource(entry.path())) continue;
     std::ifstream in(entry.path());
     std::string text;
+    std::string name;
+    bool quoted = false;
     while (std::getline(in, text)) {
-      std::smatch match;
-      if (std::regex_search(text, match, line)) {
-        found.push_back({folder + "/" + entry.path().filename().string(), match[2].str(), match[1].str() == "\""});
-      }
+      if (!ParseInclude(text, name, quoted)) continue;
+      found.push_back({folder + "/" + entry.path().filename().string(), name, quoted});
     }
   }
   return found;
@@ -234,7 +249,8 @@ TEST_P(PlantedFault, IsFound) {
 INSTANTIATE_TEST_SUITE_P(
     Trees, PlantedFault,
     testing::Values(
-        Planted{"toolkit_uses_turn", {{"toolkit/scroll_bar.h", "#include \"load_turn.h\"\n"}}, "toolkit/ does not use turn/"},
+        Planted{"toolkit_uses_turn", {{"toolkit/scroll_bar.h", "#include \"load_turn.h\"\n"}},
+                "toolkit/ does not use turn/"},
         Planted{"turn_uses_the_window", {{"turn/turn_export.h", "#include \"form1.h\"\n"}}, "turn/ does not use app/"},
         Planted{"render_uses_qt", {{"render/remap.cpp", "#include <QImage>\n"}}, "no Qt in render/"},
         Planted{"turn_builds_a_widget", {{"turn/png_file.cpp", "#include <QWidget>\n"}}, "turn/ builds no widget"},
@@ -243,7 +259,8 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"window_includes_start_up", {{"app/form1_open.cpp", "#include \"startup.h\"\n"}, {"app/startup.h", ""}},
                 "a file of app/ includes one above it"},
         Planted{"headers_in_a_circle",
-                {{"turn/turn_request.h", "#include \"turn_failure.h\"\n"}, {"turn/turn_failure.h", "#include \"turn_request.h\"\n"}},
+                {{"turn/turn_request.h", "#include \"turn_failure.h\"\n"},
+                 {"turn/turn_failure.h", "#include \"turn_request.h\"\n"}},
                 "includes itself back"}),
     [](const testing::TestParamInfo<Planted>& row) { return std::string(row.param.name); });
 

@@ -66,8 +66,8 @@ class Loader {
     if (!canvas.picture) return Fail(std::move(*canvas.failure));
     if (Origin().canvas == TurnOrigin::Canvas::kGiven && canvas.picture->BitsPerPixel() != 8) {
       // The remap's own words, without their leading space.
-      return Fail(Refusal(Kind::kNotEightBit,
-                          QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size())).trimmed()));
+      const QString words = QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size()));
+      return Fail(Refusal(Kind::kNotEightBit, words.trimmed()));
     }
     loaded_.pictures.canvas = std::move(canvas.picture);
     return true;

@@ -163,8 +163,8 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, QImage&
   const QByteArray format = reader.format();
   const QSize size = reader.size();
   if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
-    return Refusal(Kind::kTooLarge,
-                   QStringLiteral("the picture is %1 pixels, more than the 64 MiB this program takes").arg(SizeText(size)));
+    return Refusal(Kind::kTooLarge, QStringLiteral("the picture is %1 pixels, more than the 64 MiB this program takes")
+                                        .arg(SizeText(size)));
   }
   return ReadUndamaged(reader, format, buffer, watch, image);
 }
@@ -235,7 +235,8 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
     if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
       reader.setScaledSize(stored.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio));
     } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
-      return Refusal(Kind::kTooLarge, QStringLiteral("the picture is %1 pixels, too large to read").arg(SizeText(givenSize)));
+      return Refusal(Kind::kTooLarge,
+                     QStringLiteral("the picture is %1 pixels, too large to read").arg(SizeText(givenSize)));
     } else {
       QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }

@@ -119,8 +119,8 @@ StartupRun RunStartup(const QString& program, const StartupOptions& options) {
   }
   if (process.state() != QProcess::NotRunning) {
     QFile pidFile(pidPath);
-    const pid_t pid =
-        options.traced && pidFile.open(QIODevice::ReadOnly) ? static_cast<pid_t>(pidFile.readAll().trimmed().toInt()) : 0;
+    const bool named = options.traced && pidFile.open(QIODevice::ReadOnly);
+    const pid_t pid = named ? static_cast<pid_t>(pidFile.readAll().trimmed().toInt()) : 0;
     if (pid > 0) ::kill(pid, SIGTERM);
     else process.terminate();
     if (!process.waitForFinished(5000) && pid > 0) ::kill(pid, SIGKILL);
