@@ -174,7 +174,8 @@ std::vector<std::string> Violations(const fs::path& root, const fs::path& widget
     }
   }
   // A header that reaches itself again through the headers it includes.
-  for (const auto& [start, unused] : graph) {
+  for (const auto& entry : graph) {
+    const std::string& start = entry.first;
     if (start.size() < 2 || start.compare(start.size() - 2, 2, ".h") != 0) continue;
     std::set<std::string> seen;
     std::function<bool(const std::string&)> reaches = [&](const std::string& from) {
