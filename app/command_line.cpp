@@ -14,9 +14,35 @@ const QString kExport = QStringLiteral("export");
 const QString kSweep = QStringLiteral("sweep");
 const QString kDelay = QStringLiteral("delay");
 const QString kHelp = QStringLiteral("help");
+const QString kVersion = QStringLiteral("version");
 
-// Every option once, with its help text.
-void Declare(QCommandLineParser& parser) {
+// Every option once, with its help text. -h and --help by hand:
+// addHelpOption() would add --help-all too, which promises Qt's own
+// options, and the program takes none of them; -v and --version as
+// addVersionOption() makes them, so that the list holds every option.
+QList<QCommandLineOption> Options() {
+  return {
+      {{QStringLiteral("h"), kHelp}, QStringLiteral("Displays help on commandline options.")},
+      {{QStringLiteral("v"), kVersion}, QStringLiteral("Displays version information.")},
+      {kCanvas,
+       QStringLiteral("Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take "
+                      "the nearest of its palette entries 2 to 255."),
+       QStringLiteral("FILE")},
+      {kAngle,
+       QStringLiteral("The slider's position, a whole number from 1 to 255 (default 1): the window's first frame, or "
+                      "the frame exported."),
+       QStringLiteral("K")},
+      {kAsStored, QStringLiteral("Take SOURCE's palette indices as they are, unconverted and unmirrored, with the "
+                                 "canvas's palette (a palette picture of at most 256x256).")},
+      {kExport, QStringLiteral("Write OUT, a .gif or a .png, instead of opening the window."), QStringLiteral("OUT")},
+      {kSweep, QStringLiteral("With --export to a .gif: all 306 frames of the automatic sweep (1, 6, ..., 251, 255, "
+                              "254, ..., 1), looping forever.")},
+      {kDelay, QStringLiteral("With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2)."),
+       QStringLiteral("CS")},
+  };
+}
+
+void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& options) {
   parser.setApplicationDescription(QStringLiteral(
       "Turns a picture under a slider, or writes the turn to a file.\n"
       "\n"
@@ -32,25 +58,7 @@ void Declare(QCommandLineParser& parser) {
       "reduced to 254 by median cut), the picture is padded into a square, and\n"
       "scaled down (nearest neighbour) when it is too large to turn uncut. Without\n"
       "--canvas a canvas is made to fit it, with a transparent background in files."));
-  // -h and --help by hand: addHelpOption() would add --help-all too, which
-  // promises Qt's own options, and the program takes none of them.
-  parser.addOption({{QStringLiteral("h"), kHelp}, QStringLiteral("Displays help on commandline options.")});
-  parser.addVersionOption();
-  parser.addOption({kCanvas, QStringLiteral("Draw on the picture FILE (8 bits per pixel) instead of a made canvas; "
-                                            "converted colours take the nearest of its palette entries 2 to 255."),
-                    QStringLiteral("FILE")});
-  parser.addOption({kAngle, QStringLiteral("The slider's position, a whole number from 1 to 255 (default 1): the "
-                                           "window's first frame, or the frame exported."),
-                    QStringLiteral("K")});
-  parser.addOption({kAsStored, QStringLiteral("Take SOURCE's palette indices as they are, unconverted and unmirrored, "
-                                              "with the canvas's palette (a palette picture of at most 256x256).")});
-  parser.addOption({kExport, QStringLiteral("Write OUT, a .gif or a .png, instead of opening the window."),
-                    QStringLiteral("OUT")});
-  parser.addOption({kSweep, QStringLiteral("With --export to a .gif: all 306 frames of the automatic sweep "
-                                           "(1, 6, ..., 251, 255, 254, ..., 1), looping forever.")});
-  parser.addOption({kDelay, QStringLiteral("With --export to a .gif: centiseconds each frame shows, 0 to 65535 "
-                                           "(default 2)."),
-                    QStringLiteral("CS")});
+  parser.addOptions(options);
   parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                QStringLiteral("The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads."),
                                QStringLiteral("[SOURCE]"));
@@ -73,17 +81,49 @@ CommandLine UsageError(const QString& error) {
   return line;
 }
 
-// QCommandLineParser's own wording, in the program's.
-QString ParseError(const QCommandLineParser& parser) {
+QString Dashed(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+
+// The option `argument` names ("--angle", "-angle", "--angle=5"), when it
+// is one of those declared; empty otherwise.
+QString OptionNamed(const QList<QCommandLineOption>& options, const QString& argument, bool& withValue) {
+  if (!argument.startsWith('-') || argument == QStringLiteral("-") || argument == QStringLiteral("--")) return {};
+  QString name = argument.mid(argument.startsWith(QStringLiteral("--")) ? 2 : 1);
+  const qsizetype assign = name.indexOf('=');
+  withValue = assign >= 0;
+  if (withValue) name.truncate(assign);
+  for (const QCommandLineOption& option : options) {
+    if (option.names().contains(name)) return name;
+  }
+  return {};
+}
+
+// What is wrong with a command line the parser refused, in the program's
+// words. Qt 6.4 names unknown options in its state; the two other failures
+// of its parse, a value missing after the last argument and a value given to
+// an option that takes none, it states only in its errorText(), so they are
+// found here in the arguments, against the options declared. Any other
+// failure keeps Qt's own words.
+QString ParseError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
+                   const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
-  if (!unknown.isEmpty()) {
-    const QString& name = unknown.front();
-    return QStringLiteral("unknown option '%1%2'").arg(name.size() == 1 ? "-" : "--", name);
+  if (!unknown.isEmpty()) return QStringLiteral("unknown option '%1'").arg(Dashed(unknown.front()));
+  const auto takesValue = [&options](const QString& name) {
+    for (const QCommandLineOption& option : options) {
+      if (option.names().contains(name)) return !option.valueName().isEmpty();
+    }
+    return false;
+  };
+  for (qsizetype n = 1; n < arguments.size() && arguments[n] != QStringLiteral("--"); ++n) {
+    bool withValue = false;
+    const QString name = OptionNamed(options, arguments[n], withValue);
+    if (name.isEmpty()) continue;
+    if (withValue && !takesValue(name)) return QStringLiteral("option '%1' takes no value").arg(Dashed(name));
+    if (!withValue && takesValue(name)) {
+      if (n + 1 == arguments.size()) return QStringLiteral("option '%1' needs a value").arg(Dashed(name));
+      ++n;  // its value, whatever it looks like
+    }
   }
   QString text = parser.errorText();
-  if (text.startsWith(QStringLiteral("Missing value after '"))) {
-    return QStringLiteral("option '%1' needs a value").arg(text.section('\'', 1, 1));
-  }
   if (text.endsWith('.')) text.chop(1);
   if (!text.isEmpty()) text[0] = text[0].toLower();
   return text;
@@ -92,15 +132,17 @@ QString ParseError(const QCommandLineParser& parser) {
 }  // namespace
 
 CommandLine ParseCommandLine(const QStringList& arguments) {
-  QCommandLineParser parser;
-  Declare(parser);
-  if (!parser.parse(arguments)) return UsageError(ParseError(parser));
   CommandLine line;
+  if (arguments.size() <= 1) return line;
+  QCommandLineParser parser;
+  const QList<QCommandLineOption> options = Options();
+  Declare(parser, options);
+  if (!parser.parse(arguments)) return UsageError(ParseError(parser, options, arguments));
   if (parser.isSet(kHelp)) {
     line.mode = CommandLine::Mode::Help;
     return line;
   }
-  if (parser.isSet(QStringLiteral("version"))) {
+  if (parser.isSet(kVersion)) {
     line.mode = CommandLine::Mode::Version;
     return line;
   }
@@ -108,11 +150,14 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   const QStringList sources = parser.positionalArguments();
   if (sources.size() > 1) return UsageError(QStringLiteral("one SOURCE at a time, not %1").arg(sources.size()));
   // An empty name names no file: not the shipped pair, not the current directory.
-  if (!sources.isEmpty()) line.source = sources.front();
-  if (!sources.isEmpty() && line.source.isEmpty()) return UsageError(QStringLiteral("SOURCE needs a file, not ''"));
-  if (parser.isSet(kCanvas)) line.canvas = parser.value(kCanvas);
-  if (parser.isSet(kCanvas) && line.canvas.isEmpty()) return UsageError(QStringLiteral("option '--canvas' needs a file"));
-  line.asStored = parser.isSet(kAsStored);
+  TurnRequest& request = line.request;
+  if (!sources.isEmpty()) request.source = sources.front();
+  if (!sources.isEmpty() && request.source.isEmpty()) return UsageError(QStringLiteral("SOURCE needs a file, not ''"));
+  if (parser.isSet(kCanvas)) request.canvas = parser.value(kCanvas);
+  if (parser.isSet(kCanvas) && request.canvas.isEmpty()) {
+    return UsageError(QStringLiteral("option '--canvas' needs a file"));
+  }
+  request.asStored = parser.isSet(kAsStored);
   line.sweep = parser.isSet(kSweep);
   if (parser.isSet(kAngle) && !WholeNumber(parser.value(kAngle), 1, 255, line.angle)) {
     return UsageError(QStringLiteral("--angle takes a whole number from 1 to 255, not '%1'").arg(parser.value(kAngle)));
@@ -146,6 +191,6 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
 
 QString HelpText() {
   QCommandLineParser parser;
-  Declare(parser);
+  Declare(parser, Options());
   return parser.helpText();
 }

@@ -14,24 +14,25 @@
 #include <QStringList>
 
 #include "turn_export.h"
+#include "turn_request.h"
 
 struct CommandLine {
   enum class Mode { Window, Export, Help, Version, UsageError };
   using Format = TurnExport::Format;
 
   Mode mode = Mode::Window;
-  QString error;    // for UsageError: what is wrong, without the program's name
-  QString source;   // empty: the shipped pair from the program's directory
-  QString canvas;   // empty: made for the source, or the shipped one
-  QString output;   // for Export
+  QString error;        // for UsageError: what is wrong, without the program's name
+  TurnRequest request;  // SOURCE, --canvas, --as-stored; the caller sets its program directory
+  QString output;       // for Export
   Format format = Format::Gif;
-  int angle = 1;    // the slider's position: the window's start, the exported frame
+  int angle = 1;        // the slider's position: the window's start, the exported frame
   bool sweep = false;
-  bool asStored = false;
-  int delayCentiseconds = 2;
+  int delayCentiseconds = TurnExport{}.delayCentiseconds;
 };
 
 // `arguments` as the program received them, the program's own name first.
+// Without any argument after the name, the parser is not built: the
+// program started as it always was.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
 // The --help text; needs the application object (for the program's name).

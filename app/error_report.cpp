@@ -5,15 +5,14 @@
 
 #include "toolkit_message_box.h"
 
-void ShowErrorReport(const QString& text) {
-  std::fprintf(stderr, "%s\n", text.toUtf8().constData());
-  std::fflush(stderr);
-  ShowMessageBox(nullptr, text, QMessageBox::Critical);
-}
-
 void Complain(const QString& text) {
   std::fprintf(stderr, "ruota: %s\n", text.toLocal8Bit().constData());
   std::fflush(stderr);
+}
+
+void ShowErrorReport(const QString& text) {
+  Complain(text);
+  ShowMessageBox(nullptr, text, QMessageBox::Critical);
 }
 
 void EndWithErrorReport(const QString& text) {

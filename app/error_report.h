@@ -1,16 +1,20 @@
 #pragma once
-// The standard error report: the text on standard error, then a modal
-// critical message box titled with the application's name.
+// What the program says when something fails, in one place: a line on
+// standard error, "ruota: <text>", and where the window can show it, a
+// modal critical box with the same text without "ruota: ", titled with the
+// application's name. A failure about a file reads "<full path>: <reason>"
+// in both (TurnFailure::Message).
 
 #include <exception>
 
 #include <QString>
 
-void ShowErrorReport(const QString& text);
-
-// One line on standard error, "ruota: <text>": what a user on a terminal
-// should know.
+// The line on standard error alone: what a user on a terminal should know.
 void Complain(const QString& text);
+
+// The platform's standard error report: the line on standard error, then
+// the box.
+void ShowErrorReport(const QString& text);
 
 // The report for an error that leaves an event handler, after which the
 // program ends at once with exit status 1.

@@ -18,8 +18,7 @@
 #include "form1_texts.h"
 #include "offset_tables.h"
 #include "picture_box.h"
-#include "picture_import.h"
-#include "program_dir.h"
+#include "picture_read.h"
 #include "remap.h"
 #include "scroll_bar.h"
 #include "slider_keys.h"
@@ -40,6 +39,9 @@ QString PictureDescription(int angleIdx) {
 }  // namespace
 
 Form1::Form1(const QString& pictureDirectory, QWidget* parent)
+    : Form1(TurnRequest::Shipped(pictureDirectory), parent) {}
+
+Form1::Form1(TurnRequest request, QWidget* parent)
     : QWidget(parent),
       Command1(new QPushButton(QString::fromUtf8(kCommand1Caption), this)),
       HScroll1(new ScrollBar(Qt::Horizontal, this)),
@@ -50,23 +52,22 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
       mnuSave(new QAction(QString::fromUtf8(kSaveCaption), this)),
       mnuExport(new QAction(QString::fromUtf8(kExportCaption), this)),
       mnuAbout(new QAction(QString::fromUtf8(kAboutCaption), this)),
-      pictureDirectory_(pictureDirectory),
+      request_(std::move(request)),
       menu_(new QMenu(this)),
       messages_(this),
       pace_(new SweepPace(this)) {
   setWindowTitle(QString::fromUtf8(kForm1Caption));
   QIcon icon;
   for (const char* name : kIconFiles) {
-    const QString path = PathInDirectory(pictureDirectory_, QString::fromUtf8(name));
+    const QString path = PathInDirectory(request_.programDirectory, QString::fromUtf8(name));
     QImage image;
     QSize size;
-    QString reason;
-    if (QFileInfo::exists(path) && ReadShownImage(path, image, size, reason)) icon.addPixmap(QPixmap::fromImage(image));
+    if (QFileInfo::exists(path) && !ReadShownImage(path, image, size)) icon.addPixmap(QPixmap::fromImage(image));
   }
   if (!icon.isNull()) setWindowIcon(icon);
 
   const QScreen* display = screen();
-  ApplyLayout(*this, LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1, *Command1));
+  Place(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
 
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends
@@ -119,8 +120,6 @@ Form1::Form1(const QString& pictureDirectory, QWidget* parent)
 
 Form1::~Form1() = default;
 
-void Form1::UsePictures(TurnPictures pictures) { givenPictures_ = std::move(pictures); }
-
 QString Form1::TitleFor(const QString& fileName) {
   return QString::fromUtf8(kForm1Caption) + QStringLiteral(" \u2014 ") + fileName;
 }
@@ -130,14 +129,33 @@ void Form1::SetStartPosition(int position) {
   HScroll1->setValue(position);
 }
 
-void Form1::FitToCanvas(Follow follow) {
+void Form1::Place(Form1Layout layout) {
+  if (Pictbox->GetPicture() != nullptr) layout.pictbox.setSize(Pictbox->size());
+  if (Pictbuf->GetPicture() != nullptr) layout.pictbuf.setSize(Pictbuf->size());
+  layout_ = layout;
+  if (captions_) {
+    layout = WithCaptions(layout, *captions_);
+    Label1->setFont(captions_->labelFont);
+    Command1->setFont(captions_->buttonFont);
+  }
+  PlaceControls(layout, {this, Command1, HScroll1, Pictbox, Pictbuf, Label1});
+}
+
+void Form1::setVisible(bool visible) {
+  QWidget::setVisible(visible);
+  if (!visible || captions_) return;
+  captions_ = FitCaptions(layout_, *Label1, *Command1);
+  Place(layout_);
+}
+
+void Form1::FitToCanvas() {
+  const Follow follow = origin_.canvas == TurnOrigin::Canvas::kShipped ? Follow::Blocks : Follow::Canvas;
   // The shipped canvas in blocks of the scale factor itself leaves the
   // design as the window was made with it: nothing to lay out again.
   if (follow == Follow::Blocks && Pictbox->size() == Pictbox->UnscaledSize()) return;
   const QScreen* display = screen();
-  ApplyLayout(*this, FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *Label1,
-                                              *Command1),
-                                  Pictbox->UnscaledSize(), Pictbox->size(), follow));
+  Place(FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()),
+                     Pictbox->UnscaledSize(), Pictbox->size(), follow));
 }
 
 void Form1::DoImagePro() {

@@ -11,10 +11,11 @@
 //                    from the canvas's pixel memory
 //
 // Four handlers drive it: the load event (Form_Load(), called by start-up
-// before the window shows), the slider's change and scroll events
-// (valueChanged, and sliderMoved during a drag: each calls dorotate) and the
-// button's Click, which runs the sweep (form1_sweep.cpp), paced by the
-// display (sweep_pace.h); Esc stops the sweep. Where the controls go and
+// before the window shows; it takes the pictures through LoadTurn), the
+// slider's change and scroll events (valueChanged, and sliderMoved during a
+// drag: each calls dorotate) and the button's Click, which runs the sweep
+// (form1_sweep.cpp), paced by the display (sweep_pace.h); Esc stops the
+// sweep. Where the controls go and
 // which font their captions take is form1_layout.h.
 //
 // Besides them, pictures of one's own: the context menu's entries, also the
@@ -24,18 +25,18 @@
 // The file dialogs start in the folder used last (remembered_folder.h).
 
 #include <cstdint>
-#include <memory>
-#include <stdexcept>
+#include <optional>
 
 #include <QString>
 #include <QWidget>
 
+#include "form1_layout.h"
 #include "form_state.h"
-#include "turn_pictures.h"
+#include "load_turn.h"
+#include "turn_export.h"
 #include "window_message_box.h"
 
 enum class Follow;
-class Picture;
 class PictureBox;
 class QAction;
 class QContextMenuEvent;
@@ -49,44 +50,32 @@ class QPushButton;
 class QScrollBar;
 class SweepPace;
 
-// A picture that start-up could not take; what() names the file and the
-// reason, e.g. "rotate2.gif: file not found".
-class LoadFailure : public std::runtime_error {
- public:
-  using std::runtime_error::runtime_error;
-};
-
 class Form1 : public QWidget {
   Q_OBJECT
 
  public:
-  // The canvas file, shown in Pictbox, and the source file, turned from
-  // Pictbuf. Exact names, letter case included.
-  static constexpr const char* kCanvasFile = "rotate2.gif";
-  static constexpr const char* kSourceFile = "rotate1.Gif";
-
-  // Creates the window and its controls, laid out but not shown; both
-  // picture boxes are empty and the form state is zero. The pictures (and
-  // the icon, when present) are read from `pictureDirectory`: the program
-  // passes the directory that holds it.
+  // Creates the window and its controls for the turn `request` asks for,
+  // laid out but not shown; both picture boxes are empty and the form state
+  // is zero. The icon, when present, is read from the request's program
+  // directory.
+  explicit Form1(TurnRequest request, QWidget* parent = nullptr);
+  // The same for the shipped pair in `pictureDirectory`: the program
+  // started without arguments passes the directory that holds it.
   explicit Form1(const QString& pictureDirectory, QWidget* parent = nullptr);
   ~Form1() override;
 
-  // The load event: loads the canvas into Pictbox, then the source into
+  // The load event: takes the pictures the request asks for (LoadTurn: the
+  // canvas, then the source), puts the canvas in Pictbox and the source in
   // Pictbuf, fills the angle tables and draws the first frame, in that
-  // order. Throws LoadFailure for a picture that cannot be loaded or a
-  // source larger than the tables hold, before anything later in that order
-  // has been tried.
-  void Form_Load();
-
-  // Pictures given from outside (a picture of one's own from the command
-  // line), taken by the next Form_Load instead of the two files. The layout
-  // then follows the canvas: one taller than the designed box moves the
-  // slider, the label and the button down by as much, and the window widens
-  // to show it whole; the shipped canvas keeps the designed layout. Either
-  // way the controls follow the box where its blocks of whole device pixels
-  // make it larger or smaller than the scale factor would.
-  void UsePictures(TurnPictures pictures);
+  // order. A picture that cannot be taken is returned, and nothing later in
+  // that order has been tried. The layout then follows the canvas: one of
+  // one's own taller than the designed box moves the slider, the label and
+  // the button down by as much, and the window widens to show it whole; the
+  // shipped canvas keeps the designed layout. Either way the controls
+  // follow the box where its blocks of whole device pixels make it larger
+  // or smaller than the scale factor would. With a source given, the title
+  // names its file.
+  [[nodiscard]] std::optional<TurnFailure> Form_Load();
   // The slider's starting position, set without a redraw (Form_Load draws it).
   void SetStartPosition(int position);
 
@@ -95,39 +84,29 @@ class Form1 : public QWidget {
   static QString TitleFor(const QString& fileName);
 
   // Opens the picture file `path` as the command line opens a SOURCE:
-  // converted, on a canvas made for it. Only once both are complete do they
-  // replace the pictures, with the form state as a fresh start leaves it;
-  // the window then fits the canvas, takes the file's name in its title and
-  // draws the frame for the slider's position, which stays. A file that
-  // cannot be taken leaves everything as it was and is reported in a
-  // critical box, "<full path>: <reason>". True when it was opened.
+  // converted, on a canvas made for it (LoadTurn). Only once both are
+  // complete do they replace the pictures, with the form state as a fresh
+  // start leaves it; the window then fits the canvas, takes the file's name
+  // in its title and draws the frame for the slider's position, which
+  // stays. A file that cannot be taken leaves everything as it was and is
+  // reported in a critical box, "<full path>: <reason>". True when it was
+  // opened.
   bool OpenPicture(const QString& path);
   // Writes the frame on show to `path`, a .gif (one frame) or a .png, or the
   // whole sweep to `path`, a looping .gif, exactly as the command line's
-  // export writes them, from copies of the pictures; never over one of the
-  // pictures' own files, and the whole file or nothing. A failure is
-  // reported in a critical box naming the file. True when it was written.
+  // export writes them (ExportTurn); never over one of the pictures' own
+  // files, and the whole file or nothing. A failure is reported in a
+  // critical box naming the file. True when it was written.
   bool SaveFrame(const QString& path);
   bool SaveSweep(const QString& path);
-  // How long the export of a sweep runs before its progress shows.
-  int progressDelayMs = 400;
-
-  // Controls, owned by the window. Command1 lies over the right end of Label1.
-  QPushButton* const Command1;
-  QScrollBar* const HScroll1;
-  PictureBox* const Pictbox;
-  PictureBox* const Pictbuf;
-  QLabel* const Label1;
-
-  // The context menu's entries, with their shortcuts: "Apri immagine…"
-  // (Ctrl+O), "Salva fotogramma…" (Ctrl+S), "Esporta rotazione…" (Ctrl+E),
-  // "Informazioni su Ruota".
-  QAction* const mnuOpen;
-  QAction* const mnuSave;
-  QAction* const mnuExport;
-  QAction* const mnuAbout;
 
   const FormState& State() const { return state_; }
+
+  // Shows the window; the first time, the captions' fonts are fitted once
+  // it is on screen and before it is first painted (form1_layout.h): the
+  // fonts they take are loaded for the first paint anyway, and the window
+  // comes up without waiting for them.
+  void setVisible(bool visible) override;
 
   // One remap of the canvas from the tables as they stand.
   void DoImagePro();
@@ -152,6 +131,10 @@ class Form1 : public QWidget {
   void dropEvent(QDropEvent* event) override;
 
  private:
+  // The tests' way to the controls and the progress's delay: a class of
+  // their own (tests/form1_peer.h), in no program that ships.
+  friend class Form1Peer;
+
   void HScroll1_Change();
   void HScroll1_Scroll();
   void Command1_Click();
@@ -160,25 +143,55 @@ class Form1 : public QWidget {
   void mnuExport_Click();
   void mnuAbout_Click();
   void SetUpMenu();
+  // Puts the controls where `layout` says, with the captions once they are
+  // fitted; a picture box that holds a picture keeps the size it took from
+  // it and only moves.
+  void Place(Form1Layout layout);
   // Lays the window out around Pictbox as it shows its canvas
   // (FitToPictbox): the shipped canvas moves the other controls only as far
   // as its blocks differ from the design, one of one's own as far as its
   // box does.
-  void FitToCanvas(Follow follow);
-  // Puts complete pictures in place of the current ones and draws them.
+  void FitToCanvas();
+  // Puts complete pictures in place of the current ones.
   void TakePictures(TurnPictures pictures);
   // A file name for what the window writes: the source's name and `tail`.
   QString OutputName(const QString& tail) const;
+  // The box for a failure, "<full path>: <reason>".
+  void ShowFailure(const TurnFailure& failure);
+  // Sets `job` to write `path` in the format its name asks for; false after
+  // the box when that is no format the window writes for a frame, or for
+  // the sweep when `sweep`.
+  bool WritesAs(const QString& path, bool sweep, TurnExport& job);
 
-  const QString pictureDirectory_;
+  // Controls, owned by the window. Command1 lies over the right end of Label1.
+  QPushButton* const Command1;
+  QScrollBar* const HScroll1;
+  PictureBox* const Pictbox;
+  PictureBox* const Pictbuf;
+  QLabel* const Label1;
+
+  // The context menu's entries, with their shortcuts: "Apri immagine…"
+  // (Ctrl+O), "Salva fotogramma…" (Ctrl+S), "Esporta rotazione…" (Ctrl+E),
+  // "Informazioni su Ruota".
+  QAction* const mnuOpen;
+  QAction* const mnuSave;
+  QAction* const mnuExport;
+  QAction* const mnuAbout;
+
+  const TurnRequest request_;
   FormState state_;
-  TurnPictures givenPictures_;
+  // The layout last placed, without the captions, and the captions once
+  // the window has been shown.
+  Form1Layout layout_;
+  std::optional<Form1Captions> captions_;
   // Where the pictures on show came from: what their files need, and the
   // files that are never written.
   TurnOrigin origin_;
   QMenu* const menu_;
   WindowMessageBox messages_;
   SweepPace* const pace_;
+  // How long the export of a sweep runs before its progress shows.
+  int progressDelayMs_ = 400;
   // Set when the window is closed, cleared when it is shown again; a running
   // sweep stops at its next step while it is set instead of going on with a
   // window that is about to go.

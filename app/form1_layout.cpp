@@ -13,8 +13,6 @@
 #include <QTextLayout>
 #include <QTextOption>
 
-#include "form1.h"
-#include "picture_box.h"
 #include "twips.h"
 
 namespace {
@@ -66,22 +64,64 @@ QFont AtPointSize(QFont font, double points) {
   return font;
 }
 
-// The largest size, from `font`'s own down to kSmallestPointSize in half
-// points, at which `fits` holds; the smallest one when none does. A default
-// already at or below the smallest size is kept as it is.
+// The size for a caption at which `fits` holds, in half points from
+// `font`'s own size down to kSmallestPointSize, found from one measurement
+// at the default size instead of a font for every size tried: `scale` is how
+// much the caption must shrink, by that measurement, to fit its box (the
+// widths and heights of text grow with its size). The default size when it
+// fits (`scale` at least 1), else the scaled size rounded down to half
+// points, checked, and half a point less while the check fails (hinting
+// may make a size a little wider than its share); the smallest size when
+// none fits. A default already at or below the smallest size is kept as it
+// is.
 template <typename Fits>
-QFont FittedFont(const QFont& font, Fits fits) {
+QFont FittedFont(const QFont& font, double scale, Fits fits) {
   const double largest = font.pointSizeF();
-  for (double points = largest; points > kSmallestPointSize; points -= 0.5) {
+  if (largest <= kSmallestPointSize) return font;
+  if (scale >= 1.0 && fits(font)) return font;
+  const double estimate = std::floor(std::min(scale, 1.0) * largest * 2.0) / 2.0;
+  for (double points = std::min(estimate, largest - 0.5); points > kSmallestPointSize; points -= 0.5) {
     const QFont candidate = AtPointSize(font, points);
     if (fits(candidate)) return candidate;
   }
-  return AtPointSize(font, std::min(largest, kSmallestPointSize));
+  return AtPointSize(font, kSmallestPointSize);
+}
+
+// How much `caption` in `font` must shrink to fit `width` x `height` in at
+// most two lines wrapped at its spaces: the better of one line and of each
+// way to break it into two at a run of spaces, each line measured alone.
+// (A word-wrapping label breaks at the last space that lets a line fit, and
+// so takes two lines wherever any break gives two that fit.)
+double LabelScale(const QString& caption, const QFont& font, int width, int height) {
+  const QFontMetricsF metrics(font);
+  const auto scaleFor = [&](double widest, int lines) {
+    return std::min(width / std::max(widest, 1.0), height / (lines * metrics.height()));
+  };
+  double best = scaleFor(metrics.horizontalAdvance(caption.trimmed()), 1);
+  for (qsizetype at = 1; at < caption.size(); ++at) {
+    if (caption[at] != ' ' || caption[at - 1] == ' ') continue;
+    const double first = metrics.horizontalAdvance(caption.left(at).trimmed());
+    const double second = metrics.horizontalAdvance(caption.mid(at).trimmed());
+    best = std::max(best, scaleFor(std::max(first, second), 2));
+  }
+  return best;
+}
+
+// The button's caption with the style's margins around it, in `font`, and
+// the caption's own size in `text`.
+QSize ButtonNeeds(const QPushButton& button, const QFont& font, QSize* text = nullptr) {
+  QStyleOptionButton option;
+  option.initFrom(&button);
+  option.text = button.text();
+  option.fontMetrics = QFontMetrics(font);
+  const QSize textSize = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
+  if (text != nullptr) *text = textSize;
+  return button.style()->sizeFromContents(QStyle::CT_PushButton, &option, textSize, &button);
 }
 
 }  // namespace
 
-Form1Layout LayOutForm1(double dpiX, double dpiY, const QLabel& label, const QPushButton& button) {
+Form1Layout LayOutForm1(double dpiX, double dpiY) {
   const auto place = [dpiX, dpiY](const TwipsBox& box) {
     return TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY);
   };
@@ -93,32 +133,44 @@ Form1Layout LayOutForm1(double dpiX, double dpiY, const QLabel& label, const QPu
   layout.pictbuf = place(kPictbuf);
   layout.label1 = place(kLabel1);
   layout.labelUnderButton = std::max(0, layout.label1.right() + 1 - layout.command1.left());
+  return layout;
+}
 
+Form1Captions FitCaptions(const Form1Layout& layout, const QLabel& label, const QPushButton& button) {
+  Form1Captions captions;
   // The label: its caption in whole lines beside the button. At most two
   // lines, since the caption is one line of title and one of credits.
   const int besideButton = layout.label1.width() - layout.labelUnderButton;
   const QString caption = label.text();
   const int boxHeight = layout.label1.height();
-  layout.labelFont = FittedFont(QApplication::font(&label), [&](const QFont& font) {
-    const Wrapped wrapped = Wrap(caption, font, besideButton);
-    return wrapped.lines <= 2 && !wrapped.overhangs && wrapped.height <= boxHeight;
-  });
-  const int labelHeight = Wrap(caption, layout.labelFont, besideButton).height;
-  if (labelHeight > boxHeight) {
-    layout.label1.setHeight(labelHeight);
-    layout.inner.setHeight(std::max(layout.inner.height(), layout.label1.bottom() + 1));
-  }
+  const QFont labelDefault = QApplication::font(&label);
+  captions.labelFont = FittedFont(labelDefault, LabelScale(caption, labelDefault, besideButton, boxHeight),
+                                  [&](const QFont& font) {
+                                    const Wrapped wrapped = Wrap(caption, font, besideButton);
+                                    return wrapped.lines <= 2 && !wrapped.overhangs && wrapped.height <= boxHeight;
+                                  });
+  captions.labelHeight = Wrap(caption, captions.labelFont, besideButton).height;
 
-  // The button: its caption with the style's margins around it.
-  layout.buttonFont = FittedFont(QApplication::font(&button), [&](const QFont& font) {
-    QStyleOptionButton option;
-    option.initFrom(&button);
-    option.text = button.text();
-    option.fontMetrics = QFontMetrics(font);
-    const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
-    const QSize needed = button.style()->sizeFromContents(QStyle::CT_PushButton, &option, text, &button);
+  // The button: its caption with the style's margins around it, which do
+  // not shrink with the caption.
+  const QFont buttonDefault = QApplication::font(&button);
+  QSize text;
+  const QSize margins = ButtonNeeds(button, buttonDefault, &text) - text;
+  const QSize room = layout.command1.size() - margins;
+  const double buttonScale = std::min(static_cast<double>(room.width()) / std::max(text.width(), 1),
+                                      static_cast<double>(room.height()) / std::max(text.height(), 1));
+  captions.buttonFont = FittedFont(buttonDefault, buttonScale, [&](const QFont& font) {
+    const QSize needed = ButtonNeeds(button, font);
     return needed.width() <= layout.command1.width() && needed.height() <= layout.command1.height();
   });
+  return captions;
+}
+
+Form1Layout WithCaptions(Form1Layout layout, const Form1Captions& captions) {
+  if (captions.labelHeight > layout.label1.height()) {
+    layout.label1.setHeight(captions.labelHeight);
+    layout.inner.setHeight(std::max(layout.inner.height(), layout.label1.bottom() + 1));
+  }
   return layout;
 }
 
@@ -143,17 +195,9 @@ void PlaceControls(const Form1Layout& layout, const Form1Controls& controls) {
   controls.window->setMinimumSize(layout.inner);
   controls.window->resize(layout.inner);
   controls.command1->setGeometry(layout.command1);
-  controls.command1->setFont(layout.buttonFont);
   controls.hscroll1->setGeometry(layout.hscroll1);
   controls.pictbox->setGeometry(layout.pictbox);
   controls.pictbuf->setGeometry(layout.pictbuf);
   controls.label1->setGeometry(layout.label1);
-  controls.label1->setFont(layout.labelFont);
   controls.label1->setContentsMargins(0, 0, layout.labelUnderButton, 0);
-}
-
-void ApplyLayout(Form1& form, Form1Layout layout) {
-  if (form.Pictbox->GetPicture() != nullptr) layout.pictbox.setSize(form.Pictbox->size());
-  if (form.Pictbuf->GetPicture() != nullptr) layout.pictbuf.setSize(form.Pictbuf->size());
-  PlaceControls(layout, {&form, form.Command1, form.HScroll1, form.Pictbox, form.Pictbuf, form.Label1});
 }

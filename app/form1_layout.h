@@ -6,12 +6,18 @@
 // them all.
 //
 // The label's and the button's captions take the toolkit's default family
-// at the largest size, from the default size down to kSmallestPointSize in
-// half points, at which they fit their boxes. The label's text ends where
-// the button begins (the button lies over the label's right end), so no
-// glyph of it lies under the button. When even the smallest size leaves the
-// label's lines taller than its box, the label grows downward and the
-// window with it.
+// at the size, from the default size down to kSmallestPointSize in half
+// points, at which they fit their boxes: the default when it fits, else the
+// size one measurement of the caption at the default size gives, checked
+// and made half a point smaller while the check fails (FitCaptions). The
+// label's text ends where the button begins (the button lies over the
+// label's right end), so no glyph of it lies under the button. When even the
+// smallest size leaves the label's lines taller than its box, the label
+// grows downward and the window with it (WithCaptions).
+//
+// The geometry needs no font; the captions are fitted apart from it, since
+// the first measurement of any text loads the toolkit's fonts, which a
+// window otherwise does only for its first paint.
 
 #include <QFont>
 #include <QRect>
@@ -35,14 +41,25 @@ struct Form1Layout {
   // The width of the label's right end that lies under the button: its text
   // area stops short of it.
   int labelUnderButton = 0;
-  QFont labelFont;
-  QFont buttonFont;
 };
 
-// The layout at `dpiX` x `dpiY` for the captions that `label` and `button`
-// hold, measured in the toolkit's default font for each and with the
+// The design at `dpiX` x `dpiY`.
+Form1Layout LayOutForm1(double dpiX, double dpiY);
+
+struct Form1Captions {
+  QFont labelFont;
+  QFont buttonFont;
+  int labelHeight = 0;  // what the label's caption takes in labelFont, beside the button
+};
+
+// The fonts for the captions that `label` and `button` hold in `layout`'s
+// boxes, measured in the toolkit's default font for each and with the
 // button's style for its margins.
-Form1Layout LayOutForm1(double dpiX, double dpiY, const QLabel& label, const QPushButton& button);
+Form1Captions FitCaptions(const Form1Layout& layout, const QLabel& label, const QPushButton& button);
+
+// `layout` with a label that grows downward where its caption needs more
+// than its box, and the window's inner area with it.
+Form1Layout WithCaptions(Form1Layout layout, const Form1Captions& captions);
 
 // What the layout follows of the picture box's size.
 enum class Follow {
@@ -68,8 +85,7 @@ enum class Follow {
 //   right of it. A box no larger than designed adds nothing to the blocks.
 Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow);
 
-// The window and its five controls, wherever they live: Form1's, or the
-// bare window's of the start-up benchmark.
+// The window and its five controls.
 struct Form1Controls {
   QWidget* window;
   QPushButton* command1;
@@ -79,10 +95,5 @@ struct Form1Controls {
   QLabel* label1;
 };
 
-// Puts each control in its place with its font, and sizes the window.
+// Puts each control in its place and sizes the window.
 void PlaceControls(const Form1Layout& layout, const Form1Controls& controls);
-
-// The same for Form1, where a picture box that holds a picture keeps the
-// size it took from it and only moves.
-class Form1;
-void ApplyLayout(Form1& form, Form1Layout layout);

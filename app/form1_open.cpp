@@ -1,13 +1,12 @@
 // Pictures of one's own in the window: a file chosen in the open dialog or
 // dropped on the window, converted and given a made canvas exactly as the
-// command line does with a SOURCE (turn_pictures.h).
+// command line does with a SOURCE (load_turn.h).
 //
 // Nothing of the window changes until the new pictures are complete. Then
 // they take the place of the old ones between two events, so a sweep that
 // is running goes on with them at its next step: every step reads its
 // pictures afresh from the boxes, and nothing else holds on to the old ones.
 #include <algorithm>
-#include <new>
 
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -20,12 +19,9 @@
 #include <QUrl>
 
 #include "angle_tables.h"
-#include "command_line.h"
 #include "error_report.h"
 #include "form1.h"
-#include "form1_layout.h"
 #include "form1_texts.h"
-#include "gif_loader.h"
 #include "picture_box.h"
 #include "remembered_folder.h"
 #include "toolkit_message_box.h"
@@ -80,38 +76,34 @@ void Form1::mnuOpen_Click() {
 }
 
 bool Form1::OpenPicture(const QString& path) {
-  CommandLine line;
-  line.source = path;
-  TurnPictures pictures;
-  QString error;
-  QStringList notes;
-  bool loaded = false;
-  try {
-    loaded = LoadTurnPictures(line, pictureDirectory_, pictures, error, notes);
-  } catch (const std::bad_alloc&) {
-    error = QFileInfo(path).absoluteFilePath() + QStringLiteral(": ") +
-            QString::fromUtf8(kOutOfMemory.data(), static_cast<qsizetype>(kOutOfMemory.size()));
-  }
-  if (!loaded) {
-    ShowMessageBox(this, error, QMessageBox::Critical);
+  TurnRequest request;
+  request.programDirectory = request_.programDirectory;
+  request.source = path;
+  LoadedTurn loaded = LoadTurn(request);
+  if (loaded.failure) {
+    ShowFailure(*loaded.failure);
     return false;
   }
-  for (const QString& note : notes) Complain(note);
+  for (const QString& note : loaded.notes) Complain(note);
   setWindowTitle(TitleFor(QFileInfo(path).fileName()));
-  TakePictures(std::move(pictures));
+  // As a fresh start leaves the form state: the offset tables empty, so no
+  // entry computed for a larger source before is ever read for this one.
+  state_ = FormState{};
+  TakePictures(std::move(loaded.pictures));
+  FillAngleTables(state_);
+  dorotate();
   return true;
 }
 
 void Form1::TakePictures(TurnPictures pictures) {
-  // As a fresh start leaves the form state: the offset tables empty, so no
-  // entry computed for a larger source before is ever read for this one.
-  state_ = FormState{};
-  FillAngleTables(state_);
   Pictbox->SetPicture(std::move(pictures.canvas));
   Pictbuf->SetPicture(std::move(pictures.source));
   origin_ = std::move(pictures.origin);
-  FitToCanvas(Follow::Canvas);
-  dorotate();
+  FitToCanvas();
+}
+
+void Form1::ShowFailure(const TurnFailure& failure) {
+  ShowMessageBox(this, failure.Message(), QMessageBox::Critical);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }

@@ -1,9 +1,9 @@
 // The turn written to a file from the window, exactly as the command line's
-// export writes it (turn_file.h): the frame on show, as `--export OUT
+// export writes it (turn_export.h): the frame on show, as `--export OUT
 // --angle K` writes it, or the whole sweep, as `--export OUT --sweep` does.
 //
-// The export draws into copies of the pictures, never into those on show,
-// and its progress dialog lets events run while it works; so whatever the
+// The export draws into copies of the pictures of its own, never into those
+// on show, and its progress dialog lets events run while it works; so whatever the
 // window does meanwhile (a picture opened or dropped, a repaint) touches
 // neither the export nor what the window shows. A dialog opened during a
 // sweep holds the sweep until it closes: the sweep's next step waits
@@ -13,7 +13,6 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QMessageBox>
 #include <QProgressDialog>
 
 #include "form1.h"
@@ -22,8 +21,7 @@
 #include "picture_box.h"
 #include "remembered_folder.h"
 #include "sweep_positions.h"
-#include "toolkit_message_box.h"
-#include "turn_file.h"
+#include "turn_export.h"
 
 namespace {
 
@@ -41,6 +39,12 @@ QString AskForOutput(QWidget* parent, const char* caption, const QString& name, 
   const QString path = dialog.selectedFiles().front();
   RememberFolder(QFileInfo(path).absolutePath());
   return path;
+}
+
+TurnFailure WrongFormat(const QString& path, const QString& reason) {
+  TurnFailure failure = Refusal(TurnFailure::Kind::kWrongFormat, reason);
+  failure.path = QFileInfo(path).absoluteFilePath();
+  return failure;
 }
 
 }  // namespace
@@ -61,34 +65,32 @@ void Form1::mnuExport_Click() {
   if (!path.isEmpty()) SaveSweep(path);
 }
 
-bool Form1::SaveFrame(const QString& path) {
+// Refuses a name whose suffix is no format the window writes: in a box,
+// like any other failure.
+bool Form1::WritesAs(const QString& path, bool sweep, TurnExport& job) {
   const std::optional<TurnExport::Format> format = ExportFormatOf(path);
-  if (!format) {
-    ShowMessageBox(this,
-                   QFileInfo(path).absoluteFilePath() + QStringLiteral(": a frame is written as a .gif or a .png"),
-                   QMessageBox::Critical);
+  if (!format || (sweep && *format != TurnExport::Format::Gif)) {
+    ShowFailure(WrongFormat(path, sweep ? QStringLiteral("the turn is written as a .gif")
+                                        : QStringLiteral("a frame is written as a .gif or a .png")));
     return false;
   }
-  const std::unique_ptr<Picture> canvas = Pictbox->GetPicture()->Copy();
-  TurnExport job = ExportOf(*canvas, *Pictbuf->GetPicture(), origin_);
   job.output = path;
   job.format = *format;
+  return true;
+}
+
+bool Form1::SaveFrame(const QString& path) {
+  TurnExport job;
+  if (!WritesAs(path, false, job)) return false;
   job.positions = {static_cast<int16_t>(state_.AngleIdx)};
-  const TurnFileOutcome outcome = WriteTurnFile(job, origin_);
-  if (!outcome.written) ShowMessageBox(this, outcome.error, QMessageBox::Critical);
+  const ExportOutcome outcome = ExportTurn(*Pictbox->GetPicture(), *Pictbuf->GetPicture(), origin_, job);
+  if (outcome.failure) ShowFailure(*outcome.failure);
   return outcome.written;
 }
 
 bool Form1::SaveSweep(const QString& path) {
-  if (ExportFormatOf(path) != TurnExport::Format::Gif) {
-    ShowMessageBox(this, QFileInfo(path).absoluteFilePath() + QStringLiteral(": the turn is written as a .gif"),
-                   QMessageBox::Critical);
-    return false;
-  }
-  const std::unique_ptr<Picture> canvas = Pictbox->GetPicture()->Copy();
-  const std::unique_ptr<Picture> source = Pictbuf->GetPicture()->Copy();
-  TurnExport job = ExportOf(*canvas, *source, origin_);
-  job.output = path;
+  TurnExport job;
+  if (!WritesAs(path, true, job)) return false;
   const auto sweep = SweepPositions();
   job.positions.assign(sweep.begin(), sweep.end());
 
@@ -98,12 +100,16 @@ bool Form1::SaveSweep(const QString& path) {
                            static_cast<int>(job.positions.size()), this);
   progress.setWindowTitle(QString::fromUtf8(kExportCaption).chopped(1));
   progress.setWindowModality(Qt::WindowModal);
-  progress.setMinimumDuration(progressDelayMs);
-  const TurnFileOutcome outcome = WriteTurnFile(job, origin_, [&progress](int done, int) {
-    progress.setValue(done);
-    return !progress.wasCanceled();
-  });
+  progress.setMinimumDuration(progressDelayMs_);
+  // The export draws from copies of the pictures taken before the first
+  // frame, so a picture opened while the progress lets events run changes
+  // nothing of it.
+  const ExportOutcome outcome =
+      ExportTurn(*Pictbox->GetPicture(), *Pictbuf->GetPicture(), origin_, job, [&progress](int done, int) {
+        progress.setValue(done);
+        return !progress.wasCanceled();
+      });
   progress.reset();
-  if (!outcome.written && !outcome.cancelled) ShowMessageBox(this, outcome.error, QMessageBox::Critical);
+  if (outcome.failure) ShowFailure(*outcome.failure);
   return outcome.written;
 }

@@ -7,7 +7,3 @@
 // The directory's path as the toolkit gives it, without a separator at its
 // end; needs the application object to exist.
 QString ProgramDirectory();
-
-// `directory`, the platform's separator and `name`, joined as they are: no
-// separator is added or removed beyond that one.
-QString PathInDirectory(const QString& directory, const QString& name);

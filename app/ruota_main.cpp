@@ -8,19 +8,17 @@
 
 #include <QApplication>
 #include <QCoreApplication>
-#include <QFileInfo>
 #include <QtGlobal>
 #include <QStringList>
 
 #include "command_line.h"
 #include "display_check.h"
 #include "error_report.h"
-#include "form1.h"
+#include "load_turn.h"
 #include "program_dir.h"
 #include "startup.h"
 #include "sweep_positions.h"
-#include "turn_file.h"
-#include "turn_pictures.h"
+#include "turn_export.h"
 #include "version.h"
 
 namespace {
@@ -28,11 +26,6 @@ namespace {
 // What the user reads as the program's name, and the window's title.
 constexpr const char* kName = "ruota";
 const QString kTitle = QStringLiteral("Ruota");
-
-void Say(FILE* stream, const QString& text) {
-  std::fprintf(stream, "%s\n", text.toLocal8Bit().constData());
-  std::fflush(stream);
-}
 
 // Standard output flushed as coreutils end (their close-stdout habit): a
 // write that failed on the way, to a full disk or a closed pipe, is reported
@@ -48,13 +41,9 @@ int EndOutput() {
 
 int UsageError(const QString& text) {
   Complain(text);
-  Say(stderr, QStringLiteral("Try 'ruota --help' for more information."));
+  std::fputs("Try 'ruota --help' for more information.\n", stderr);
+  std::fflush(stderr);
   return 2;
-}
-
-int NoDisplay() {
-  Complain(QStringLiteral("cannot open the window: no display; --export works without one"));
-  return 1;
 }
 
 // An export says in its own one line what went wrong; what Qt's readers
@@ -67,15 +56,13 @@ void QuietReaders(QtMsgType type, const QMessageLogContext& context, const QStri
 
 int Export(const CommandLine& line) {
   qInstallMessageHandler(QuietReaders);
-  TurnPictures pictures;
-  QString error;
-  QStringList notes;
-  if (!LoadTurnPictures(line, ProgramDirectory(), pictures, error, notes)) {
-    Complain(error);
+  const LoadedTurn loaded = LoadTurn(line.request);
+  if (loaded.failure) {
+    Complain(loaded.failure->Message());
     return 1;
   }
-  for (const QString& note : notes) Complain(note);
-  TurnExport job = ExportOf(*pictures.canvas, *pictures.source, pictures.origin);
+  for (const QString& note : loaded.notes) Complain(note);
+  TurnExport job;
   job.output = line.output;
   job.format = line.format;
   if (line.sweep) {
@@ -85,41 +72,30 @@ int Export(const CommandLine& line) {
     job.positions = {static_cast<int16_t>(line.angle)};
   }
   job.delayCentiseconds = line.delayCentiseconds;
-  const TurnFileOutcome outcome = WriteTurnFile(job, pictures.origin);
-  if (!outcome.written) {
-    Complain(outcome.error);
+  const TurnPictures& pictures = loaded.pictures;
+  const ExportOutcome outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job);
+  if (outcome.failure) {
+    Complain(outcome.failure->Message());
     return 1;
   }
   return 0;
 }
 
-int Window(int argc, char** argv, const CommandLine& line) {
-  if (!DisplayAvailable()) return NoDisplay();
-  QApplication application(argc, argv);
-  QApplication::setApplicationName(kTitle);
-  TurnPictures pictures;
-  QString error;
-  QStringList notes;
-  if (!LoadTurnPictures(line, ProgramDirectory(), pictures, error, notes)) {
-    ShowErrorReport(QStringLiteral("ruota: ") + error);
+int Window(int argc, char** argv, CommandLine line) {
+  if (!DisplayAvailable()) {
+    Complain(QStringLiteral("cannot open the window: no display; --export works without one"));
     return 1;
   }
-  for (const QString& note : notes) Complain(note);
-  const QString name = QFileInfo(line.source.isEmpty() ? pictures.origin.sourcePath : line.source).fileName();
-  return RunProgramWith(ProgramDirectory(), std::move(pictures), Form1::TitleFor(name), line.angle);
+  QApplication application(argc, argv);
+  QApplication::setApplicationName(kTitle);
+  line.request.programDirectory = ProgramDirectory();
+  return RunWindow(line.request, line.angle);
 }
 
 int Run(int argc, char** argv) {
-  if (argc <= 1) {
-    // No arguments: the window with the shipped pictures, as it always was.
-    if (!DisplayAvailable()) return NoDisplay();
-    QApplication application(argc, argv);
-    QApplication::setApplicationName(kTitle);
-    return RunProgram(ProgramDirectory());
-  }
   QStringList arguments;
   for (int n = 0; n < argc; ++n) arguments << QString::fromLocal8Bit(argv[n]);
-  const CommandLine line = ParseCommandLine(arguments);
+  CommandLine line = ParseCommandLine(arguments);
   switch (line.mode) {
     case CommandLine::Mode::UsageError:
       return UsageError(line.error);
@@ -138,10 +114,11 @@ int Run(int argc, char** argv) {
     case CommandLine::Mode::Export: {
       QCoreApplication application(argc, argv);
       QCoreApplication::setApplicationName(kTitle);
+      line.request.programDirectory = ProgramDirectory();
       return Export(line);
     }
     case CommandLine::Mode::Window:
-      return Window(argc, argv, line);
+      return Window(argc, argv, std::move(line));
   }
   return 2;
 }

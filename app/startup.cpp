@@ -1,6 +1,7 @@
 #include "startup.h"
 
 #include <exception>
+#include <new>
 
 #include <QApplication>
 
@@ -9,32 +10,33 @@
 
 namespace {
 
-int LoadAndRun(Form1& window) {
+// The load event, with what leaves it as its failure's text; empty when it
+// went through.
+QString Load(Form1& window) {
   try {
-    window.Form_Load();
+    if (const std::optional<TurnFailure> failure = window.Form_Load()) return failure->Message();
+  } catch (const std::bad_alloc&) {
+    return QStringLiteral("not enough memory");
   } catch (const std::exception& error) {
-    ShowErrorReport(QString::fromUtf8(error.what()));
-    return 1;
+    return QString::fromUtf8(error.what());
   }
-  window.show();
-  return QApplication::exec();
+  return {};
 }
 
 }  // namespace
 
-int RunProgram(const QString& pictureDirectory) {
+int RunWindow(const TurnRequest& request, int position) {
   // The window lives on this stack until the event loop has returned. Closing
   // it ends the loop (the application quits when its last window closes),
   // and a sweep still running inside the loop notices the close and returns
   // first, so nothing of the window is destroyed under it.
-  Form1 window(pictureDirectory);
-  return LoadAndRun(window);
-}
-
-int RunProgramWith(const QString& pictureDirectory, TurnPictures pictures, const QString& title, int position) {
-  Form1 window(pictureDirectory);
-  window.setWindowTitle(title);
+  Form1 window(request);
   window.SetStartPosition(position);
-  window.UsePictures(std::move(pictures));
-  return LoadAndRun(window);
+  const QString failure = Load(window);
+  if (!failure.isEmpty()) {
+    ShowErrorReport(failure);
+    return 1;
+  }
+  window.show();
+  return QApplication::exec();
 }

@@ -1,14 +1,13 @@
 #pragma once
-#include <QString>
+// The window from start to end: created for the turn a request asks for,
+// its load event run, shown, and the event loop run until it is closed.
+// Every way the program opens its window comes here: without arguments,
+// with options only, with a SOURCE.
 
-struct TurnPictures;
+#include "turn_request.h"
 
-// Creates the window, runs its load event with the pictures of
-// `pictureDirectory`, shows it and runs the event loop until it is closed.
-// Returns the exit status: 0 after the window was closed, 1 when start-up
-// failed (after the error report; the window was never shown).
-int RunProgram(const QString& pictureDirectory);
-
-// The same with pictures given from outside: the window titled `title`, its
-// slider starting at `position`, its icon from `pictureDirectory`.
-int RunProgramWith(const QString& pictureDirectory, TurnPictures pictures, const QString& title, int position);
+// The window with the slider starting at `position`. Returns the exit
+// status: 0 after the window was closed, 1 when a picture could not be
+// taken (after the error report, "<full path>: <reason>" on standard error
+// and in a box; the window was never shown).
+int RunWindow(const TurnRequest& request, int position = 1);

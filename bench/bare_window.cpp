@@ -1,8 +1,9 @@
-// A bare Qt window with the program's five controls, laid out by the same
-// code from the same design (app/form1_layout.h), with the same texts
-// (app/form1_texts.h), and no pictures: two empty
-// framed boxes (the second hidden), the slider, the label and the button. It
-// shows what Qt itself costs for the program's window:
+// A bare Qt window with the program's five controls and their texts
+// (app/form1_texts.h), in Qt's default font, each put in its place at 96 dpi
+// by a plain setGeometry: none of the program's own layout or font work,
+// and no pictures: two empty framed boxes (the second hidden), the slider,
+// the label and the button. It shows what Qt itself costs for a window like
+// the program's:
 //
 //   ruota_bare_window           opens the window and waits, as the program
 //                               does; bench/measure_window.sh times its first
@@ -20,13 +21,11 @@
 #include <QLabel>
 #include <QPaintEvent>
 #include <QPushButton>
-#include <QScreen>
 #include <QScrollBar>
 #include <QTimer>
 #include <QWidget>
 #include <string>
 
-#include "form1_layout.h"
 #include "form1_texts.h"
 #include "window_probe.h"
 
@@ -60,9 +59,13 @@ class BareWindow : public QWidget {
         pictbuf_(new EmptyBox(this)),
         label1_(new QLabel(QString::fromUtf8(kLabel1Caption), this)) {
     setWindowTitle(QString::fromUtf8(kForm1Caption));
-    const QScreen* display = screen();
-    PlaceControls(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY(), *label1_, *command1_),
-                  {this, command1_, hscroll1_, pictbox_, pictbuf_, label1_});
+    // The design at 96 dpi, in pixels.
+    resize(224, 265);
+    command1_->setGeometry(104, 233, 119, 32);
+    hscroll1_->setGeometry(2, 212, 204, 20);
+    pictbox_->setGeometry(8, 4, 204, 204);
+    pictbuf_->setGeometry(8, 5, 200, 204);
+    label1_->setGeometry(0, 234, 110, 31);
     hscroll1_->setRange(1, 255);
     hscroll1_->setPageStep(5);
     pictbuf_->hide();

@@ -1,4 +1,4 @@
-// The real window, started as the program starts it (the same RunProgram
+// The real window, started as the program starts it (the same RunWindow
 // with the pictures beside the program), with a watch on its paints:
 //
 //   ruota_probe [--sweep] [picture directory]
@@ -51,7 +51,8 @@ class FirstPaintWatch : public QObject {
       QObject::connect(form, &Form1::frameDrawn, this, [&redraws] { ++redraws; });
       const int before = paints_;
       const int64_t start = probe::NowNs();
-      form->Command1->click();
+      // "Ruota da solo", the window's one push button.
+      form->findChild<QPushButton*>()->click();
       const double sweepMs = static_cast<double>(probe::NowNs() - start) / 1e6;
       const int frames = paints_ - before;
       line += " sweep_ms=" + std::to_string(sweepMs) + " redraws=" + std::to_string(redraws) +
@@ -85,5 +86,5 @@ int main(int argc, char** argv) {
   }
   FirstPaintWatch watch(sweep);
   application.installEventFilter(&watch);
-  return RunProgram(directory);
+  return RunWindow(TurnRequest::Shipped(directory));
 }

@@ -14,7 +14,8 @@
 #include "message_box.h"
 #include "offset_tables.h"
 #include "picture.h"
-#include "picture_import.h"
+#include "picture_conversion.h"
+#include "picture_read.h"
 #include "remap.h"
 
 namespace {
@@ -78,14 +79,13 @@ bool RunImportInput(const uint8_t* data, std::size_t size) {
   const std::vector<uint8_t> bytes(data, data + size);
   QImage image;
   QSize given;
-  QString reason;
-  if (!DecodeShownImage(bytes, image, given, reason)) {
-    Check(!reason.isEmpty(), "a picture that cannot be read comes without a reason");
-    Check(!reason.contains(QStringLiteral("std::")), "a reason speaks of C++");
+  if (const std::optional<TurnFailure> refused = DecodeShownImage(bytes, image, given)) {
+    Check(!refused->reason.isEmpty(), "a picture that cannot be read comes without a reason");
+    Check(!refused->reason.contains(QStringLiteral("std::")), "a reason speaks of C++");
     // What the readers said is no state of the program's: the same bytes
     // are refused again for the same reason.
-    QString again;
-    Check(!DecodeShownImage(bytes, image, given, again) && again == reason,
+    const std::optional<TurnFailure> again = DecodeShownImage(bytes, image, given);
+    Check(again && again->kind == refused->kind && again->reason == refused->reason,
           "the same bytes, refused once, are taken or refused for another reason the second time");
     return false;
   }

@@ -35,8 +35,6 @@ class RefusalIsAFault : public MessageBox {
   void Show(std::string_view, MessageStyle) override { Broken("the remap refused an 8-bit canvas"); }
 };
 
-constexpr std::string_view kName = "rotate1.Gif";
-
 // What the loader promises about every picture it returns.
 void CheckPicture(const Picture& picture) {
   Check(picture.BitsPerPixel() == 8, "a loaded picture is not 8 bits per pixel");
@@ -67,14 +65,12 @@ void DrawAndCompare(const FormState& state, Picture& canvas, const Picture& sour
 }  // namespace
 
 bool RunLoaderInput(const uint8_t* data, std::size_t size) {
-  LoadResult result = DecodeGif(data, size, kName);
+  LoadResult result = DecodeGif(data, size);
   if (!result.picture) {
-    Check(result.error.size() > kName.size() + 2 && result.error.compare(0, kName.size(), kName) == 0 &&
-              result.error.compare(kName.size(), 2, ": ") == 0,
-          "a failed load does not say \"<file name>: <reason>\"");
+    Check(result.error != GifError::kNone && !result.reason.empty(), "a failed load does not say why");
     return false;
   }
-  Check(result.error.empty(), "a load that returned a picture also returned an error");
+  Check(result.error == GifError::kNone && result.reason.empty(), "a load that returned a picture also failed");
   Picture& loaded = *result.picture;
   CheckPicture(loaded);
 

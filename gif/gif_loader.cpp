@@ -1,95 +1,12 @@
 #include "gif_loader.h"
 
-#include <fcntl.h>
 #include <gif_lib.h>
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <optional>
 #include <vector>
-
-namespace {
-
-std::string FileName(const std::string& path) {
-  const size_t slash = path.find_last_of('/');
-  return slash == std::string::npos ? path : path.substr(slash + 1);
-}
-
-LoadResult Failure(std::string_view name, std::string_view reason) {
-  LoadResult result;
-  result.error.append(name).append(": ").append(reason);
-  result.reason = reason;
-  return result;
-}
-
-std::string ReasonFromErrno(int error) {
-  switch (error) {
-    case ENOENT:
-    case ENOTDIR:
-      return "file not found";
-    case EACCES:
-    case EPERM:
-      return "permission denied";
-    case EISDIR:
-      return "is a directory, not a picture file";
-    default:
-      return std::strerror(error);
-  }
-}
-
-// Closes the file descriptor on every path.
-struct FileDescriptor {
-  int fd = -1;
-  ~FileDescriptor() {
-    if (fd >= 0) ::close(fd);
-  }
-};
-
-}  // namespace
-
-bool ReadWholeFile(const std::string& path, std::vector<uint8_t>& bytes, std::string& reason) {
-  // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
-  FileDescriptor file{::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
-  if (file.fd < 0) {
-    reason = ReasonFromErrno(errno);
-    return false;
-  }
-  struct stat info {};
-  if (::fstat(file.fd, &info) != 0) {
-    reason = ReasonFromErrno(errno);
-    return false;
-  }
-  if (S_ISDIR(info.st_mode)) {
-    reason = ReasonFromErrno(EISDIR);
-    return false;
-  }
-  if (!S_ISREG(info.st_mode)) {
-    reason = "not a regular file";
-    return false;
-  }
-  if (info.st_size > kMaxGifFileBytes) {
-    reason = "the file is too large to be a picture this program can take";
-    return false;
-  }
-  bytes.resize(static_cast<size_t>(info.st_size));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
-    if (got < 0 && errno == EINTR) continue;
-    if (got < 0) {
-      reason = ReasonFromErrno(errno);
-      return false;
-    }
-    if (got == 0) break;  // the file shrank while we read it
-    done += static_cast<size_t>(got);
-  }
-  bytes.resize(done);
-  return true;
-}
 
 namespace {
 
@@ -140,17 +57,28 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-std::string ReasonFromGif(int code) {
+LoadResult Failure(GifError error, std::string_view reason) {
+  LoadResult result;
+  result.error = error;
+  result.reason = reason;
+  return result;
+}
+
+LoadResult Damaged(const std::string& what) {
+  return Failure(GifError::kDamaged, "damaged picture data (" + what + ")");
+}
+
+LoadResult FailureFromGif(int code) {
   switch (code) {
     case D_GIF_ERR_READ_FAILED:
-      return "damaged picture data (the file ends before the picture does)";
+      return Damaged("the file ends before the picture does");
     case D_GIF_ERR_NOT_GIF_FILE:
-      return "not a GIF file";
+      return Failure(GifError::kNotGif, "not a GIF file");
     case D_GIF_ERR_NOT_ENOUGH_MEM:
-      return "not enough memory to decode the picture";
+      return Failure(GifError::kOutOfMemory, kOutOfMemory);
     default: {
       const char* text = GifErrorString(code);
-      return std::string("damaged picture data (") + (text != nullptr ? text : "unknown error") + ")";
+      return Damaged(text != nullptr ? text : "unknown error");
     }
   }
 }
@@ -220,27 +148,26 @@ bool DecodeImageRows(GifFileType* gif, Picture& picture) {
 
 constexpr std::string_view kNoPixels = "the picture has no pixels (its width or height is 0)";
 
-std::string TooLarge(int64_t width, int64_t height) {
-  return "the picture is " + SizeText(width, height) + " pixels, more than the 64 MiB this program takes";
+LoadResult TooLarge(int64_t width, int64_t height) {
+  return Failure(GifError::kTooLarge,
+                 "the picture is " + SizeText(width, height) + " pixels, more than the 64 MiB this program takes");
 }
 
 // A decoder over a file held in memory, and what its failures mean.
 struct MemoryDecoder {
-  MemoryDecoder(const uint8_t* data, std::size_t size, std::string_view fileName)
-      : input{data, size, 0}, name(fileName) {}
+  MemoryDecoder(const uint8_t* data, std::size_t size) : input{data, size, 0} {}
 
   // Whatever giflib calls it, a decoder that ran out of bytes met a truncated
   // file. One that did not and still says "read failed" refused a value it
   // read: giflib gives that code to an LZW code size past 8 bits.
   LoadResult Failed(int code) const {
     if (!input.ranOut && code == D_GIF_ERR_READ_FAILED) {
-      return Failure(name, "damaged picture data (LZW code size out of range)");
+      return Damaged("LZW code size out of range");
     }
-    return Failure(name, ReasonFromGif(input.ranOut ? D_GIF_ERR_READ_FAILED : code));
+    return FailureFromGif(input.ranOut ? D_GIF_ERR_READ_FAILED : code);
   }
 
   MemoryInput input;
-  std::string_view name;
   GifHandle gif;
   int transparent = -1;  // the first image's transparent index, -1 for none
 };
@@ -249,15 +176,15 @@ struct MemoryDecoder {
 // the failure, or nothing.
 std::optional<LoadResult> OpenScreen(MemoryDecoder& decoder) {
   const MemoryInput& input = decoder.input;
-  if (input.size == 0) return Failure(decoder.name, "the file is empty");
+  if (input.size == 0) return Failure(GifError::kEmpty, "the file is empty");
   static constexpr char kSignature[] = "GIF";
   if (std::memcmp(input.data, kSignature, std::min<size_t>(input.size, 3)) != 0) {
-    return Failure(decoder.name, "not a GIF file");
+    return FailureFromGif(D_GIF_ERR_NOT_GIF_FILE);
   }
   int code = 0;
   decoder.gif.reset(DGifOpen(&decoder.input, ReadFromMemory, &code));
   if (!decoder.gif) return decoder.Failed(code);
-  if (decoder.gif->SWidth <= 0 || decoder.gif->SHeight <= 0) return Failure(decoder.name, kNoPixels);
+  if (decoder.gif->SWidth <= 0 || decoder.gif->SHeight <= 0) return Failure(GifError::kDamaged, kNoPixels);
   return std::nullopt;
 }
 
@@ -268,7 +195,7 @@ std::optional<LoadResult> FindFirstImage(MemoryDecoder& decoder) {
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif, &record) != GIF_OK) return decoder.Failed(gif->Error);
-    if (record == TERMINATE_RECORD_TYPE) return Failure(decoder.name, "the file holds no picture");
+    if (record == TERMINATE_RECORD_TYPE) return Failure(GifError::kDamaged, "the file holds no picture");
     if (record == EXTENSION_RECORD_TYPE) {
       if (!SkipExtension(gif, decoder.transparent)) return decoder.Failed(gif->Error);
       continue;
@@ -276,36 +203,35 @@ std::optional<LoadResult> FindFirstImage(MemoryDecoder& decoder) {
     if (record != IMAGE_DESC_RECORD_TYPE) return decoder.Failed(D_GIF_ERR_WRONG_RECORD);
     if (DGifGetImageDesc(gif) != GIF_OK) return decoder.Failed(gif->Error);
     const GifImageDesc& image = gif->Image;
-    if (image.Width <= 0 || image.Height <= 0) return Failure(decoder.name, kNoPixels);
+    if (image.Width <= 0 || image.Height <= 0) return Failure(GifError::kDamaged, kNoPixels);
     // Refused before anything is allocated for the image or its screen.
     const int64_t pixelData = ImageDataBytes(decoder.input);
     if (int64_t{image.Width} * image.Height > kPixelsPerDataByte * (pixelData + 1)) {
-      return Failure(decoder.name, "damaged picture data (the image declares " + SizeText(image.Width, image.Height) +
-                                       " pixels, more than its " + std::to_string(pixelData) +
-                                       " bytes of pixel data can hold)");
+      return Damaged("the image declares " + SizeText(image.Width, image.Height) + " pixels, more than its " +
+                     std::to_string(pixelData) + " bytes of pixel data can hold");
     }
     return std::nullopt;
   }
 }
 
 // The decode, with memory that runs out thrown as std::bad_alloc.
-LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size, std::string_view name) {
-  MemoryDecoder decoder(data, size, name);
+LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size) {
+  MemoryDecoder decoder(data, size);
   if (std::optional<LoadResult> failure = OpenScreen(decoder)) return std::move(*failure);
   GifFileType* gif = decoder.gif.get();
   const int64_t width = gif->SWidth;
   const int64_t height = gif->SHeight;
   if (!Picture::RowStride(static_cast<int32_t>(width), static_cast<int32_t>(height), 8)) {
-    return Failure(name, TooLarge(width, height));
+    return TooLarge(width, height);
   }
   if (std::optional<LoadResult> failure = FindFirstImage(decoder)) return std::move(*failure);
   const GifImageDesc& image = gif->Image;
   if (int64_t{image.Width} * image.Height > Picture::kMaxBytes) {
-    return Failure(name, TooLarge(image.Width, image.Height));
+    return TooLarge(image.Width, image.Height);
   }
 
   std::unique_ptr<Picture> picture = Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
-  if (!picture) return Failure(name, kOutOfMemory);
+  if (!picture) return Failure(GifError::kOutOfMemory, kOutOfMemory);
 
   // The screen's background fills what the image leaves; padding stays 0.
   const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
@@ -361,9 +287,8 @@ bool DecodeShownRows(GifFileType* gif, int transparent, const Picture::Palette& 
   });
 }
 
-LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::string_view name, int32_t width,
-                                 int32_t height) {
-  MemoryDecoder decoder(data, size, name);
+LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, int32_t width, int32_t height) {
+  MemoryDecoder decoder(data, size);
   if (std::optional<LoadResult> failure = OpenScreen(decoder)) return std::move(*failure);
   GifFileType* gif = decoder.gif.get();
   if (width <= 0 || height <= 0) {
@@ -374,7 +299,7 @@ LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::str
   height = std::min(height, static_cast<int32_t>(gif->SHeight));
   if (std::optional<LoadResult> failure = FindFirstImage(decoder)) return std::move(*failure);
   std::unique_ptr<Picture> shown = Picture::Create(width, height, 32);
-  if (!shown) return Failure(name, TooLarge(width, height));
+  if (!shown) return TooLarge(width, height);
   Picture::Palette palette{};
   CopyPalette(gif->Image.ColorMap != nullptr ? gif->Image.ColorMap : gif->SColorMap, palette);
   if (!DecodeShownRows(gif, decoder.transparent, palette, *shown)) return decoder.Failed(gif->Error);
@@ -383,26 +308,24 @@ LoadResult DecodeAsViewedOrThrow(const uint8_t* data, std::size_t size, std::str
   return result;
 }
 
-// Runs `load`; memory that runs out on the way is reported with the file's
-// name, as every other load error is.
+// Runs `load`; memory that runs out on the way is a failure like any other.
 template <typename Load>
-LoadResult NamingMemoryFailure(std::string_view name, Load&& load) {
+LoadResult CatchingMemoryFailure(Load&& load) {
   try {
     return load();
   } catch (const std::bad_alloc&) {
-    return Failure(name, kOutOfMemory);
+    return Failure(GifError::kOutOfMemory, kOutOfMemory);
   }
 }
 
 }  // namespace
 
-LoadResult DecodeGif(const uint8_t* data, std::size_t size, std::string_view name) {
-  return NamingMemoryFailure(name, [&] { return DecodeOrThrow(data, size, name); });
+LoadResult DecodeGif(const uint8_t* data, std::size_t size) {
+  return CatchingMemoryFailure([&] { return DecodeOrThrow(data, size); });
 }
 
-LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, std::string_view name, int32_t width,
-                             int32_t height) {
-  return NamingMemoryFailure(name, [&] { return DecodeAsViewedOrThrow(data, size, name, width, height); });
+LoadResult DecodeGifAsViewed(const uint8_t* data, std::size_t size, int32_t width, int32_t height) {
+  return CatchingMemoryFailure([&] { return DecodeAsViewedOrThrow(data, size, width, height); });
 }
 
 bool GifScreenSize(const uint8_t* data, std::size_t size, int32_t& width, int32_t& height) {
@@ -411,14 +334,4 @@ bool GifScreenSize(const uint8_t* data, std::size_t size, int32_t& width, int32_
   width = data[6] | data[7] << 8;
   height = data[8] | data[9] << 8;
   return true;
-}
-
-LoadResult LoadPicture(const std::string& path) {
-  const std::string name = FileName(path);
-  return NamingMemoryFailure(name, [&] {
-    std::vector<uint8_t> bytes;
-    std::string reason;
-    if (!ReadWholeFile(path, bytes, reason)) return Failure(name, reason);
-    return DecodeOrThrow(bytes.data(), bytes.size(), name);
-  });
 }

@@ -2,23 +2,36 @@
 
 #include <algorithm>
 #include <cstring>
+#include <mutex>
 #include <new>
 #include <unordered_map>
 #include <utility>
 
 namespace {
 
-// Bitmap handles of the living pictures. Everything runs on the one
-// user-interface thread, so the registry needs no lock.
+// Bitmap handles of the living pictures. The window draws on its one
+// thread, but pictures are made, copied and dropped wherever a picture is
+// read or exported (a test's threads, an export that may leave the window's
+// thread), so every use of the table holds its lock: a handle is looked up
+// and its header copied while no picture can come or go. An uncontended
+// lock costs a few nanoseconds against the microseconds of a frame, and
+// allocates nothing.
 struct HandleRegistry {
+  std::mutex lock;
   std::unordered_map<uint32_t, const Picture*> pictures;
   uint32_t next = 1;
 
   uint32_t Add(const Picture* picture) {
+    const std::lock_guard<std::mutex> held(lock);
     while (next == 0 || pictures.count(next) != 0) ++next;
     const uint32_t handle = next++;
     pictures.emplace(handle, picture);
     return handle;
+  }
+
+  void Remove(uint32_t handle) {
+    const std::lock_guard<std::mutex> held(lock);
+    pictures.erase(handle);
   }
 };
 
@@ -74,11 +87,13 @@ Picture::Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPer
   handle_ = Registry().Add(this);
 }
 
-Picture::~Picture() { Registry().pictures.erase(handle_); }
+Picture::~Picture() { Registry().Remove(handle_); }
 
 int GetObjectA(uint32_t handle, int size, void* out) {
   if (handle == 0 || out == nullptr || size <= 0) return 0;
-  const auto& pictures = Registry().pictures;
+  HandleRegistry& registry = Registry();
+  const std::lock_guard<std::mutex> held(registry.lock);
+  const auto& pictures = registry.pictures;
   const auto found = pictures.find(handle);
   if (found == pictures.end()) return 0;
   const size_t count = std::min(static_cast<size_t>(size), sizeof(BITMAP));

@@ -25,6 +25,7 @@
 
 #include "angle_tables.h"
 #include "form1.h"
+#include "form1_peer.h"
 #include "form_state.h"
 #include "offset_tables.h"
 #include "picture.h"
@@ -220,7 +221,7 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   QApplication application(argc, argv);
   qputenv("RUOTA_SWEEP_PACE", "none");  // the sweep's steps back to back: the pace's waits are not the core's
   Form1 form(QStringLiteral(RUOTA_ASSETS_DIR));
-  form.Form_Load();
+  ASSERT_FALSE(form.Form_Load());
   form.show();
   QApplication::processEvents();
 
@@ -228,7 +229,7 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   allAllocations = 0;
   countingAll = true;
   for (int step = 0; step < 300; ++step) {
-    form.HScroll1->setValue(1 + (step * 37 + 1) % 255);  // never the position it has
+    Parts(form).HScroll1->setValue(1 + (step * 37 + 1) % 255);  // never the position it has
     QApplication::processEvents();  // the repaint
   }
   countingAll = false;
@@ -240,7 +241,7 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   std::printf("allocations per slider step, outside the turning core: %ld\n", allAllocations / 300);
 
   ResetCounts();
-  form.Command1->click();  // the sweep: 306 steps
+  Parts(form).Command1->click();  // the sweep: 306 steps
   EXPECT_GE(coreCalls, 306);
   EXPECT_EQ(coreAllocations, 0);
 }

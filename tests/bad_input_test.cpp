@@ -2,11 +2,9 @@
 // runs or ends with its start-up report; it never crashes, never trips a
 // sanitizer and never changes the files. Each row starts the program alone
 // in a scratch directory with one of the two pictures spoilt (the other one
-// is the shipped picture), on the offscreen platform, with message boxes
-// closing themselves (RUOTA_TEST_CLOSE_MESSAGE_BOXES writes
-// "message: <text>" on standard error). Qt's accessibility log names the
-// window when it comes on screen, which tells a program that runs from one
-// that is still starting.
+// is the shipped picture), on an X server of its own where its message
+// boxes are closed as a person closes them, and what it shows, each box's
+// text and the window itself, is read from Qt's log (startup_run.h).
 
 #include <gtest/gtest.h>
 #include <unistd.h>
@@ -14,14 +12,10 @@
 #include <QBuffer>
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
 #include <QFileInfo>
 #include <QImage>
-#include <QProcess>
-#include <QProcessEnvironment>
 #include <QTemporaryDir>
-#include <QThread>
 #include <cstdint>
 #include <ostream>
 #include <string>
@@ -29,6 +23,7 @@
 
 #include "gif_edits.h"
 #include "gif_writer.h"
+#include "startup_run.h"
 
 namespace {
 
@@ -44,7 +39,8 @@ struct Row {
   QString file;           // the spoilt picture
   Put put;
   GifBytes bytes;         // for kBytes and kUnreadableBytes
-  std::string message;    // the start-up report's text; empty: the program runs
+  std::string message;    // the start-up report's text after the directory's path; empty: the program runs
+  std::string box = {};   // for a program that runs: the box it shows first, the remap's refusal
 };
 
 // Rows show by their names in test output.
@@ -86,8 +82,8 @@ GifBytes NoImage() {
 
 const std::string kEndsEarly = ": damaged picture data (the file ends before the picture does)";
 const std::string kNoPixels = ": the picture has no pixels (its width or height is 0)";
-const std::string kNotGif = ": not a GIF file";
-const std::string kTooLargeSource = "; the largest source this program turns is 256x256";
+const std::string kNotAPicture = ": not a picture file that can be read (its format is unknown)";
+const std::string kTooLargeSource = "; the largest source this program turns as stored is 256x256";
 
 std::vector<Row> Rows() {
   const GifBytes sample = Gif(16, 16);
@@ -107,8 +103,8 @@ std::vector<Row> Rows() {
       {"source_empty", kSource, Put::kBytes, {}, source + ": the file is empty"},
       {"source_header_alone", kSource, Put::kBytes, CutTo(sample, 6), source + kEndsEarly},
       {"canvas_zero_bytes_after_header", kCanvas, Put::kBytes, headerThenZeros, canvas + kNoPixels},
-      {"canvas_png", kCanvas, Put::kBytes, Png(), canvas + kNotGif},
-      {"source_text", kSource, Put::kBytes, Text("rotate me\n"), source + kNotGif},
+      {"source_text", kSource, Put::kBytes, Text("rotate me\n"), source + kNotAPicture},
+      {"canvas_text", kCanvas, Put::kBytes, Text("draw on me\n"), canvas + kNotAPicture},
       {"canvas_cut_in_screen", kCanvas, Put::kBytes, CutTo(sample, 10), canvas + kEndsEarly},
       {"source_cut_in_palette", kSource, Put::kBytes, CutTo(sample, 20), source + kEndsEarly},
       {"canvas_cut_in_image_descriptor", kCanvas, Put::kBytes, CutTo(sample, image + 5), canvas + kEndsEarly},
@@ -128,7 +124,8 @@ std::vector<Row> Rows() {
        source + ": the picture is 257x10 pixels" + kTooLargeSource},
       {"source_10x257", kSource, Put::kBytes, Gif(10, 257),
        source + ": the picture is 10x257 pixels" + kTooLargeSource},
-      // These run.
+      // These run; a canvas of another depth, with the remap's refusal first.
+      {"canvas_png_of_32_bits", kCanvas, Put::kBytes, Png(), "", " 8-bit bitmaps only"},
       {"source_image_outside_its_screen", kSource, Put::kBytes, WithFirstImageBox(sample, 20, 30, 16, 16), ""},
       {"canvas_image_past_its_screen_edge", kCanvas, Put::kBytes, WithFirstImageBox(sample, 10, 12, 16, 16), ""},
       {"source_1x1", kSource, Put::kBytes, Gif(1, 1), ""},
@@ -137,62 +134,6 @@ std::vector<Row> Rows() {
       {"canvas_1x1", kCanvas, Put::kBytes, Gif(1, 1), ""},
       {"canvas_4096x4096", kCanvas, Put::kBytes, Gif(4096, 4096), ""},
   };
-}
-
-struct ProgramRun {
-  bool shown = false;        // the window came on screen
-  bool aliveAfter = false;   // and was still running a while later, when the test ended it
-  bool exited = false;       // ended by itself
-  bool crashed = false;
-  int exitCode = -1;
-  QString errors;            // everything on standard error
-};
-
-bool WindowShown(const QString& log) {
-  for (const QString& line : log.split('\n')) {
-    if (line.contains("qt.accessibility.cache: insert") && line.contains("obj=Form1") && !line.contains("invisible")) {
-      return true;
-    }
-  }
-  return false;
-}
-
-// Starts the program in `directory` and waits until it ends or its window
-// has been on screen for a moment; then ends it with SIGTERM.
-ProgramRun Start(const QString& directory) {
-  QProcess process;
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-  env.insert("QT_QPA_PLATFORM", "offscreen");
-  env.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
-  env.insert("QT_LOGGING_RULES", "qt.accessibility.cache.debug=true");
-  process.setProcessEnvironment(env);
-  process.setWorkingDirectory(directory);
-  process.start(directory + "/ruota", {});
-  ProgramRun run;
-  if (!process.waitForStarted(10000)) return run;
-  QElapsedTimer clock;
-  clock.start();
-  while (process.state() != QProcess::NotRunning && clock.elapsed() < 60000) {
-    process.waitForFinished(50);
-    run.errors += QString::fromUtf8(process.readAllStandardError());
-    if (WindowShown(run.errors)) {
-      run.shown = true;
-      QThread::msleep(500);
-      run.aliveAfter = process.state() == QProcess::Running;
-      break;
-    }
-  }
-  if (process.state() != QProcess::NotRunning) {
-    process.terminate();
-    if (!process.waitForFinished(10000)) process.kill();
-    process.waitForFinished(10000);
-  } else {
-    run.exited = true;
-    run.crashed = process.exitStatus() == QProcess::CrashExit;
-    run.exitCode = process.exitCode();
-  }
-  run.errors += QString::fromUtf8(process.readAllStandardError());
-  return run;
 }
 
 QByteArray ReadAll(const QString& path) {
@@ -238,7 +179,10 @@ TEST_P(BadInput, RunsOrReportsAndLeavesThePicturesAlone) {
       break;
   }
 
-  const ProgramRun run = Start(dir);
+  StartupOptions options;
+  options.workDir = dir;
+  const StartupRun run = RunStartup(dir + "/ruota", options);
+  ASSERT_TRUE(run.started) << run.setUpError.toStdString();
   // From a line's start to its end, wherever it lies.
   const std::string errors = "\n" + run.errors.toStdString();
 
@@ -249,13 +193,15 @@ TEST_P(BadInput, RunsOrReportsAndLeavesThePicturesAlone) {
   if (row.message.empty()) {
     EXPECT_TRUE(run.shown) << errors;
     EXPECT_TRUE(run.aliveAfter) << errors;
-    EXPECT_EQ(errors.find("message: "), std::string::npos) << errors;
+    EXPECT_EQ(run.boxes, row.box.empty() ? QStringList() : QStringList{QString::fromStdString(row.box)}) << errors;
+    EXPECT_EQ(errors.find("\nruota: "), std::string::npos) << errors;
   } else {
+    const std::string report = dir.toStdString() + "/" + row.message;
     EXPECT_FALSE(run.shown) << errors;
     EXPECT_TRUE(run.exited);
-    EXPECT_NE(run.exitCode, 0);
-    EXPECT_NE(errors.find("\n" + row.message + "\n"), std::string::npos) << "expected: " << row.message << "\n" << errors;
-    EXPECT_NE(errors.find("message: " + row.message + "\n"), std::string::npos) << errors;
+    EXPECT_EQ(run.exitCode, 1);
+    EXPECT_NE(errors.find("\nruota: " + report + "\n"), std::string::npos) << "expected: " << report << "\n" << errors;
+    EXPECT_EQ(run.boxes, QStringList{QString::fromStdString(report)}) << errors;
   }
 
   if (row.put == Put::kUnreadableBytes) QFile::setPermissions(spoilt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

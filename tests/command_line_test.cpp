@@ -52,6 +52,10 @@ const ParseCase kParseCases[] = {
     {"angle_fraction", {"--angle", "1.5"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '1.5'"},
     {"angle_signed", {"--angle", "+4"}, Mode::UsageError, "--angle takes a whole number from 1 to 255, not '+4'"},
     {"angle_without_value", {"--angle"}, Mode::UsageError, "option '--angle' needs a value"},
+    {"export_without_value", {"me.png", "--export"}, Mode::UsageError, "option '--export' needs a value"},
+    {"sweep_with_a_value", {"--export", "o.gif", "--sweep=3"}, Mode::UsageError, "option '--sweep' takes no value"},
+    // A value that looks like an option is the value.
+    {"canvas_named_like_an_option", {"--canvas", "--sweep"}, Mode::Window},
     {"sweep_without_export", {"--sweep"}, Mode::UsageError, "--sweep needs --export"},
     {"sweep_with_angle", {"--export", "o.gif", "--sweep", "--angle", "4"}, Mode::UsageError,
      "--sweep and --angle exclude each other"},
@@ -90,11 +94,11 @@ TEST(ParseValues, EachOptionReachesItsField) {
       {"ruota", "--export", "out.gif", "--canvas", "c.gif", "--as-stored", "--sweep", "--delay", "7", "me.gif"});
   EXPECT_EQ(line.output, "out.gif");
   EXPECT_EQ(line.format, CommandLine::Format::Gif);
-  EXPECT_EQ(line.canvas, "c.gif");
-  EXPECT_TRUE(line.asStored);
+  EXPECT_EQ(line.request.canvas, "c.gif");
+  EXPECT_TRUE(line.request.asStored);
   EXPECT_TRUE(line.sweep);
   EXPECT_EQ(line.delayCentiseconds, 7);
-  EXPECT_EQ(line.source, "me.gif");
+  EXPECT_EQ(line.request.source, "me.gif");
   const CommandLine window = ParseCommandLine({"ruota", "--angle", "64"});
   EXPECT_EQ(window.angle, 64);
   EXPECT_EQ(window.delayCentiseconds, 2);
@@ -199,8 +203,8 @@ TEST(ProgramFileErrors, NameTheFullPathAndTheReason) {
       {"not_a_picture", {"--export", "o.gif", "text.png"},
        "text.png: not a picture file that can be read (its format is unknown)"},
       {"as_stored_without_palette", {"--export", "o.gif", "--as-stored", "true.png"},
-       "true.png: the picture has no palette; --as-stored takes the indices of a palette picture (a GIF, or a PNG or "
-       "BMP with a palette)"},
+       "true.png: the picture has no palette; a picture turned as stored is a palette picture (a GIF, or a PNG or BMP "
+       "with a palette)"},
       {"canvas_missing", {"--export", "o.gif", "--canvas", "none.gif", "me.gif"}, "none.gif: file not found"},
       {"canvas_not_8_bit", {"--export", "o.gif", "--canvas", "true.png", "me.gif"}, "true.png: 8-bit bitmaps only"},
       {"output_directory_missing", {"--export", "no/o.gif", "me.gif"}, ""},
@@ -348,7 +352,8 @@ TEST(ProgramLargeGif, IsScaledToFitTheTurn) {
   const ProgramResult run = RunCommand(kProgram, {"--export", "o.png", "--angle", "40", "large.gif"}, dir.path());
   EXPECT_EQ(run.status, 0);
   const TurnGeometry fit = FitTurn(5000, 5000);
-  EXPECT_EQ(run.err, QStringLiteral("ruota: large.gif: scaled from 5000x5000 to %1x%2 to fit the turn\n")
+  EXPECT_EQ(run.err, QStringLiteral("ruota: %1: scaled from 5000x5000 to %2x%3 to fit the turn\n")
+                         .arg(dir.filePath("large.gif"))
                          .arg(fit.width)
                          .arg(fit.height));
   EXPECT_EQ(QImage(dir.filePath("o.png")).colorCount(), 5);

@@ -43,7 +43,7 @@
 #include "angle_tables.h"
 #include "decoded_gif.h"
 #include "form_state.h"
-#include "gif_loader.h"
+#include "gif_reader.h"
 #include "offset_tables.h"
 #include "photo.h"
 #include "reference_remap.h"
@@ -102,8 +102,8 @@ QRect Scaled(const QRect& units, double scale) {
 // The frame the turning core draws at `angle` from the program's own
 // pictures, in the canvas's colours.
 std::optional<QImage> ExpectedFrame(int angle) {
-  LoadResult canvas = LoadPicture((kProgramDir + "/rotate2.gif").toStdString());
-  LoadResult source = LoadPicture((kProgramDir + "/rotate1.Gif").toStdString());
+  LoadResult canvas = ReadGifFile((kProgramDir + "/rotate2.gif").toStdString());
+  LoadResult source = ReadGifFile((kProgramDir + "/rotate1.Gif").toStdString());
   if (!canvas.picture || !source.picture) return std::nullopt;
   FormState state;
   FillAngleTables(state);
@@ -248,7 +248,7 @@ TEST_P(AtScale, ShowsTheFirstFrameInBlocksAndEveryCaptionWhole) {
   EXPECT_EQ(label, QStringLiteral("Rotazione immagini by Team Ruota")) << "screenshot: " << name.toStdString();
   EXPECT_EQ(button, QStringLiteral("Ruota da solo")) << "screenshot: " << name.toStdString();
   EXPECT_EQ(program.process.state(), QProcess::Running) << program.process.readAll().toStdString();
-  EXPECT_FALSE(program.process.readAll().contains("message: "));
+  EXPECT_FALSE(program.process.readAll().contains("ruota: "));
 }
 
 INSTANTIATE_TEST_SUITE_P(Window, AtScale, ::testing::ValuesIn(kScales),
@@ -416,9 +416,8 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
     ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
     part.write(whole.read(200));
   }
-  // Real message boxes, and settings of its own.
+  // Settings of its own.
   QProcessEnvironment environment = ProgramEnvironment(server_.Display(), 1.0);
-  environment.remove("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
   environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
   environment.insert("HOME", dir.path());
   ChildProcess program;

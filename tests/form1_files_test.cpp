@@ -22,6 +22,7 @@
 #include <QUrl>
 
 #include "form1.h"
+#include "form1_peer.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "picture_box.h"
@@ -57,8 +58,8 @@ struct Shown {
 };
 
 Shown WhatIsShown(const Form1& form) {
-  return {form.windowTitle(), form.size(), form.Pictbox->geometry(), form.HScroll1->value(),
-          form.Pictbox->GetPicture(), form.Pictbuf->GetPicture(), CanvasBytes(form)};
+  return {form.windowTitle(), form.size(), Parts(form).Pictbox->geometry(), Parts(form).HScroll1->value(),
+          Parts(form).Pictbox->GetPicture(), Parts(form).Pictbuf->GetPicture(), CanvasBytes(form)};
 }
 
 // Presses OK on every modal message box while it lives, keeping what each said.
@@ -160,7 +161,6 @@ class Form1FilesTest : public QObject {
 void Form1FilesTest::initTestCase() {
   QApplication::setApplicationName("Ruota");
   QApplication::setQuitOnLastWindowClosed(false);
-  qunsetenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
   pictures_ = WritePictures();
   QVERIFY(pictures_ && scratch_.isValid());
   photo_ = scratch_.filePath("photo.png");
@@ -179,24 +179,24 @@ void Form1FilesTest::initTestCase() {
 void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  form.HScroll1->setValue(64);
+  Parts(form).HScroll1->setValue(64);
   const QSize designed = form.size();
 
   QVERIFY(form.OpenPicture(photo_));
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
-  QCOMPARE(form.HScroll1->value(), 64);
+  QCOMPARE(Parts(form).HScroll1->value(), 64);
   QCOMPARE(form.State().AngleIdx, uint8_t{64});
   QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, 64));
-  QVERIFY(form.Pictbox->width() > designed.width() && form.Pictbox->height() > designed.height() - 60);
-  QVERIFY(form.rect().contains(form.Pictbox->geometry()));
-  QVERIFY(form.Pictbox->geometry().bottom() < form.HScroll1->geometry().top());
-  QVERIFY(form.rect().contains(form.Command1->geometry()));
+  QVERIFY(Parts(form).Pictbox->width() > designed.width() && Parts(form).Pictbox->height() > designed.height() - 60);
+  QVERIFY(form.rect().contains(Parts(form).Pictbox->geometry()));
+  QVERIFY(Parts(form).Pictbox->geometry().bottom() < Parts(form).HScroll1->geometry().top());
+  QVERIFY(form.rect().contains(Parts(form).Command1->geometry()));
 
   QVERIFY(form.OpenPicture(small_));
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 small.png"));
   QCOMPARE(form.size(), designed);
   QVERIFY(CanvasBytes(form) == ConvertedFrame(small_, 64));
-  const int last = static_cast<int>(form.Pictbuf->InnerWidth()) - 1;
+  const int last = static_cast<int>(Parts(form).Pictbuf->InnerWidth()) - 1;
   QVERIFY(last < 100);
   for (int k = last + 1; k < kTableSize; ++k) {
     QVERIFY2(form.State().ColX[k] == 0 && form.State().ColY[k] == 0 && form.State().RowX[k] == 0 &&
@@ -205,7 +205,7 @@ void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
   }
 
   // Turning goes on as before, on the new picture.
-  QTest::keyClick(form.HScroll1, Qt::Key_Right);
+  QTest::keyClick(Parts(form).HScroll1, Qt::Key_Right);
   QCOMPARE(form.State().AngleIdx, uint8_t{65});
   QVERIFY(CanvasBytes(form) == ConvertedFrame(small_, 65));
 }
@@ -244,7 +244,7 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QVERIFY(form.OpenPicture(photo_));
-  form.HScroll1->setValue(100);
+  Parts(form).HScroll1->setValue(100);
   const Shown before = WhatIsShown(form);
   BoxWatch boxes;
   QVERIFY(!form.OpenPicture(path));
@@ -287,7 +287,7 @@ void Form1FilesTest::dropTakesOneFileOnly() {
   QMimeData data;
   if (!urls.isEmpty()) data.setUrls(urls);
   if (!text.isEmpty()) data.setText(text);
-  const QPoint at = form.Pictbox->geometry().center();
+  const QPoint at = Parts(form).Pictbox->geometry().center();
   const auto allowed = Qt::DropActions(actions);
 
   QDragEnterEvent enter(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
@@ -337,7 +337,7 @@ void Form1FilesTest::writesWhatTheCommandLineWrites() {
   Form1 form(kProgramDir);
   QVERIFY(LoadAndShow(form));
   if (!shipped) QVERIFY(form.OpenPicture(photo_));
-  if (position > 0) form.HScroll1->setValue(position);
+  if (position > 0) Parts(form).HScroll1->setValue(position);
   const QString path = out.filePath(name);
   QVERIFY(position > 0 ? form.SaveFrame(path) : form.SaveSweep(path));
 
@@ -434,7 +434,7 @@ void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
   if (existing) QVERIFY(WriteBytes(path, "an older file"));
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  form.progressDelayMs = 0;
+  Form1Peer::SetProgressDelay(form, 0);
   int valueAtCancel = -1;
   Qt::WindowModality modality = Qt::NonModal;
   QString title;
@@ -467,12 +467,12 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
   QTemporaryDir elsewhere;
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  form.HScroll1->setValue(42);
+  Parts(form).HScroll1->setValue(42);
   // A key pressed in the active window, as a user presses it.
   const auto press = [&form](Qt::Key key) {
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(form.HScroll1, key, Qt::ControlModifier);
+    QTest::keyClick(Parts(form).HScroll1, key, Qt::ControlModifier);
   };
   {
     DialogAnswer answer(photo_);
@@ -518,8 +518,8 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
 void Form1FilesTest::contextMenuAndAboutBox() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  for (QWidget* target : {static_cast<QWidget*>(&form), static_cast<QWidget*>(form.HScroll1),
-                          static_cast<QWidget*>(form.Pictbox)}) {
+  for (QWidget* target : {static_cast<QWidget*>(&form), static_cast<QWidget*>(Parts(form).HScroll1),
+                          static_cast<QWidget*>(Parts(form).Pictbox)}) {
     for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
       const QPoint at = target->rect().center();
       QContextMenuEvent event(reason, at, target->mapToGlobal(at));
@@ -542,7 +542,7 @@ void Form1FilesTest::contextMenuAndAboutBox() {
   }
 
   BoxWatch boxes;
-  form.mnuAbout->trigger();
+  Parts(form).mnuAbout->trigger();
   QCOMPARE(boxes.titles, QStringList{QStringLiteral("Informazioni su Ruota")});
   QCOMPARE(boxes.texts, QStringList{QStringLiteral("Ruota " RUOTA_VERSION " (" RUOTA_RELEASE_DATE ")\nLicenza: MIT")});
   QCOMPARE(boxes.icons.front(), QMessageBox::Information);

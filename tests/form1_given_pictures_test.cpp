@@ -1,6 +1,7 @@
-// The window given its pictures from outside, as the command line gives a
-// picture of one's own: the layout follows the canvas, the slider starts
-// where it was asked to, and the first frame is drawn for it.
+// The window given its pictures from outside, as the command line gives
+// them (a canvas of one's own and a source taken as stored): the layout
+// follows the canvas, the slider starts where it was asked to, and the
+// first frame is drawn for it.
 
 #include <gtest/gtest.h>
 
@@ -8,18 +9,23 @@
 #include <QLabel>
 #include <QPushButton>
 #include <QScrollBar>
+#include <QTemporaryDir>
 
 #include "form1.h"
+#include "form1_peer.h"
 #include "form_state.h"
-#include "picture.h"
+#include "gif_writer.h"
 #include "picture_box.h"
 
 namespace {
 
-std::unique_ptr<Picture> Square(int side, uint8_t value) {
-  std::unique_ptr<Picture> picture = Picture::Create(side, side, 8);
-  for (int y = 0; y < side; ++y) std::fill(picture->Row(y), picture->Row(y) + side, value);
-  return picture;
+// A square GIF file of `side` pixels, all of them `value`.
+QString Square(const QTemporaryDir& dir, const char* name, int side, uint8_t value) {
+  const QString path = dir.filePath(QString::fromUtf8(name));
+  const std::vector<uint8_t> indices(size_t(side) * side, value);
+  const std::vector<uint32_t> palette{0xFFFFFF, 0, 0x336699, 0x993366, 0, 0, 0, 0x669933};
+  const bool written = WriteGifFile(path.toStdString(), SimpleGif(side, side, indices, palette));
+  return written ? path : QString();
 }
 
 struct LayoutCase {
@@ -31,27 +37,30 @@ class GivenCanvas : public testing::TestWithParam<LayoutCase> {};
 
 TEST_P(GivenCanvas, MovesTheControlsDownByAsMuchAsItIsTallerAndShowsItWhole) {
   const int side = GetParam().canvasSide;
+  QTemporaryDir dir;
+  TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
+  request.canvas = Square(dir, "canvas.gif", side, 0);
+  request.source = Square(dir, "source.gif", 40, 7);
+  request.asStored = true;
+  ASSERT_FALSE(request.canvas.isEmpty() || request.source.isEmpty());
   Form1 designed(QStringLiteral("/nonexistent"));
-  Form1 form(QStringLiteral("/nonexistent"));
-  TurnPictures pictures;
-  pictures.canvas = Square(side, 0);
-  pictures.source = Square(40, 7);
-  form.UsePictures(std::move(pictures));
+  Form1 form(request);
   form.SetStartPosition(64);
-  form.Form_Load();
+  ASSERT_FALSE(form.Form_Load());
 
-  const int taller = std::max(0, side + 2 * PictureBox::kFrameWidth - designed.Pictbox->height());
-  EXPECT_EQ(form.HScroll1->geometry(), designed.HScroll1->geometry().translated(0, taller));
-  EXPECT_EQ(form.Label1->geometry(), designed.Label1->geometry().translated(0, taller));
-  EXPECT_EQ(form.Command1->geometry(), designed.Command1->geometry().translated(0, taller));
+  const int taller = std::max(0, side + 2 * PictureBox::kFrameWidth - Parts(designed).Pictbox->height());
+  EXPECT_EQ(Parts(form).HScroll1->geometry(), Parts(designed).HScroll1->geometry().translated(0, taller));
+  EXPECT_EQ(Parts(form).Label1->geometry(), Parts(designed).Label1->geometry().translated(0, taller));
+  EXPECT_EQ(Parts(form).Command1->geometry(), Parts(designed).Command1->geometry().translated(0, taller));
   EXPECT_EQ(form.height(), designed.height() + taller);
-  EXPECT_GE(form.width(), form.Pictbox->geometry().right() + 1);
+  EXPECT_GE(form.width(), Parts(form).Pictbox->geometry().right() + 1);
   if (side <= 200) {
     EXPECT_EQ(form.size(), designed.size());
   }
   // The slider starts at 64, and so does the first frame.
-  EXPECT_EQ(form.HScroll1->value(), 64);
+  EXPECT_EQ(Parts(form).HScroll1->value(), 64);
   EXPECT_EQ(form.State().AngleIdx, 64);
+  EXPECT_EQ(form.windowTitle(), QStringLiteral("Ruota \u2014 source.gif"));
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, GivenCanvas,

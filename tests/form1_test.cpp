@@ -10,6 +10,7 @@
 #include <QTimer>
 
 #include "form1.h"
+#include "form1_peer.h"
 #include "gif_writer.h"
 #include "picture_box.h"
 #include "window_fixture.h"
@@ -27,11 +28,11 @@ QRect FromTwips(QRect twips, double dpiX, double dpiY) {
 }
 
 QWidget* Control(Form1& form, const QString& name) {
-  if (name == "Command1") return form.Command1;
-  if (name == "HScroll1") return form.HScroll1;
-  if (name == "Pictbox") return form.Pictbox;
-  if (name == "Pictbuf") return form.Pictbuf;
-  if (name == "Label1") return form.Label1;
+  if (name == "Command1") return Parts(form).Command1;
+  if (name == "HScroll1") return Parts(form).HScroll1;
+  if (name == "Pictbox") return Parts(form).Pictbox;
+  if (name == "Pictbuf") return Parts(form).Pictbuf;
+  if (name == "Label1") return Parts(form).Label1;
   return nullptr;
 }
 
@@ -98,26 +99,27 @@ void Form1Test::designedLayout() {
 void Form1Test::windowTextsAndSettings() {
   Form1 form(QStringLiteral("/nonexistent"));
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota"));
-  QCOMPARE(form.Command1->text(), QStringLiteral("Ruota da solo"));
-  QCOMPARE(form.Label1->text(), QStringLiteral("Rotazione immagini          by Team Ruota"));
-  QCOMPARE(form.Label1->text().size(), 41);
-  QVERIFY(form.Label1->wordWrap());
+  QCOMPARE(Parts(form).Command1->text(), QStringLiteral("Ruota da solo"));
+  QCOMPARE(Parts(form).Label1->text(), QStringLiteral("Rotazione immagini          by Team Ruota"));
+  QCOMPARE(Parts(form).Label1->text().size(), 41);
+  QVERIFY(Parts(form).Label1->wordWrap());
   // The button lies over the right end of the label.
-  QVERIFY(form.Command1->geometry().intersects(form.Label1->geometry()));
-  QCOMPARE(form.childAt(form.Label1->geometry().topRight() + QPoint(-1, 5)), form.Command1);
-  QVERIFY(form.Pictbuf->isHidden());
-  QVERIFY(!form.Pictbox->isHidden());
-  QCOMPARE(form.HScroll1->orientation(), Qt::Horizontal);
-  QCOMPARE(form.HScroll1->minimum(), 1);
-  QCOMPARE(form.HScroll1->maximum(), 255);
-  QCOMPARE(form.HScroll1->value(), 1);
+  QVERIFY(Parts(form).Command1->geometry().intersects(Parts(form).Label1->geometry()));
+  QCOMPARE(form.childAt(Parts(form).Label1->geometry().topRight() + QPoint(-1, 5)), Parts(form).Command1);
+  QVERIFY(Parts(form).Pictbuf->isHidden());
+  QVERIFY(!Parts(form).Pictbox->isHidden());
+  QCOMPARE(Parts(form).HScroll1->orientation(), Qt::Horizontal);
+  QCOMPARE(Parts(form).HScroll1->minimum(), 1);
+  QCOMPARE(Parts(form).HScroll1->maximum(), 255);
+  QCOMPARE(Parts(form).HScroll1->value(), 1);
   QCOMPARE(form.State().AngleIdx, uint8_t{0});
 }
 
 // With a font whose smallest size still does not fit beside the button (the
 // default family spaced out, as some machine's font might be), the label
-// keeps its width and grows downward to show every line, and the window's
-// inner area and least size grow with it; the other controls stay.
+// keeps its width and grows downward to show every line once the window is
+// shown and its captions fitted, and the window's inner area and least size
+// grow with it; the other controls stay.
 void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
   if (QApplication::primaryScreen()->logicalDotsPerInchY() != 96.0) QSKIP("the figures are those of 96 dpi");
   const QFont standard = QApplication::font("QLabel");
@@ -125,9 +127,10 @@ void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
   wide.setLetterSpacing(QFont::PercentageSpacing, 250);
   QApplication::setFont(wide, "QLabel");
   Form1 form(QStringLiteral("/nonexistent"));
+  form.show();
   QApplication::setFont(standard, "QLabel");
 
-  const QLabel& label = *form.Label1;
+  const QLabel& label = *Parts(form).Label1;
   QCOMPARE(label.font().pointSizeF(), 7.0);
   const QRect designed(0, 234, 110, 31);
   QCOMPARE(label.geometry().topLeft(), designed.topLeft());
@@ -139,18 +142,18 @@ void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
            qPrintable(QStringLiteral("label %1 high, its text %2").arg(label.height()).arg(text.height())));
   QCOMPARE(form.size(), QSize(224, label.geometry().bottom() + 1));
   QCOMPARE(form.minimumSize(), form.size());
-  QCOMPARE(form.Command1->geometry(), QRect(104, 233, 119, 32));
+  QCOMPARE(Parts(form).Command1->geometry(), QRect(104, 233, 119, 32));
 }
 
 void Form1Test::focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  form.Form_Load();
+  QVERIFY(!form.Form_Load());
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  QCOMPARE(QApplication::focusWidget(), form.Pictbox);
-  const QList<QWidget*> order{form.HScroll1, form.Command1, form.Pictbox};
+  QCOMPARE(QApplication::focusWidget(), Parts(form).Pictbox);
+  const QList<QWidget*> order{Parts(form).HScroll1, Parts(form).Command1, Parts(form).Pictbox};
   for (QWidget* next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -163,15 +166,15 @@ void Form1Test::accessibleNamesAndTooltips() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  form.Form_Load();
-  QCOMPARE(form.Pictbox->accessibleName(), QStringLiteral("Immagine"));
-  QCOMPARE(form.Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 1 di 255"));
-  QCOMPARE(form.HScroll1->accessibleName(), QStringLiteral("Angolo"));
-  QCOMPARE(form.Command1->accessibleName(), QStringLiteral("Ruota da solo"));
-  QVERIFY(!form.HScroll1->toolTip().isEmpty());
-  QVERIFY(form.Command1->toolTip().contains(QStringLiteral("Esc")));
-  form.HScroll1->setValue(64);
-  QCOMPARE(form.Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 64 di 255"));
+  QVERIFY(!form.Form_Load());
+  QCOMPARE(Parts(form).Pictbox->accessibleName(), QStringLiteral("Immagine"));
+  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 1 di 255"));
+  QCOMPARE(Parts(form).HScroll1->accessibleName(), QStringLiteral("Angolo"));
+  QCOMPARE(Parts(form).Command1->accessibleName(), QStringLiteral("Ruota da solo"));
+  QVERIFY(!Parts(form).HScroll1->toolTip().isEmpty());
+  QVERIFY(Parts(form).Command1->toolTip().contains(QStringLiteral("Esc")));
+  Parts(form).HScroll1->setValue(64);
+  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 64 di 255"));
 }
 
 void Form1Test::pictureBoxesFitTheirPictures_data() {
@@ -190,29 +193,29 @@ void Form1Test::pictureBoxesFitTheirPictures() {
   auto pictures = WritePictures(canvas.width(), canvas.height(), source.width(), source.height());
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  const QRect boxBefore = form.Pictbox->geometry();
-  const QRect bufBefore = form.Pictbuf->geometry();
-  const QRect bar = form.HScroll1->geometry();
-  const QRect button = form.Command1->geometry();
-  const QRect label = form.Label1->geometry();
+  const QRect boxBefore = Parts(form).Pictbox->geometry();
+  const QRect bufBefore = Parts(form).Pictbuf->geometry();
+  const QRect bar = Parts(form).HScroll1->geometry();
+  const QRect button = Parts(form).Command1->geometry();
+  const QRect label = Parts(form).Label1->geometry();
   const QSize window = form.size();
-  form.Form_Load();
+  QVERIFY(!form.Form_Load());
 
-  QCOMPARE(form.Pictbox->geometry().topLeft(), boxBefore.topLeft());
-  QCOMPARE(form.Pictbox->contentsRect().size(), canvas);
-  QCOMPARE(form.Pictbuf->geometry().topLeft(), bufBefore.topLeft());
-  QCOMPARE(form.Pictbuf->contentsRect().size(), source);
-  QCOMPARE(form.Pictbuf->InnerWidth(), static_cast<float>(source.width()));
-  QCOMPARE(form.Pictbuf->InnerHeight(), static_cast<float>(source.height()));
-  QCOMPARE(form.HScroll1->geometry(), bar);
-  QCOMPARE(form.Command1->geometry(), button);
-  QCOMPARE(form.Label1->geometry(), label);
+  QCOMPARE(Parts(form).Pictbox->geometry().topLeft(), boxBefore.topLeft());
+  QCOMPARE(Parts(form).Pictbox->contentsRect().size(), canvas);
+  QCOMPARE(Parts(form).Pictbuf->geometry().topLeft(), bufBefore.topLeft());
+  QCOMPARE(Parts(form).Pictbuf->contentsRect().size(), source);
+  QCOMPARE(Parts(form).Pictbuf->InnerWidth(), static_cast<float>(source.width()));
+  QCOMPARE(Parts(form).Pictbuf->InnerHeight(), static_cast<float>(source.height()));
+  QCOMPARE(Parts(form).HScroll1->geometry(), bar);
+  QCOMPARE(Parts(form).Command1->geometry(), button);
+  QCOMPARE(Parts(form).Label1->geometry(), label);
   QCOMPARE(form.size(), window);
   // Where a large canvas overlaps them, the slider and the button stay on top.
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QCOMPARE(form.childAt(bar.center()), form.HScroll1);
-  QCOMPARE(form.childAt(button.center()), form.Command1);
+  QCOMPARE(form.childAt(bar.center()), Parts(form).HScroll1);
+  QCOMPARE(form.childAt(button.center()), Parts(form).Command1);
 }
 
 void Form1Test::firstFrameIsAngleIndexOne() {
@@ -220,7 +223,7 @@ void Form1Test::firstFrameIsAngleIndexOne() {
   QVERIFY(pictures);
   Form1 form(pictures->Path());
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  form.Form_Load();
+  QVERIFY(!form.Form_Load());
   QCOMPARE(frames.count(), 1);
   QCOMPARE(form.State().AngleIdx, uint8_t{1});
   const std::vector<uint8_t> canvas = CanvasBytes(form);
@@ -274,21 +277,21 @@ void Form1Test::sliderMoves() {
   QVERIFY(pictures);
   Form1 form(pictures->Path());
   QVERIFY(LoadAndShow(form));
-  form.HScroll1->setValue(start);
-  QCOMPARE(form.HScroll1->value(), start);
+  Parts(form).HScroll1->setValue(start);
+  QCOMPARE(Parts(form).HScroll1->value(), start);
 
   QSignalSpy frames(&form, &Form1::frameDrawn);
   if (how == Move::Key) {
-    form.HScroll1->setFocus();
-    QTest::keyClick(form.HScroll1, static_cast<Qt::Key>(what));
+    Parts(form).HScroll1->setFocus();
+    QTest::keyClick(Parts(form).HScroll1, static_cast<Qt::Key>(what));
   } else {
-    const QPoint at = PartCentre(*form.HScroll1, static_cast<BarPart>(what));
-    QVERIFY(form.HScroll1->rect().contains(at));
-    MousePress(form.HScroll1, at);
-    MouseRelease(form.HScroll1, at);
+    const QPoint at = PartCentre(*Parts(form).HScroll1, static_cast<BarPart>(what));
+    QVERIFY(Parts(form).HScroll1->rect().contains(at));
+    MousePress(Parts(form).HScroll1, at);
+    MouseRelease(Parts(form).HScroll1, at);
   }
-  QCOMPARE(form.HScroll1->value(), end);
-  QCOMPARE(form.HScroll1->sliderPosition(), end);
+  QCOMPARE(Parts(form).HScroll1->value(), end);
+  QCOMPARE(Parts(form).HScroll1->sliderPosition(), end);
   QCOMPARE(frames.count(), end == start ? 0 : 1);
   if (end != start) QCOMPARE(frames.at(0).at(0).toInt(), end);
   QCOMPARE(int{form.State().AngleIdx}, end);
@@ -314,9 +317,9 @@ void Form1Test::dragDrawsEachMoveAndOnceMoreAtRelease() {
   QVERIFY(pictures);
   Form1 form(pictures->Path());
   QVERIFY(LoadAndShow(form));
-  form.HScroll1->setValue(start);
+  Parts(form).HScroll1->setValue(start);
 
-  QScrollBar* bar = form.HScroll1;
+  QScrollBar* bar = Parts(form).HScroll1;
   QSignalSpy moved(bar, &QScrollBar::sliderMoved);
   QSignalSpy changed(bar, &QScrollBar::valueChanged);
   QSignalSpy frames(&form, &Form1::frameDrawn);
@@ -352,57 +355,57 @@ void Form1Test::resizeAndRepaintShowTheLastFrameWithoutDrawing() {
   QVERIFY(pictures);
   Form1 form(pictures->Path());
   QVERIFY(LoadAndShow(form));
-  QTest::keyClick(form.HScroll1, Qt::Key_End);
+  QTest::keyClick(Parts(form).HScroll1, Qt::Key_End);
   const std::vector<uint8_t> frame = ExpectedFrame(*pictures, 255);
   QVERIFY(CanvasBytes(form) == frame);
 
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  const QRect box = form.Pictbox->geometry();
-  const QRect bar = form.HScroll1->geometry();
+  const QRect box = Parts(form).Pictbox->geometry();
+  const QRect bar = Parts(form).HScroll1->geometry();
   form.resize(form.width() + 150, form.height() + 90);
   form.showMinimized();
   form.showNormal();
   form.hide();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  form.Pictbox->repaint();
+  Parts(form).Pictbox->repaint();
   QCOMPARE(frames.count(), 0);
-  QCOMPARE(form.Pictbox->geometry(), box);
-  QCOMPARE(form.HScroll1->geometry(), bar);
+  QCOMPARE(Parts(form).Pictbox->geometry(), box);
+  QCOMPARE(Parts(form).HScroll1->geometry(), bar);
   QVERIFY(CanvasBytes(form) == frame);
   QCOMPARE(PaintedCanvas(form), CanvasThroughPalette(*pictures, frame));
 }
 
 void Form1Test::loadFailures_data() {
+  using Kind = TurnFailure::Kind;
   QTest::addColumn<QStringList>("remove");
   QTest::addColumn<QString>("lowerCaseCopy");  // a file copied in under this name
   QTest::addColumn<QSize>("source");
-  QTest::addColumn<QString>("error");
-  QTest::addColumn<bool>("canvasLoaded");
-  QTest::newRow("canvas missing") << QStringList{"rotate2.gif"} << QString() << QSize(61, 47)
-                                  << "rotate2.gif: file not found" << false;
-  QTest::newRow("source missing") << QStringList{"rotate1.Gif"} << QString() << QSize(61, 47)
-                                  << "rotate1.Gif: file not found" << true;
-  QTest::newRow("source only in lower case") << QStringList{"rotate1.Gif"} << "rotate1.gif" << QSize(61, 47)
-                                             << "rotate1.Gif: file not found" << true;
+  QTest::addColumn<Kind>("kind");
+  QTest::addColumn<QString>("error");  // after the scratch directory's path
+  QTest::newRow("canvas missing") << QStringList{"rotate2.gif"} << QString() << QSize(61, 47) << Kind::kNotFound
+                                  << "rotate2.gif: file not found";
+  QTest::newRow("source missing") << QStringList{"rotate1.Gif"} << QString() << QSize(61, 47) << Kind::kNotFound
+                                  << "rotate1.Gif: file not found";
+  QTest::newRow("source only in lower case")
+      << QStringList{"rotate1.Gif"} << "rotate1.gif" << QSize(61, 47) << Kind::kNotFound
+      << "rotate1.Gif: file not found; did you mean rotate1.gif?";
   QTest::newRow("source one column too wide")
-      << QStringList{} << QString() << QSize(257, 10)
-      << QStringLiteral("rotate1.Gif: the picture is 257x10 pixels; the largest source this program turns is 256x256")
-      << true;
+      << QStringList{} << QString() << QSize(257, 10) << Kind::kTooLarge
+      << "rotate1.Gif: the picture is 257x10 pixels; the largest source this program turns as stored is 256x256";
   QTest::newRow("source one row too high")
-      << QStringList{} << QString() << QSize(12, 257)
-      << QStringLiteral("rotate1.Gif: the picture is 12x257 pixels; the largest source this program turns is 256x256")
-      << true;
+      << QStringList{} << QString() << QSize(12, 257) << Kind::kTooLarge
+      << "rotate1.Gif: the picture is 12x257 pixels; the largest source this program turns as stored is 256x256";
 }
 
 // A picture that cannot be taken stops the load there, with the file and
-// the reason; nothing after it is tried.
+// the reason; nothing after it is tried, and nothing of the window changes.
 void Form1Test::loadFailures() {
   QFETCH(QStringList, remove);
   QFETCH(QString, lowerCaseCopy);
   QFETCH(QSize, source);
+  QFETCH(TurnFailure::Kind, kind);
   QFETCH(QString, error);
-  QFETCH(bool, canvasLoaded);
   auto pictures = WritePictures(200, 200, source.width(), source.height());
   QVERIFY(pictures);
   if (!lowerCaseCopy.isEmpty()) {
@@ -412,15 +415,12 @@ void Form1Test::loadFailures() {
 
   Form1 form(pictures->Path());
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  QString thrown;
-  try {
-    form.Form_Load();
-  } catch (const LoadFailure& failure) {
-    thrown = QString::fromUtf8(failure.what());
-  }
-  QCOMPARE(thrown, error);
-  QCOMPARE(form.Pictbox->GetPicture() != nullptr, canvasLoaded);
-  QVERIFY(form.Pictbuf->GetPicture() == nullptr);
+  const std::optional<TurnFailure> failure = form.Form_Load();
+  QVERIFY(failure);
+  QCOMPARE(failure->kind, kind);
+  QCOMPARE(failure->Message(), pictures->dir.filePath(error));
+  QVERIFY(Parts(form).Pictbox->GetPicture() == nullptr);
+  QVERIFY(Parts(form).Pictbuf->GetPicture() == nullptr);
   QCOMPARE(frames.count(), 0);
   QCOMPARE(form.State().SinTab[1], 0.0);  // the angle tables were never filled
 }
@@ -430,25 +430,23 @@ void Form1Test::largestSourceLoadsAndTurns() {
   auto pictures = WritePictures(300, 300, 256, 256);
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  form.Form_Load();
+  QVERIFY(!form.Form_Load());
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures, 1));
-  form.HScroll1->setValue(64);
+  Parts(form).HScroll1->setValue(64);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures, 64));
 }
 
 // A canvas of another depth is left as it is, and every redraw says so in
 // a real modal box: critical icon, OK alone, the application's name as title.
 void Form1Test::canvasNotEightBitsIsRefusedWithACriticalBox() {
-  const QByteArray closeBoxes = qgetenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
-  qunsetenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES");
   auto pictures = WritePictures();
   QVERIFY(pictures);
   Form1 form(pictures->Path());
-  form.Form_Load();
+  QVERIFY(!form.Form_Load());
   std::unique_ptr<Picture> canvas = Picture::Create(40, 30, 24);
   QVERIFY(canvas);
   for (int64_t i = 0; i < canvas->ByteCount(); ++i) canvas->Bits()[i] = static_cast<uint8_t>(i * 7);
-  form.Pictbox->SetPicture(std::move(canvas));
+  Parts(form).Pictbox->SetPicture(std::move(canvas));
   const std::vector<uint8_t> before = CanvasBytes(form);
 
   struct Seen {
@@ -467,9 +465,8 @@ void Form1Test::canvasNotEightBitsIsRefusedWithACriticalBox() {
   });
   poll.start(5);
   form.dorotate();
-  QTest::keyClick(form.HScroll1, Qt::Key_Right);
+  QTest::keyClick(Parts(form).HScroll1, Qt::Key_Right);
   poll.stop();
-  if (!closeBoxes.isNull()) qputenv("RUOTA_TEST_CLOSE_MESSAGE_BOXES", closeBoxes);
 
   QCOMPARE(boxes.size(), 2);
   for (const Seen& box : boxes) {

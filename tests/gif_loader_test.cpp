@@ -3,11 +3,8 @@
 
 #include <gtest/gtest.h>
 
-#include <sys/stat.h>
-#include <unistd.h>
 
 #include <cstdlib>
-#include <filesystem>
 #include <string>
 #include <vector>
 
@@ -21,9 +18,7 @@ namespace {
 constexpr uint32_t kOpaque = 0xFF000000u;
 constexpr uint32_t kBlack = kOpaque;
 
-LoadResult Decode(const GifBytes& bytes, const char* name = "rotate1.Gif") {
-  return DecodeGif(bytes.data(), bytes.size(), name);
-}
+LoadResult Decode(const GifBytes& bytes) { return DecodeGif(bytes.data(), bytes.size()); }
 
 // The bytes of one stored row, padding included.
 std::vector<uint8_t> RowBytes(const Picture& picture, int32_t row) {
@@ -49,8 +44,9 @@ TEST(GifLoader, KeepsEveryIndexAndEveryColour) {
   GifLayout layout = SimpleGif(17, 16, Indices(17 * 16), Colours(256));
   layout.frames[0].transparentIndex = 5;
   const LoadResult result = Decode(EncodeGif(layout));
-  ASSERT_TRUE(result.picture) << result.error;
-  EXPECT_EQ(result.error, "");
+  ASSERT_TRUE(result.picture) << result.reason;
+  EXPECT_EQ(result.error, GifError::kNone);
+  EXPECT_EQ(result.reason, "");
   const Picture& picture = *result.picture;
   EXPECT_EQ(picture.Width(), 17);
   EXPECT_EQ(picture.Height(), 16);
@@ -66,7 +62,7 @@ TEST(GifLoader, KeepsEveryIndexAndEveryColour) {
 TEST(GifLoader, ColoursTheFileDoesNotDefineAreBlack) {
   // Three colours make a table of 4; entries 4..255 are not in the file.
   const LoadResult result = Decode(EncodeGif(SimpleGif(2, 2, {0, 1, 2, 1}, {0xFF0000, 0x00FF00, 0x0000FF})));
-  ASSERT_TRUE(result.picture) << result.error;
+  ASSERT_TRUE(result.picture) << result.reason;
   const Picture::Palette& palette = result.picture->Colors();
   EXPECT_EQ(palette[0], 0xFFFF0000u);
   EXPECT_EQ(palette[1], 0xFF00FF00u);
@@ -80,7 +76,7 @@ TEST(GifLoader, ColoursTheFileDoesNotDefineAreBlack) {
   bare[10] &= 0x7F;
   bare.erase(bare.begin() + 13, bare.begin() + 19);
   const LoadResult none = Decode(bare);
-  ASSERT_TRUE(none.picture) << none.error;
+  ASSERT_TRUE(none.picture) << none.reason;
   for (const uint32_t colour : none.picture->Colors()) EXPECT_EQ(colour, kBlack);
 }
 
@@ -93,7 +89,7 @@ TEST(GifLoader, PadsEveryRowWithZerosToAMultipleOf4) {
     layout.screenHeight = 4;  // the last row is background
     layout.background = 7;
     const LoadResult result = Decode(EncodeGif(layout));
-    ASSERT_TRUE(result.picture) << width << ": " << result.error;
+    ASSERT_TRUE(result.picture) << width << ": " << result.reason;
     const Picture& picture = *result.picture;
     const int32_t stride = picture.Stride();
     EXPECT_EQ(stride % 4, 0) << width;
@@ -116,7 +112,7 @@ TEST(GifLoader, PutsInterlacedRowsInDisplayOrder) {
     GifLayout layout = SimpleGif(3, height, indices, Colours(64));
     layout.frames[0].interlace = true;
     const LoadResult result = Decode(EncodeGif(layout));
-    ASSERT_TRUE(result.picture) << height << ": " << result.error;
+    ASSERT_TRUE(result.picture) << height << ": " << result.reason;
     for (int32_t y = 0; y < height; ++y) {
       const std::vector<uint8_t> expected = {static_cast<uint8_t>(10 + y), static_cast<uint8_t>(10 + y),
                                              static_cast<uint8_t>(10 + y), 0};
@@ -129,7 +125,7 @@ TEST(GifLoader, TakesTheImagesOwnColoursOverTheScreens) {
   GifLayout layout = SimpleGif(2, 1, {1, 2}, {0x111111, 0x222222, 0x333333, 0x444444});
   layout.frames[0].localPalette = {0xAA0000, 0x00BB00, 0x0000CC};
   const LoadResult result = Decode(EncodeGif(layout));
-  ASSERT_TRUE(result.picture) << result.error;
+  ASSERT_TRUE(result.picture) << result.reason;
   EXPECT_EQ(result.picture->Row(0)[0], 1);
   EXPECT_EQ(result.picture->Row(0)[1], 2);
   EXPECT_EQ(result.picture->Colors()[0], 0xFFAA0000u);
@@ -147,7 +143,7 @@ TEST(GifLoader, ReadsTheFirstImageOnly) {
   second.localPalette = {0xFFFFFF, 0xFFFFFF};
   layout.frames.push_back(second);
   const LoadResult result = Decode(EncodeGif(layout));
-  ASSERT_TRUE(result.picture) << result.error;
+  ASSERT_TRUE(result.picture) << result.reason;
   EXPECT_EQ(RowBytes(*result.picture, 0), (std::vector<uint8_t>{2, 3, 4, 0}));
   EXPECT_EQ(RowBytes(*result.picture, 1), (std::vector<uint8_t>{5, 6, 7, 0}));
   EXPECT_EQ(result.picture->Colors()[0], kOpaque | Colours(16)[0]);
@@ -159,7 +155,7 @@ TEST(GifLoader, TakesAWholePictureWhoseFileLacksOnlyItsTrailer) {
   const GifBytes bytes = EncodeGif(SimpleGif(3, 2, {2, 3, 4, 5, 6, 7}, Colours(16)));
   ASSERT_EQ(bytes.back(), 0x3B);
   const LoadResult result = Decode(CutTo(bytes, bytes.size() - 1));
-  ASSERT_TRUE(result.picture) << result.error;
+  ASSERT_TRUE(result.picture) << result.reason;
   EXPECT_EQ(RowBytes(*result.picture, 1), (std::vector<uint8_t>{5, 6, 7, 0}));
 }
 
@@ -195,7 +191,7 @@ TEST_P(GifPlacement, PutsTheImageOnTheScreen) {
   layout.background = 3;
   GifBytes bytes = WithFirstImageBox(WithScreenSize(EncodeGif(layout), 5, 4), c.left, c.top, c.width, c.height);
   const LoadResult result = Decode(bytes);
-  ASSERT_TRUE(result.picture) << result.error;
+  ASSERT_TRUE(result.picture) << result.reason;
   const Picture& picture = *result.picture;
   ASSERT_EQ(picture.Width(), 5);
   ASSERT_EQ(picture.Height(), 4);
@@ -212,17 +208,18 @@ INSTANTIATE_TEST_SUITE_P(Cases, GifPlacement, testing::ValuesIn(kPlacementCases)
 // 8192 x 8192 is exactly the 64 MiB a picture may take.
 TEST(GifLoader, TakesAScreenOfExactly64MiB) {
   const LoadResult result = Decode(WithScreenSize(EncodeGif(SimpleGif(1, 1, {5}, Colours(8))), 8192, 8192));
-  ASSERT_TRUE(result.picture) << result.error;
+  ASSERT_TRUE(result.picture) << result.reason;
   EXPECT_EQ(result.picture->ByteCount(), int64_t{64} << 20);
   EXPECT_EQ(result.picture->Row(0)[0], 5);
   EXPECT_EQ(result.picture->Row(8191)[8191], 0);
 }
 
-// Broken files, each with the reason the user reads.
+// Broken files, each with the kind of its failure and the reason the user reads.
 struct ErrorCase {
   const char* name;
   GifBytes bytes;
-  std::string error;  // the whole message
+  std::string reason;
+  GifError kind = GifError::kDamaged;
 };
 
 GifBytes Sample() {
@@ -245,8 +242,8 @@ size_t PixelDataBytes(const GifBytes& gif) {
 std::vector<ErrorCase> ErrorCases() {
   const GifBytes sample = Sample();
   const size_t image = FirstImageOffset(sample);
-  const std::string truncated = "rotate1.Gif: damaged picture data (the file ends before the picture does)";
-  const std::string noPixels = "rotate1.Gif: the picture has no pixels (its width or height is 0)";
+  const std::string truncated = "damaged picture data (the file ends before the picture does)";
+  const std::string noPixels = "the picture has no pixels (its width or height is 0)";
   GifLayout noImage = SimpleGif(4, 4, {}, Colours(4));
   noImage.frames.clear();
   GifLayout withExtension = SimpleGif(4, 4, Indices(16), Colours(256));
@@ -255,10 +252,10 @@ std::vector<ErrorCase> ErrorCases() {
   unknownRecord.push_back(0x99);
   unknownRecord.push_back(0x3B);
   return {
-      {"Empty", {}, "rotate1.Gif: the file is empty"},
+      {"Empty", {}, "the file is empty", GifError::kEmpty},
       {"PngSignature", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'},
-       "rotate1.Gif: not a GIF file"},
-      {"Text", Text("this is not a picture\n"), "rotate1.Gif: not a GIF file"},
+       "not a GIF file", GifError::kNotGif},
+      {"Text", Text("this is not a picture\n"), "not a GIF file", GifError::kNotGif},
       {"OneByte", Text("G"), truncated},
       {"CutInTheSignature", CutTo(sample, 4), truncated},
       {"CutInTheScreenDescriptor", CutTo(sample, 10), truncated},
@@ -270,90 +267,37 @@ std::vector<ErrorCase> ErrorCases() {
       {"CutInThePixelData", CutTo(sample, (image + sample.size()) / 2), truncated},
       {"CutBeforeTheLastBlockEnds", CutTo(sample, sample.size() - 3), truncated},
       {"CorruptPixelData", WithCorruptPixels(sample),
-       "rotate1.Gif: damaged picture data (Image is defective, decoding aborted)"},
-      {"UnknownRecord", unknownRecord, "rotate1.Gif: damaged picture data (Wrong record type detected)"},
-      {"NoImage", EncodeGif(noImage), "rotate1.Gif: the file holds no picture"},
+       "damaged picture data (Image is defective, decoding aborted)"},
+      {"UnknownRecord", unknownRecord, "damaged picture data (Wrong record type detected)"},
+      {"NoImage", EncodeGif(noImage), "the file holds no picture"},
       {"ZeroScreenWidth", WithScreenSize(sample, 0, 40), noPixels},
       {"ZeroScreenHeight", WithScreenSize(sample, 40, 0), noPixels},
       {"ZeroImageWidth", WithFirstImageBox(sample, 0, 0, 0, 40), noPixels},
       {"ZeroImageHeight", WithFirstImageBox(sample, 0, 0, 40, 0), noPixels},
       {"LargestDeclaredScreen", WithScreenSize(sample, 65535, 65535),
-       "rotate1.Gif: the picture is 65535x65535 pixels, more than the 64 MiB this program takes"},
+       "the picture is 65535x65535 pixels, more than the 64 MiB this program takes", GifError::kTooLarge},
       {"ScreenJustOver64MiB", WithScreenSize(sample, 8192, 8193),
-       "rotate1.Gif: the picture is 8192x8193 pixels, more than the 64 MiB this program takes"},
+       "the picture is 8192x8193 pixels, more than the 64 MiB this program takes", GifError::kTooLarge},
       {"LargestDeclaredImage", WithFirstImageBox(sample, 0, 0, 65535, 65535),
-       "rotate1.Gif: damaged picture data (the image declares 65535x65535 pixels, more than its " +
+       "damaged picture data (the image declares 65535x65535 pixels, more than its " +
            std::to_string(PixelDataBytes(sample)) + " bytes of pixel data can hold)"},
       // Refused before the 61 MiB of its screen are allocated.
       {"ImageLargerThanItsDataCanCode", WithFirstImageBox(WithScreenSize(sample, 8000, 8000), 0, 0, 8000, 8000),
-       "rotate1.Gif: damaged picture data (the image declares 8000x8000 pixels, more than its " +
+       "damaged picture data (the image declares 8000x8000 pixels, more than its " +
            std::to_string(PixelDataBytes(sample)) + " bytes of pixel data can hold)"},
   };
 }
 
-class GifError : public testing::TestWithParam<ErrorCase> {};
+class GifRefusal : public testing::TestWithParam<ErrorCase> {};
 
-TEST_P(GifError, GivesNoPictureAndSaysWhy) {
+TEST_P(GifRefusal, GivesNoPictureAndSaysWhy) {
   const LoadResult result = Decode(GetParam().bytes);
   EXPECT_FALSE(result.picture);
-  EXPECT_EQ(result.error, GetParam().error);
+  EXPECT_EQ(result.error, GetParam().kind);
+  EXPECT_EQ(result.reason, GetParam().reason);
 }
 
-INSTANTIATE_TEST_SUITE_P(Cases, GifError, testing::ValuesIn(ErrorCases()),
+INSTANTIATE_TEST_SUITE_P(Cases, GifRefusal, testing::ValuesIn(ErrorCases()),
                          [](const testing::TestParamInfo<ErrorCase>& p) { return std::string(p.param.name); });
-
-// Files on disk: the error names the file by its name alone.
-class GifFiles : public testing::Test {
- protected:
-  void SetUp() override {
-    std::string pattern = testing::TempDir() + "ruota_gif_loader_XXXXXX";
-    ASSERT_NE(mkdtemp(pattern.data()), nullptr);
-    dir_ = pattern;
-  }
-  void TearDown() override {
-    if (!dir_.empty()) std::filesystem::remove_all(dir_);
-  }
-  std::string Path(const std::string& name) const { return dir_ + "/" + name; }
-
-  std::string dir_;
-};
-
-TEST_F(GifFiles, LoadsAPictureFromItsPath) {
-  ASSERT_TRUE(WriteGifFile(Path("rotate1.Gif"), SimpleGif(3, 1, {4, 5, 6}, Colours(8))));
-  const LoadResult result = LoadPicture(Path("rotate1.Gif"));
-  ASSERT_TRUE(result.picture) << result.error;
-  EXPECT_EQ(RowBytes(*result.picture, 0), (std::vector<uint8_t>{4, 5, 6, 0}));
-}
-
-TEST_F(GifFiles, SaysWhyAFileCannotBeRead) {
-  ASSERT_EQ(mkdir(Path("rotate1.Gif").c_str(), 0755), 0);
-  ASSERT_TRUE(WriteBytes(Path("empty.gif"), {}));
-  ASSERT_TRUE(WriteBytes(Path("plain"), Text("text")));
-  ASSERT_EQ(mkfifo(Path("pipe.gif").c_str(), 0644), 0);  // no writer: opening it must not wait for one
-  struct Case {
-    std::string path;
-    std::string error;
-  };
-  for (const Case& c : {Case{Path("rotate2.gif"), "rotate2.gif: file not found"},
-                        Case{Path("missing/rotate2.gif"), "rotate2.gif: file not found"},
-                        Case{Path("plain/rotate2.gif"), "rotate2.gif: file not found"},
-                        Case{Path("rotate1.Gif"), "rotate1.Gif: is a directory, not a picture file"},
-                        Case{Path("empty.gif"), "empty.gif: the file is empty"},
-                        Case{Path("plain"), "plain: not a GIF file"},
-                        Case{Path("pipe.gif"), "pipe.gif: not a regular file"}}) {
-    const LoadResult result = LoadPicture(c.path);
-    EXPECT_FALSE(result.picture) << c.path;
-    EXPECT_EQ(result.error, c.error) << c.path;
-  }
-}
-
-TEST_F(GifFiles, SaysWhenAFileMayNotBeRead) {
-  if (geteuid() == 0) GTEST_SKIP() << "root reads every file";
-  ASSERT_TRUE(WriteGifFile(Path("rotate2.gif"), SimpleGif(1, 1, {2}, Colours(4))));
-  ASSERT_EQ(chmod(Path("rotate2.gif").c_str(), 0), 0);
-  const LoadResult result = LoadPicture(Path("rotate2.gif"));
-  EXPECT_FALSE(result.picture);
-  EXPECT_EQ(result.error, "rotate2.gif: permission denied");
-}
 
 }  // namespace

@@ -1,7 +1,6 @@
-// Memory that runs out while a picture loads: the error names the file and
-// says that memory ran out, as every other load error names its file, in
-// the loader and through the window's load event; never a bare
-// "std::bad_alloc".
+// Memory that runs out while a picture loads: the failure names the file
+// and says that memory ran out, as every other failure names its file,
+// wherever in the load it runs out; never a bare "std::bad_alloc".
 //
 // This test program replaces operator new and delete (on malloc and free,
 // which the sanitizers watch as usual), so that an allocation can be made to
@@ -10,7 +9,7 @@
 
 #include <gtest/gtest.h>
 
-#include <QApplication>
+#include <QCoreApplication>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
@@ -21,9 +20,8 @@
 
 #include <QTemporaryDir>
 
-#include "form1.h"
-#include "gif_loader.h"
 #include "gif_writer.h"
+#include "load_turn.h"
 
 namespace {
 
@@ -83,13 +81,17 @@ TEST_P(LoaderOutOfMemory, NamesTheFileAndSaysMemoryRanOut) {
   const QString path = dir.filePath(c.file);
   ASSERT_TRUE(c.picture ? WritePicture(path, kLarge)
                         : WriteBytes(path.toStdString(), std::vector<uint8_t>(size_t{9} << 20, 'G')));
+  TurnRequest request = TurnRequest::Shipped(dir.path());
+  request.canvas = path;
   failed = 0;
   failFrom = size_t{4} << 20;
-  LoadResult loaded = LoadPicture(path.toStdString());
+  const LoadedTurn loaded = LoadTurn(request);
   failFrom = 0;
   EXPECT_EQ(failed, 1);
-  EXPECT_FALSE(loaded.picture);
-  EXPECT_EQ(loaded.error, std::string(c.file) + ": not enough memory to load the picture");
+  EXPECT_FALSE(loaded.pictures.canvas);
+  ASSERT_TRUE(loaded.failure);
+  EXPECT_EQ(loaded.failure->kind, TurnFailure::Kind::kOutOfMemory);
+  EXPECT_EQ(loaded.failure->Message(), path + ": not enough memory to load the picture");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -98,41 +100,37 @@ INSTANTIATE_TEST_SUITE_P(
                     LoaderCase{"file_larger_than_memory", "large.bin", false}),
     [](const testing::TestParamInfo<LoaderCase>& row) { return std::string(row.param.name); });
 
-// The window's load event with each of its allocations failing in turn,
-// the first, the second, and so on until the load goes through: whichever
-// fails, the error names the file being loaded and says memory ran out.
-TEST(WindowOutOfMemory, EveryFailingAllocationOfTheLoadNamesItsFile) {
+// The load with each of its allocations failing in turn, the first, the
+// second, and so on until it goes through: whichever fails, the failure
+// names the file being loaded and says memory ran out.
+TEST(LoadOutOfMemory, EveryFailingAllocationNamesItsFile) {
   int argc = 1;
   char name[] = "out_of_memory_test";
   char* argv[] = {name, nullptr};
-  QApplication application(argc, argv);
+  QCoreApplication application(argc, argv);
   QTemporaryDir dir;
-  ASSERT_TRUE(WritePicture(dir.filePath("rotate2.gif"), 40) && WritePicture(dir.filePath("rotate1.Gif"), 30));
+  const QString canvas = dir.filePath("rotate2.gif"), source = dir.filePath("rotate1.Gif");
+  ASSERT_TRUE(WritePicture(canvas, 40) && WritePicture(source, 30));
 
   int canvasFailures = 0;
   int sourceFailures = 0;
   for (long n = 0;; ++n) {
     ASSERT_LT(n, 100000) << "the load never went through";
-    Form1 form(dir.path());
     failed = 0;
     failAfter = n;
-    std::string error;
-    try {
-      form.Form_Load();
-    } catch (const std::exception& caught) {
-      error = caught.what();
-    }
+    const LoadedTurn loaded = LoadTurn(TurnRequest::Shipped(dir.path()));
     failAfter = -1;
     if (failed == 0) {
-      EXPECT_EQ(error, "") << "allocation " << n;
+      EXPECT_FALSE(loaded.failure) << "allocation " << n;
       break;
     }
-    if (error == "rotate2.gif: not enough memory to load the picture") {
+    const QString error = loaded.failure ? loaded.failure->Message() : QString();
+    if (error == canvas + ": not enough memory to load the picture") {
       ++canvasFailures;
-    } else if (error == "rotate1.Gif: not enough memory to load the picture") {
+    } else if (error == source + ": not enough memory to load the picture") {
       ++sourceFailures;
     } else {
-      ADD_FAILURE() << "allocation " << n << " failed with the error \"" << error << "\"";
+      ADD_FAILURE() << "allocation " << n << " failed with the error \"" << error.toStdString() << "\"";
     }
   }
   // Both files' loads allocate, so both were made to fail.

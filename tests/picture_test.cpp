@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <thread>
 #include <utility>
 #include <vector>
 
@@ -51,6 +52,33 @@ TEST(Picture, UnknownHandleLeavesTheHeaderAsItWas) {
     EXPECT_EQ(header.bmBitsPixel, 24) << handle;
     EXPECT_EQ(header.bmBits, &header) << handle;
   }
+}
+
+// Pictures made, read through their handles and dropped on several threads
+// at once, as reading and exporting may: every header read is its own
+// picture's, and the table of handles holds together (under the sanitizers
+// a table changed by two threads at once is a report).
+TEST(Picture, HandlesServeSeveralThreadsAtOnce) {
+  constexpr int kThreads = 4;
+  constexpr int kRounds = 3000;
+  std::vector<int> wrong(kThreads, 0);
+  std::vector<std::thread> threads;
+  for (int t = 0; t < kThreads; ++t) {
+    threads.emplace_back([t, &wrong] {
+      for (int round = 0; round < kRounds; ++round) {
+        const int32_t width = 1 + (t * kRounds + round) % 97;
+        auto picture = Picture::Create(width, 2, 8);
+        auto copy = picture->Copy();
+        BITMAP header{};
+        if (GetObjectA(copy->Handle(), sizeof(BITMAP), &header) != static_cast<int>(sizeof(BITMAP)) ||
+            header.bmWidth != width || header.bmBits != copy->Bits()) {
+          ++wrong[static_cast<size_t>(t)];
+        }
+      }
+    });
+  }
+  for (std::thread& thread : threads) thread.join();
+  EXPECT_EQ(wrong, std::vector<int>(kThreads, 0));
 }
 
 // GetObjectA writes no more than the size it is given.

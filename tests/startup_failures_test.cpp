@@ -1,32 +1,28 @@
 // The real program started in a scratch directory, with its pictures put in
-// place, left out or spoilt. Every message box closes itself under
-// RUOTA_TEST_CLOSE_MESSAGE_BOXES after writing "message: <text>" on standard
-// error. A debug category of Qt's own names every widget that comes on
-// screen (qt.accessibility.cache), which tells whether the window was shown.
-// Every run goes through strace, which lists each file the program touches.
+// place, left out or spoilt, on an X server of its own where its message
+// boxes are closed as a person closes them and what it shows is read from
+// Qt's log (startup_run.h). Every run goes through strace, which lists each
+// file the program touches.
 
 #include <gtest/gtest.h>
 
+#include <QBuffer>
 #include <QByteArray>
 #include <QDir>
-#include <QElapsedTimer>
 #include <QFile>
-#include <QProcess>
-#include <QProcessEnvironment>
+#include <QImage>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
-#include <QThread>
 
 #include <cctype>
 #include <ostream>
 #include <string>
 #include <vector>
 
-#include <signal.h>
-#include <sys/types.h>
-
 #include "gif_writer.h"
+#include "program_run.h"
+#include "startup_run.h"
 
 namespace {
 
@@ -49,14 +45,6 @@ struct File {
   QByteArray bytes;
 };
 
-struct ProgramRun {
-  int exitCode = -1;
-  bool crashed = false;
-  bool stillRunning = false;  // alive when the test ended it
-  QString stderrText;
-  QStringList trace;  // strace's lines, one per call on a file
-};
-
 class ScratchInstall {
  public:
   // The program with `files` beside it. The working directory is another
@@ -73,71 +61,15 @@ class ScratchInstall {
   }
 
   bool Ready() const { return root_.isValid() && QFile::exists(programDir_ + "/ruota"); }
+  QString ProgramDir() const { return programDir_; }
+  QString WorkDir() const { return workDir_; }
 
-  // Runs the program until it ends or, once its window is on screen, for
-  // `aliveMs` more and then ends it. Nothing waits longer than `limitMs`.
-  ProgramRun Start(int aliveMs = 0, int limitMs = 60000) const {
-    QProcess process;
-    QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
-    env.insert("QT_QPA_PLATFORM", "offscreen");
-    env.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
-    env.insert("QT_LOGGING_RULES", "qt.accessibility.cache.debug=true");
-    // In the sanitizer build: the leak check cannot run under strace and
-    // would end the program with its own status, hiding the program's.
-    const QString asan = env.value("ASAN_OPTIONS");
-    env.insert("ASAN_OPTIONS", (asan.isEmpty() ? "" : asan + ":") + "detect_leaks=0");
-    process.setProcessEnvironment(env);
-    process.setWorkingDirectory(workDir_);
-    // strace lets its tracees go on when it is ended itself, so the test
-    // ends the program by its own id, which a shell writes down before it
-    // becomes the program.
-    const QString tracePath = root_.path() + "/trace.txt";
-    const QString pidPath = root_.path() + "/pid.txt";
-    process.start(QStandardPaths::findExecutable("strace"),
-                  {"-f", "-qq", "-e", "trace=%file", "-o", tracePath, "/bin/sh", "-c",
-                   "echo $$ > \"$0\" && exec \"$1\"", pidPath, programDir_ + "/ruota"});
-    ProgramRun run;
-    if (!process.waitForStarted(5000)) return run;
-
-    QElapsedTimer clock;
-    clock.start();
-    while (process.state() != QProcess::NotRunning && clock.elapsed() < limitMs) {
-      process.waitForFinished(100);
-      run.stderrText += QString::fromLocal8Bit(process.readAllStandardError());
-      if (aliveMs > 0 && WindowShown(run.stderrText)) {
-        QThread::msleep(static_cast<unsigned long>(aliveMs));
-        run.stillRunning = process.state() == QProcess::Running;
-        break;
-      }
-    }
-    if (process.state() != QProcess::NotRunning) {
-      QFile pidFile(pidPath);
-      const pid_t pid = pidFile.open(QIODevice::ReadOnly) ? static_cast<pid_t>(pidFile.readAll().trimmed().toInt()) : 0;
-      if (pid > 0) ::kill(pid, SIGTERM);
-      if (!process.waitForFinished(5000) && pid > 0) ::kill(pid, SIGKILL);
-      if (!process.waitForFinished(5000)) process.kill();
-      process.waitForFinished(5000);
-    } else {
-      run.exitCode = process.exitCode();
-      run.crashed = process.exitStatus() == QProcess::CrashExit;
-    }
-    run.stderrText += QString::fromLocal8Bit(process.readAllStandardError());
-    QFile trace(tracePath);
-    if (trace.open(QIODevice::ReadOnly)) run.trace = QString::fromLocal8Bit(trace.readAll()).split('\n');
-    return run;
-  }
-
-  // Qt logs the accessible face of each widget it comes to know, with the
-  // widget's class and name and its title; one that is not flagged invisible
-  // is on screen. The message box has the same title but another role.
-  static bool WindowShown(const QString& log) {
-    for (const QString& line : log.split('\n')) {
-      if (!line.contains("qt.accessibility.cache: insert") || line.contains("invisible")) continue;
-      if (line.contains("Form1") || (line.contains("name=\"Ruota\"") && !line.contains("role=AlertMessage"))) {
-        return true;
-      }
-    }
-    return false;
+  StartupRun Start(const QStringList& arguments = {}) const {
+    StartupOptions options;
+    options.arguments = arguments;
+    options.workDir = workDir_;
+    options.traced = true;
+    return RunStartup(programDir_ + "/ruota", options);
   }
 
  private:
@@ -151,19 +83,11 @@ class ScratchInstall {
   QString workDir_;
 };
 
-QStringList TraceLinesNaming(const ProgramRun& run, const QString& name) {
-  QStringList lines;
-  for (const QString& line : run.trace) {
-    if (line.contains("/" + name + "\"")) lines << line;
-  }
-  return lines;
-}
-
 bool OpensForWriting(const QString& line) {
   return line.contains("O_WRONLY") || line.contains("O_RDWR") || line.contains("O_CREAT") || line.contains("O_TRUNC");
 }
 
-void ExpectPicturesNeverWritten(const ProgramRun& run) {
+void ExpectPicturesNeverWritten(const StartupRun& run) {
   for (const QString& name : {QStringLiteral("rotate2.gif"), QStringLiteral("rotate1.Gif")}) {
     for (const QString& line : TraceLinesNaming(run, name)) {
       EXPECT_FALSE(OpensForWriting(line)) << line.toStdString();
@@ -171,10 +95,44 @@ void ExpectPicturesNeverWritten(const ProgramRun& run) {
   }
 }
 
+// The lines on standard error that begin "ruota: ".
+QStringList Complaints(const QString& errors) {
+  QStringList lines;
+  for (const QString& line : errors.split('\n')) {
+    if (line.startsWith("ruota: ")) lines << line;
+  }
+  return lines;
+}
+
+// A start-up that failed: the report on standard error and in one box, the
+// same text but for "ruota: ", the status 1, and no window.
+void ExpectReport(const StartupRun& run, const QString& report) {
+  const std::string log = run.errors.toStdString();
+  ASSERT_TRUE(run.started) << run.setUpError.toStdString();
+  EXPECT_FALSE(run.crashed) << log;
+  EXPECT_TRUE(run.exited) << log;
+  EXPECT_EQ(run.exitCode, 1) << log;
+  EXPECT_FALSE(run.shown) << log;
+  EXPECT_EQ(run.boxes, QStringList{report}) << log;
+  EXPECT_EQ(Complaints(run.errors), QStringList{"ruota: " + report}) << log;
+}
+
+// Runs `check` on the program started without a SOURCE, with no arguments
+// and with an option alike.
+template <typename Check>
+void ForEachStartWithoutSource(const ScratchInstall& install, Check&& check) {
+  for (const QStringList& arguments : {QStringList{}, QStringList{"--angle", "3"}}) {
+    SCOPED_TRACE(arguments.join(' ').toStdString());
+    const StartupRun run = install.Start(arguments);
+    ASSERT_TRUE(run.started) << run.setUpError.toStdString();
+    check(run, run.errors.toStdString());
+  }
+}
+
 struct FailureCase {
   const char* label;
   std::vector<File> files;
-  QString report;         // the report's text, or its head up to the reason
+  QString report;         // the report's text after the program's directory, or its head up to the reason
   bool wholeReport;       // the report is exactly `report`
   bool sourceNeverTried;  // a canvas that fails stops before the source
   QString mentions = {};  // the reason names this, e.g. the limit that was passed
@@ -185,13 +143,13 @@ std::vector<FailureCase> FailureCases() {
   const QByteArray source = Shipped("rotate1.Gif");
   return {
       {"canvas missing", {{"rotate1.Gif", source}}, "rotate2.gif: file not found", true, true},
-      {"canvas not a GIF", {{"rotate2.gif", "just some text\n"}, {"rotate1.Gif", source}},
-       "rotate2.gif: not a GIF file", true, true},
+      {"canvas not a picture", {{"rotate2.gif", "just some text\n"}, {"rotate1.Gif", source}},
+       "rotate2.gif: not a picture file that can be read (its format is unknown)", true, true},
       {"source missing", {{"rotate2.gif", canvas}}, "rotate1.Gif: file not found", true, false},
       {"source only as rotate1.gif", {{"rotate2.gif", canvas}, {"rotate1.gif", source}},
-       "rotate1.Gif: file not found", true, false},
+       "rotate1.Gif: file not found; did you mean rotate1.gif?", true, false},
       {"source cut short", {{"rotate2.gif", canvas}, {"rotate1.Gif", source.left(source.size() / 2)}},
-       "rotate1.Gif: ", false, false},
+       "rotate1.Gif: damaged picture data (", false, false},
       {"source wider than the tables", {{"rotate2.gif", canvas}, {"rotate1.Gif", Gif(300, 20)}},
        "rotate1.Gif: ", false, false, "256"},
   };
@@ -201,38 +159,29 @@ void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }
 
 class StartupFailure : public testing::TestWithParam<FailureCase> {};
 
+// With no arguments and with an option that is no SOURCE alike.
 TEST_P(StartupFailure, ReportsTheFileAndEndsWithoutShowingTheWindow) {
   const FailureCase& c = GetParam();
   ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (scripts/packages-test.txt)";
   ScratchInstall install(c.files);
   ASSERT_TRUE(install.Ready());
-  const ProgramRun run = install.Start();
-  const std::string log = run.stderrText.toStdString();
+  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log) {
+    const QString head = install.ProgramDir() + "/" + c.report;
+    ASSERT_EQ(run.boxes.size(), 1) << log;
+    if (c.wholeReport) {
+      ExpectReport(run, head);
+    } else {
+      EXPECT_TRUE(run.boxes.front().startsWith(head) && run.boxes.front().size() > head.size()) << log;
+      ExpectReport(run, run.boxes.front());
+    }
+    EXPECT_TRUE(run.boxes.front().contains(c.mentions)) << log;
 
-  EXPECT_FALSE(run.crashed) << log;
-  EXPECT_NE(run.exitCode, 0) << log;
-  EXPECT_FALSE(ScratchInstall::WindowShown(run.stderrText)) << log;
-
-  // The report is a message box and the same text on standard error.
-  QString boxText;
-  QString plainText;
-  for (const QString& line : run.stderrText.split('\n')) {
-    if (line.startsWith("message: ")) boxText = line.mid(9);
-    else if (line.startsWith(c.report.left(12))) plainText = line;
-  }
-  if (c.wholeReport) {
-    EXPECT_EQ(boxText.toStdString(), c.report.toStdString()) << log;
-  } else {
-    EXPECT_TRUE(boxText.startsWith(c.report) && boxText.size() > c.report.size()) << log;
-  }
-  EXPECT_TRUE(boxText.contains(c.mentions)) << log;
-  EXPECT_EQ(plainText.toStdString(), boxText.toStdString()) << log;
-
-  ASSERT_FALSE(TraceLinesNaming(run, "rotate2.gif").isEmpty()) << "strace saw nothing: " << log;
-  if (c.sourceNeverTried) {
-    EXPECT_EQ(TraceLinesNaming(run, "rotate1.Gif").join('\n').toStdString(), "");
-  }
-  ExpectPicturesNeverWritten(run);
+    ASSERT_FALSE(TraceLinesNaming(run, "rotate2.gif").isEmpty()) << "strace saw nothing: " << log;
+    if (c.sourceNeverTried) {
+      EXPECT_EQ(TraceLinesNaming(run, "rotate1.Gif").join('\n').toStdString(), "");
+    }
+    ExpectPicturesNeverWritten(run);
+  });
 }
 
 INSTANTIATE_TEST_SUITE_P(Pictures, StartupFailure, testing::ValuesIn(FailureCases()),
@@ -244,24 +193,90 @@ INSTANTIATE_TEST_SUITE_P(Pictures, StartupFailure, testing::ValuesIn(FailureCase
                            return name;
                          });
 
+// The same missing or damaged file, whichever way it comes in, gives the
+// same message and the same status: as the shipped canvas or source, as
+// SOURCE or --canvas for the window, and for an export, which shows no box.
+TEST(StartupFailure, SameFileSameMessageWhicheverWayItComesIn) {
+  const QByteArray canvas = Shipped("rotate2.gif");
+  const QByteArray source = Shipped("rotate1.Gif");
+  struct Way {
+    const char* spoilt;  // the shipped name the file takes
+    QByteArray bytes;    // empty: no file at all
+  };
+  for (const Way& way : {Way{"rotate2.gif", {}}, Way{"rotate2.gif", canvas.left(canvas.size() / 3)},
+                         Way{"rotate1.Gif", {}}, Way{"rotate1.Gif", source.left(source.size() / 3)}}) {
+    const QString spoilt = QString::fromUtf8(way.spoilt);
+    SCOPED_TRACE(spoilt.toStdString() + (way.bytes.isEmpty() ? " missing" : " cut short"));
+    std::vector<File> files{{"rotate2.gif", canvas}, {"rotate1.Gif", source}, {"other.gif", source}};
+    for (File& file : files) {
+      if (file.name == spoilt) file.bytes = way.bytes;
+    }
+    if (way.bytes.isEmpty()) files.erase(files.begin() + (spoilt == "rotate2.gif" ? 0 : 1));
+    ScratchInstall install(files);
+    ASSERT_TRUE(install.Ready());
+    const QString path = install.ProgramDir() + "/" + spoilt;
+    const QString other = install.ProgramDir() + "/other.gif";
+
+    // Shipped, the window: the report in the box and on standard error.
+    const StartupRun shipped = install.Start();
+    ASSERT_EQ(shipped.boxes.size(), 1) << shipped.errors.toStdString();
+    const QString report = shipped.boxes.front();
+    EXPECT_TRUE(report.startsWith(path + ": ")) << report.toStdString();
+    ExpectReport(shipped, report);
+    ExpectReport(install.Start({"--angle", "3"}), report);
+    // Given on the command line, to the window and to an export.
+    const QStringList given = spoilt == "rotate2.gif" ? QStringList{"--canvas", path, other} : QStringList{path};
+    // A GIF cut short is damaged whether its indices are taken or its
+    // colours.
+    ExpectReport(install.Start(given), report);
+    const ProgramResult exported =
+        RunCommand(install.ProgramDir() + "/ruota", QStringList{"--export", "out.gif"} + given, install.WorkDir());
+    EXPECT_EQ(exported.status, 1);
+    EXPECT_EQ(Complaints(exported.err), QStringList{"ruota: " + report}) << exported.err.toStdString();
+    EXPECT_FALSE(QFile::exists(install.WorkDir() + "/out.gif"));
+  }
+}
+
+// A shipped canvas of another depth than 8 bits per pixel is taken, and the
+// first redraw refuses it with its box before the window opens; then the
+// window opens showing the canvas as it was loaded. So with an option too.
+TEST(Startup, ShippedCanvasOfAnotherDepthIsRefusedAtTheRedraw) {
+  QImage deep(40, 30, QImage::Format_RGB32);
+  deep.fill(Qt::darkCyan);
+  QByteArray png;
+  QBuffer buffer(&png);
+  buffer.open(QIODevice::WriteOnly);
+  ASSERT_TRUE(deep.save(&buffer, "PNG"));
+  ScratchInstall install({{"rotate2.gif", png}, {"rotate1.Gif", Shipped("rotate1.Gif")}});
+  ASSERT_TRUE(install.Ready());
+  ForEachStartWithoutSource(install, [](const StartupRun& run, const std::string& log) {
+    EXPECT_EQ(run.boxes, QStringList{" 8-bit bitmaps only"}) << log;
+    EXPECT_TRUE(run.shown) << log;
+    EXPECT_TRUE(run.aliveAfter) << log;
+    EXPECT_EQ(Complaints(run.errors), QStringList()) << log;
+  });
+}
+
 TEST(Startup, WithBothPicturesShowsTheWindowAndRuns) {
   ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (scripts/packages-test.txt)";
   ScratchInstall install({{"rotate2.gif", Shipped("rotate2.gif")}, {"rotate1.Gif", Shipped("rotate1.Gif")}});
   ASSERT_TRUE(install.Ready());
-  const ProgramRun run = install.Start(1500);
-  const std::string log = run.stderrText.toStdString();
-  EXPECT_TRUE(ScratchInstall::WindowShown(run.stderrText)) << log;
-  EXPECT_TRUE(run.stillRunning) << log;
-  EXPECT_FALSE(run.stderrText.contains("message: ")) << log;
-  // Both pictures come from the program's directory, canvas first.
-  const QStringList canvas = TraceLinesNaming(run, "rotate2.gif");
-  const QStringList source = TraceLinesNaming(run, "rotate1.Gif");
-  ASSERT_FALSE(canvas.isEmpty());
-  ASSERT_FALSE(source.isEmpty());
-  EXPECT_TRUE(canvas.first().contains("/program/rotate2.gif")) << canvas.first().toStdString();
-  EXPECT_TRUE(source.first().contains("/program/rotate1.Gif")) << source.first().toStdString();
-  EXPECT_LT(run.trace.indexOf(canvas.first()), run.trace.indexOf(source.first()));
-  ExpectPicturesNeverWritten(run);
+  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log) {
+    EXPECT_TRUE(run.shown) << log;
+    EXPECT_TRUE(run.aliveAfter) << log;
+    EXPECT_EQ(run.boxes, QStringList()) << log;
+    // Whatever the options, without a SOURCE the title is the program's.
+    EXPECT_EQ(run.title, QStringLiteral("Ruota")) << log;
+    // Both pictures come from the program's directory, canvas first.
+    const QStringList canvas = TraceLinesNaming(run, "rotate2.gif");
+    const QStringList source = TraceLinesNaming(run, "rotate1.Gif");
+    ASSERT_FALSE(canvas.isEmpty());
+    ASSERT_FALSE(source.isEmpty());
+    EXPECT_TRUE(canvas.first().contains("/program/rotate2.gif")) << canvas.first().toStdString();
+    EXPECT_TRUE(source.first().contains("/program/rotate1.Gif")) << source.first().toStdString();
+    EXPECT_LT(run.trace.indexOf(canvas.first()), run.trace.indexOf(source.first()));
+    ExpectPicturesNeverWritten(run);
+  });
 }
 
 }  // namespace

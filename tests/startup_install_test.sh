@@ -25,14 +25,15 @@ grep -qx 'Exec=ruota %f' "$prefix/share/applications/ruota.desktop" || { echo "t
 grep -qx 'Icon=ruota' "$prefix/share/applications/ruota.desktop" || { echo "the desktop entry names another icon"; status=1; }
 [ "$status" -eq 0 ] || exit 1
 
-# Still running after 3 s (timeout's 124) and no message box: both pictures found.
+# Still running after 3 s (timeout's 124) and no report, which would come
+# on standard error before its box: both pictures found.
 cd "$(mktemp -d)"
 log=$(pwd)/log
 set +e
-RUOTA_TEST_CLOSE_MESSAGE_BOXES=1 QT_QPA_PLATFORM=offscreen timeout -s TERM 3 "$prefix/bin/ruota" 2>"$log"
+QT_QPA_PLATFORM=offscreen timeout -s TERM 3 "$prefix/bin/ruota" 2>"$log"
 code=$?
 set -e
-if [ "$code" -ne 124 ] || grep -q '^message: ' "$log"; then
+if [ "$code" -ne 124 ] || grep -q '^ruota: ' "$log"; then
   echo "the installed program did not keep running (status $code):"
   cat "$log"
   exit 1

@@ -10,7 +10,7 @@
 
 #include "angle_tables.h"
 #include "form_state.h"
-#include "gif_loader.h"
+#include "gif_reader.h"
 #include "icon.h"
 #include "offset_tables.h"
 #include "palette.h"
@@ -22,8 +22,8 @@ namespace {
 const std::string kAssets = RUOTA_ASSETS_DIR;
 
 struct Shipped {
-  LoadResult canvas = LoadPicture(kAssets + "/rotate2.gif");
-  LoadResult source = LoadPicture(kAssets + "/rotate1.Gif");
+  LoadResult canvas = ReadGifFile(kAssets + "/rotate2.gif");
+  LoadResult source = ReadGifFile(kAssets + "/rotate1.Gif");
 };
 
 std::vector<uint8_t> Pixels(const Picture& picture) {
@@ -34,8 +34,8 @@ std::vector<uint8_t> Pixels(const Picture& picture) {
 
 TEST(ShippedPictures, AreWhatTheGeneratorDrawsInOnePalette) {
   const Shipped shipped;
-  ASSERT_TRUE(shipped.canvas.picture) << shipped.canvas.error;
-  ASSERT_TRUE(shipped.source.picture) << shipped.source.error;
+  ASSERT_TRUE(shipped.canvas.picture) << shipped.canvas.reason;
+  ASSERT_TRUE(shipped.source.picture) << shipped.source.reason;
   const Picture& canvas = *shipped.canvas.picture;
   const Picture& source = *shipped.source.picture;
 
@@ -129,8 +129,8 @@ TEST(ShippedPictures, ShowUprightWhenNotTurned) {
 TEST(ShippedIcon, WindowIconFilesAreWhatTheGeneratorDraws) {
   for (const int size : {32, 16}) {
     const std::string path = kAssets + "/ruota-" + std::to_string(size) + ".gif";
-    const LoadResult loaded = LoadPicture(path);
-    ASSERT_TRUE(loaded.picture) << loaded.error;
+    const LoadResult loaded = ReadGifFile(path);
+    ASSERT_TRUE(loaded.picture) << loaded.reason;
     const Picture& picture = *loaded.picture;
     ASSERT_EQ(picture.Width(), size);
     ASSERT_EQ(picture.Height(), size);

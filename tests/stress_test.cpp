@@ -20,6 +20,7 @@
 #include <vector>
 
 #include "form1.h"
+#include "form1_peer.h"
 #include "window_fixture.h"
 
 namespace {
@@ -52,7 +53,7 @@ class Stress {
         closedInSweep_ = false;
       }
       QCoreApplication::processEvents();
-      const int position = window_->HScroll1->sliderPosition();
+      const int position = Parts(*window_).HScroll1->sliderPosition();
       QVERIFY(position >= 1 && position <= 255);
       if (CanvasBytes(*window_) != ExpectedFrame(pictures_, position)) {
         QFAIL(qPrintable(QStringLiteral("after event %1 the canvas is not the frame for position %2")
@@ -71,7 +72,7 @@ class Stress {
  private:
   void Open() {
     window_ = std::make_unique<Form1>(pictures_.Path());
-    window_->Form_Load();
+    QVERIFY(!window_->Form_Load());
     QObject::connect(window_.get(), &Form1::frameDrawn, [this](int angle) {
       ++frames_;
       reachedFirst_ = reachedFirst_ || angle == 1;
@@ -89,13 +90,13 @@ class Stress {
   // timer, one per step.
   void OneEvent() {
     ++events_;
-    QScrollBar* bar = window_->HScroll1;
+    QScrollBar* bar = Parts(*window_).HScroll1;
     if (std::find(std::begin(kClicks), std::end(kClicks), events_) != std::end(kClicks)) {
       ++sweeps_;
       if (depth_ > 0) ++nestedSweeps_;
       ++depth_;
       if (depth_ == 1) QTimer::singleShot(0, [this] { DuringSweep(); });
-      QTest::mouseClick(window_->Command1, Qt::LeftButton);
+      QTest::mouseClick(Parts(*window_).Command1, Qt::LeftButton);
       --depth_;
       return;
     }

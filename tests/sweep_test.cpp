@@ -31,6 +31,7 @@
 #include <QUrl>
 
 #include "form1.h"
+#include "form1_peer.h"
 #include "picture_box.h"
 #include "startup.h"
 #include "sweep_pace.h"
@@ -161,14 +162,15 @@ int RunChild(const QString& dir, int clickAt, int closeAt, int failAt) {
     QObject::connect(form, &Form1::frameDrawn, form, [&, form] {
       ++frames;
       if (closed) ++framesAfterClose;
-      if (frames == clickAt) PostClick(form->Command1);
-      if (frames == failAt) form->Pictbuf->SetPicture(Picture::Create(40000, 1, 8));
+      if (frames == clickAt) PostClick(Parts(*form).Command1);
+      if (frames == failAt) Parts(*form).Pictbuf->SetPicture(Picture::Create(40000, 1, 8));
       if (frames == closeAt) QMetaObject::invokeMethod(form, [&closed, form] { closed = true; form->close(); },
                                                       Qt::QueuedConnection);
     });
-    form->Command1->click();
+    Parts(*form).Command1->click();
   });
-  const int status = RunProgram(dir);
+  const BoxCloser boxes;
+  const int status = RunWindow(TurnRequest::Shipped(dir));
   std::printf("status %d frames %d after-close %d\n", status, frames, framesAfterClose);
   std::fflush(stdout);
   return status;
@@ -180,12 +182,11 @@ struct ChildRun {
   QByteArray out, err;
 };
 
-// Runs this test program in child mode (RunChild); its message boxes close
-// themselves.
+// Runs this test program in child mode (RunChild), where every message box
+// closes itself (BoxCloser).
 ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failAt, bool paced = false) {
   QProcess child;
   QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
-  environment.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
   if (paced) environment.remove("RUOTA_SWEEP_PACE");
   child.setProcessEnvironment(environment);
   child.setProgram(QCoreApplication::applicationFilePath());
@@ -257,14 +258,14 @@ void SweepTest::sweepSetsEachPositionAndDrawsIt() {
   QFETCH(int, start);
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  form.HScroll1->setValue(start);
-  QSignalSpy changed(form.HScroll1, &QScrollBar::valueChanged);
+  Parts(form).HScroll1->setValue(start);
+  QSignalSpy changed(Parts(form).HScroll1, &QScrollBar::valueChanged);
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  form.Command1->setFocus();  // the click's focus change would repaint the box once more
+  Parts(form).Command1->setFocus();  // the click's focus change would repaint the box once more
   QCoreApplication::processEvents();
-  const PaintCount canvasPaints(form.Pictbox);
+  const PaintCount canvasPaints(Parts(form).Pictbox);
 
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
   const QList<Move> moves = SweepMoves();
   QCOMPARE(moves.size(), 306);
@@ -281,19 +282,19 @@ void SweepTest::sweepSetsEachPositionAndDrawsIt() {
     }
   }
   QCOMPARE(changes, expectedChanges);
-  QCOMPARE(form.HScroll1->value(), 1);
+  QCOMPARE(Parts(form).HScroll1->value(), 1);
   QCOMPARE(form.State().AngleIdx, uint8_t{1});
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
-  QVERIFY(form.Command1->isEnabled() && form.HScroll1->isEnabled());
+  QVERIFY(Parts(form).Command1->isEnabled() && Parts(form).HScroll1->isEnabled());
 }
 
 void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(form.Command1); });
+  AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
 
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
   // Outer 1, 6, 11; then a whole sweep; then the outer from 16 on.
   const QList<Move> sweep = SweepMoves();
@@ -301,7 +302,7 @@ void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
   moves += sweep;
   moves += sweep.mid(3);
   QCOMPARE(Angles(frames), FramesOf(moves, 1));
-  QCOMPARE(form.HScroll1->value(), 1);
+  QCOMPARE(Parts(form).HScroll1->value(), 1);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
 }
 
@@ -310,9 +311,9 @@ void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
   QVERIFY(LoadAndShow(form));
   QSignalSpy frames(&form, &Form1::frameDrawn);
   AtFrame(form, [](int angle) { return angle == 31; },
-          [&form] { QCoreApplication::postEvent(form.HScroll1, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier)); });
+          [&form] { QCoreApplication::postEvent(Parts(form).HScroll1, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier)); });
 
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
   const QList<Move> sweep = SweepMoves();
   QList<Move> moves = sweep.mid(0, 7);  // 1 .. 31
@@ -320,7 +321,7 @@ void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
   moves.push_back({255, false});
   moves += sweep.mid(7);  // 36 ...
   QCOMPARE(Angles(frames), FramesOf(moves, 1));
-  QCOMPARE(form.HScroll1->value(), 1);
+  QCOMPARE(Parts(form).HScroll1->value(), 1);
 }
 
 void SweepTest::refreshPeriod_data() {
@@ -350,11 +351,11 @@ void SweepTest::pacedStepsBeginARefreshApart() {
   QElapsedTimer clock;
   clock.start();
   QList<qint64> stepTimes;  // when each step set its position: every step but the first changes it
-  connect(form.HScroll1, &QScrollBar::valueChanged, &form, [&] { stepTimes.push_back(clock.nsecsElapsed()); });
+  connect(Parts(form).HScroll1, &QScrollBar::valueChanged, &form, [&] { stepTimes.push_back(clock.nsecsElapsed()); });
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  AtFrame(form, [](int angle) { return angle == 61; }, [&form] { PostKey(form.HScroll1, Qt::Key_Escape); });
+  AtFrame(form, [](int angle) { return angle == 61; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
 
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
   QCOMPARE(Angles(frames), FramesOf(SweepMoves().mid(0, 13), 1));  // 1, 6, ..., 61
   QCOMPARE(stepTimes.size(), 12);
@@ -389,27 +390,27 @@ void SweepTest::escStopsEverySweepAtItsNextStep() {
   const QList<Move> sweep = SweepMoves();
   QList<Move> moves = sweep.mid(0, 3);  // 1, 6, 11
   if (nested) {
-    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(form.Command1); });
+    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
     moves += sweep.mid(0, 5);  // the nested sweep's 1 .. 21
   } else {
-    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostKey(form.HScroll1, Qt::Key_Right); });
+    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Right); });
     moves.push_back({12, false});
     moves += sweep.mid(3, 2);  // 16, 21
   }
   AtFrame(form, [&frames](int angle) { return angle == 21 && frames.size() > 5; },
-          [&form] { PostKey(form.HScroll1, Qt::Key_Escape); });
+          [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
 
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
   QCOMPARE(Angles(frames), FramesOf(moves, 1));
-  QCOMPARE(form.HScroll1->value(), 21);
+  QCOMPARE(Parts(form).HScroll1->value(), 21);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 21));
 
   // Esc again with no sweep running does nothing; the next click sweeps.
-  QTest::keyClick(form.HScroll1, Qt::Key_Escape);
-  AtFrame(form, [](int angle) { return angle == 36; }, [&form] { PostKey(form.Pictbox, Qt::Key_Escape); });
+  QTest::keyClick(Parts(form).HScroll1, Qt::Key_Escape);
+  AtFrame(form, [](int angle) { return angle == 36; }, [&form] { PostKey(Parts(form).Pictbox, Qt::Key_Escape); });
   frames.clear();
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
   QCOMPARE(Angles(frames), FramesOf(sweep.mid(0, 8), 21));
 }
 
@@ -439,7 +440,7 @@ void SweepTest::closingStopsTheSweep() {
   QPointer<Form1> form = new Form1(pictures_->Path());
   QVERIFY(LoadAndShow(*form));
   CloseWatch watch(*form);
-  if (nested) AtFrame(*form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(form->Command1); });
+  if (nested) AtFrame(*form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(Parts(*form).Command1); });
   int framesAtEnd = -1;
   AtFrame(*form, [&watch, endAt](int) { return watch.frames == endAt; }, [&] {
     if (destroy) {
@@ -449,7 +450,7 @@ void SweepTest::closingStopsTheSweep() {
     }
   });
 
-  form->Command1->click();
+  Parts(*form).Command1->click();
 
   QCoreApplication::processEvents();
   if (destroy) {
@@ -471,14 +472,14 @@ void SweepTest::windowShownAgainAfterACloseSweepsAgain() {
   QVERIFY(LoadAndShow(form));
   AtFrame(form, [](int angle) { return angle == 51; },
           [&form] { QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection); });
-  form.Command1->click();
+  Parts(form).Command1->click();
   QVERIFY(!form.isVisible());
 
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  form.HScroll1->setValue(1);
+  Parts(form).HScroll1->setValue(1);
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  form.Command1->click();
+  Parts(form).Command1->click();
   QCOMPARE(Angles(frames), FramesOf(SweepMoves(), 1));
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
 }
@@ -523,8 +524,7 @@ void SweepTest::errorInASweepStepEndsTheProgramWithTheReport() {
   const ChildRun run = RunChildProcess(pictures_->Path(), clickAt, 0, failAt);
   QCOMPARE(run.exitStatus, QProcess::NormalExit);
   QCOMPARE(run.exitCode, 1);
-  QVERIFY2(run.err.contains("\noverflow\nmessage: overflow\n") || run.err.startsWith("overflow\nmessage: overflow\n"),
-           run.err.constData());
+  QVERIFY2(run.err.contains("\nruota: overflow\n") && run.err.contains("\nmessage: overflow\n"), run.err.constData());
   QVERIFY2(run.out.isEmpty(), run.out.constData());
 }
 
@@ -547,7 +547,7 @@ void StopFramesAfter(Form1& form, int frames, When when) {
   auto left = std::make_shared<int>(-1);
   QObject::connect(&form, &Form1::frameDrawn, &form, [&form, left, frames, when] {
     if (*left < 0 && when()) *left = frames;
-    if (*left > 0 && --*left == 0) PostKey(form.HScroll1, Qt::Key_Escape);
+    if (*left > 0 && --*left == 0) PostKey(Parts(form).HScroll1, Qt::Key_Escape);
   });
 }
 
@@ -582,7 +582,7 @@ void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw() {
             QVERIFY(form.OpenPicture(photo_));
             return;
           }
-          const QPoint at = form.Pictbox->geometry().center();
+          const QPoint at = Parts(form).Pictbox->geometry().center();
           QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
           QApplication::sendEvent(&form, &enter);
           QVERIFY(enter.isAccepted());
@@ -594,15 +594,15 @@ void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw() {
   connect(&form, &QWidget::windowTitleChanged, [&] { framesAtOpen = frames.size(); });
   if (paced) StopFramesAfter(form, 20, [&framesAtOpen] { return framesAtOpen >= 0; });
 
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
   // Opened after the step at 51, or at the step after it for a drop.
   const qsizetype at51 = FramesOf(SweepMoves(), 1).indexOf(51);
   QVERIFY(framesAtOpen >= at51 + 2 && framesAtOpen <= at51 + 4);
   QCOMPARE(Angles(frames), FramesAroundAnOpen(framesAtOpen).mid(0, frames.size()));
-  if (!paced) QCOMPARE(form.HScroll1->value(), 1);
+  if (!paced) QCOMPARE(Parts(form).HScroll1->value(), 1);
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
-  QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, form.HScroll1->value()));
+  QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, Parts(form).HScroll1->value()));
 }
 
 void SweepTest::aDialogHoldsTheSweepUntilItCloses_data() {
@@ -624,9 +624,9 @@ void SweepTest::aDialogHoldsTheSweepUntilItCloses() {
   const QString output = out.filePath(entry == "save" ? "frame.gif" : "turn.gif");
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  form.progressDelayMs = 0;
-  QAction* action = entry == "open" ? form.mnuOpen : entry == "save" ? form.mnuSave
-                  : entry == "export" ? form.mnuExport : form.mnuAbout;
+  Form1Peer::SetProgressDelay(form, 0);
+  QAction* action = entry == "open" ? Parts(form).mnuOpen : entry == "save" ? Parts(form).mnuSave
+                  : entry == "export" ? Parts(form).mnuExport : Parts(form).mnuAbout;
   QSignalSpy frames(&form, &Form1::frameDrawn);
   AtFrame(form, [](int angle) { return angle == 51; },
           [action] { QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection); });
@@ -670,14 +670,14 @@ void SweepTest::aDialogHoldsTheSweepUntilItCloses() {
   StopFramesAfter(form, 20,
                   [&] { return held.size() == dialogs.size() && QApplication::activeModalWidget() == nullptr; });
 
-  QTest::mouseClick(form.Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
   poll.stop();
 
   QCOMPARE(held, dialogs);
   const qsizetype at51 = FramesOf(SweepMoves(), 1).indexOf(51);
   QVERIFY(frames.size() >= at51 + 20);
   QCOMPARE(Angles(frames), FramesAroundAnOpen(framesAtOpen).mid(0, frames.size()));
-  const int position = form.HScroll1->value();
+  const int position = Parts(form).HScroll1->value();
   QVERIFY(CanvasBytes(form) ==
           (entry == "open" ? ConvertedFrame(photo_, position) : ExpectedFrame(*pictures_, position)));
   if (entry == "save" || entry == "export") QVERIFY(QFileInfo(output).size() > 0);

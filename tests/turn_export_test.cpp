@@ -1,5 +1,5 @@
-// The export as the window will call it, without the command line: its
-// progress, its cancelling, and a canvas the remap refuses.
+// The export as the window calls it, without the command line: its
+// progress, its cancelling, and a canvas the remap would refuse.
 
 #include <gtest/gtest.h>
 
@@ -8,6 +8,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include "load_turn.h"
 #include "picture.h"
 #include "sweep_positions.h"
 #include "turn_export.h"
@@ -25,44 +26,49 @@ struct Pair {
 TEST(TurnExport, ReportsEveryFrameAndLeavesNoFileWhenCancelled) {
   QTemporaryDir dir;
   Pair pair;
+  const TurnOrigin origin;
   TurnExport job;
-  job.canvas = pair.canvas.get();
-  job.source = pair.source.get();
   job.output = dir.filePath("turn.gif");
   const auto sweep = SweepPositions();
   job.positions.assign(sweep.begin(), sweep.end());
 
   std::vector<int> seen;
-  ExportOutcome outcome = ExportTurn(job, [&seen](int done, int total) {
+  ExportOutcome outcome = ExportTurn(*pair.canvas, *pair.source, origin, job, [&seen](int done, int total) {
     EXPECT_EQ(total, 306);
     seen.push_back(done);
     return done < 100;
   });
   EXPECT_TRUE(outcome.cancelled);
   EXPECT_FALSE(outcome.written);
+  EXPECT_FALSE(outcome.failure);
   EXPECT_EQ(seen.size(), 100u);
   EXPECT_EQ(seen.back(), 100);
   EXPECT_EQ(QDir(dir.path()).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot), QStringList());
 
   seen.clear();
-  outcome = ExportTurn(job, [&seen](int done, int) { seen.push_back(done); return true; });
-  EXPECT_TRUE(outcome.written) << outcome.reason.toStdString();
+  outcome = ExportTurn(*pair.canvas, *pair.source, origin, job, [&seen](int done, int) {
+    seen.push_back(done);
+    return true;
+  });
+  EXPECT_TRUE(outcome.written) << outcome.failure->Message().toStdString();
   EXPECT_EQ(seen.size(), 306u);
   EXPECT_TRUE(QFileInfo(job.output).size() > 0);
 }
 
-TEST(TurnExport, RefusesACanvasOfAnotherDepthWithTheRemapsMessage) {
+TEST(TurnExport, RefusesACanvasOfAnotherDepthWithTheRemapsWordsBeforeOpeningTheFile) {
   QTemporaryDir dir;
   Pair pair;
   std::unique_ptr<Picture> deep = Picture::Create(40, 40, 32);
+  TurnOrigin origin;
+  origin.canvasPath = dir.filePath("canvas.png");
   TurnExport job;
-  job.canvas = deep.get();
-  job.source = pair.source.get();
   job.output = dir.filePath("frame.png");
   job.format = TurnExport::Format::Png;
-  const ExportOutcome outcome = ExportTurn(job);
+  const ExportOutcome outcome = ExportTurn(*deep, *pair.source, origin, job);
   EXPECT_FALSE(outcome.written);
-  EXPECT_EQ(outcome.reason, QStringLiteral("8-bit bitmaps only"));
+  ASSERT_TRUE(outcome.failure);
+  EXPECT_EQ(outcome.failure->kind, TurnFailure::Kind::kNotEightBit);
+  EXPECT_EQ(outcome.failure->Message(), dir.filePath("canvas.png") + QStringLiteral(": 8-bit bitmaps only"));
   EXPECT_FALSE(QFileInfo::exists(job.output));
 }
 

@@ -1,9 +1,12 @@
 #include "window_fixture.h"
 
+#include <cstdio>
+
 #include <QApplication>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
+#include <QMessageBox>
 #include <QDropEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
@@ -12,14 +15,14 @@
 #include <QTest>
 
 #include "angle_tables.h"
-#include "command_line.h"
 #include "form1.h"
+#include "form1_peer.h"
 #include "form_state.h"
 #include "gif_writer.h"
+#include "load_turn.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "reference_remap.h"
-#include "turn_pictures.h"
 
 namespace {
 
@@ -84,12 +87,11 @@ std::vector<uint8_t> ExpectedFrame(const TestPictures& pictures, int position) {
 }
 
 std::vector<uint8_t> ConvertedFrame(const QString& path, int position) {
-  CommandLine line;
-  line.source = path;
-  TurnPictures pictures;
-  QString error;
-  QStringList notes;
-  if (!LoadTurnPictures(line, QString(), pictures, error, notes)) return {};
+  TurnRequest request;
+  request.source = path;
+  LoadedTurn loaded = LoadTurn(request);
+  if (loaded.failure) return {};
+  TurnPictures& pictures = loaded.pictures;
   FormState state;
   FillAngleTables(state);
   ComputeOffsetTables(state, static_cast<float>(pictures.source->Width()),
@@ -101,13 +103,13 @@ std::vector<uint8_t> ConvertedFrame(const QString& path, int position) {
 }
 
 std::vector<uint8_t> CanvasBytes(const Form1& form) {
-  const Picture* canvas = form.Pictbox->GetPicture();
+  const Picture* canvas = Parts(form).Pictbox->GetPicture();
   if (canvas == nullptr) return {};
   return std::vector<uint8_t>(canvas->Bits(), canvas->Bits() + canvas->ByteCount());
 }
 
 QImage PaintedCanvas(const Form1& form) {
-  return form.Pictbox->grab(form.Pictbox->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+  return Parts(form).Pictbox->grab(Parts(form).Pictbox->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
 }
 
 QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint8_t>& canvas) {
@@ -175,7 +177,18 @@ void MouseMove(QWidget* widget, QPoint to) { SendMouse(widget, QEvent::MouseMove
 void MouseRelease(QWidget* widget, QPoint at) { SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton); }
 
 bool LoadAndShow(Form1& form) {
-  form.Form_Load();
+  if (form.Form_Load()) return false;
   form.show();
   return QTest::qWaitForWindowExposed(&form);
+}
+
+BoxCloser::BoxCloser() {
+  connect(&poll_, &QTimer::timeout, this, [] {
+    auto* box = qobject_cast<QMessageBox*>(QApplication::activeModalWidget());
+    if (box == nullptr) return;
+    std::fprintf(stderr, "message: %s\n", box->text().toUtf8().constData());
+    std::fflush(stderr);
+    box->accept();
+  });
+  poll_.start(5);
 }

@@ -12,6 +12,7 @@
 #include <QPoint>
 #include <QString>
 #include <QTemporaryDir>
+#include <QTimer>
 
 class Form1;
 class QFileDialog;
@@ -67,6 +68,18 @@ DropAnswer DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QM
 // A file dialog answered as a user does: `path` typed where the file's
 // name goes, then the dialog's button.
 void AnswerFileDialog(QFileDialog& dialog, const QString& path);
+
+// While it lives, every modal message box that comes up in the event loop
+// is closed as if OK had been pressed, after "message: <text>" on standard
+// error: for a test that runs the program's start-up in a process of its
+// own, where no one is there to close a box.
+class BoxCloser : public QObject {
+ public:
+  BoxCloser();
+
+ private:
+  QTimer poll_;
+};
 
 // Centres of a scroll bar's parts in its own coordinates.
 enum class BarPart { SubLine, AddLine, SubPage, AddPage, Thumb };

@@ -20,6 +20,7 @@
 
 #include "focus_frame.h"
 #include "form1.h"
+#include "form1_peer.h"
 #include "form1_layout.h"
 #include "photo.h"
 #include "picture_box.h"
@@ -145,17 +146,17 @@ void WindowScaleTest::contrastIsMeasuredAsTheGuidelinesDefineIt() {
 void WindowScaleTest::canvasPixelsAreSquareBlocksOfOneSize() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  QTest::keyClick(form.HScroll1, Qt::Key_End);  // a frame with more edges in it than the first
+  QTest::keyClick(Parts(form).HScroll1, Qt::Key_End);  // a frame with more edges in it than the first
   const std::vector<uint8_t> canvas = CanvasBytes(form);
   QVERIFY(canvas == ExpectedFrame(*pictures_, 255));
-  QCOMPARE(form.Pictbuf->InnerWidth(), static_cast<float>(pictures_->sourceWidth));
-  QCOMPARE(form.Pictbuf->InnerHeight(), static_cast<float>(pictures_->sourceHeight));
+  QCOMPARE(Parts(form).Pictbuf->InnerWidth(), static_cast<float>(pictures_->sourceWidth));
+  QCOMPARE(Parts(form).Pictbuf->InnerHeight(), static_cast<float>(pictures_->sourceHeight));
   const int span = static_cast<int>(std::ceil(pictures_->canvasWidth * block_ / ratio_ - 1e-9));
-  QCOMPARE(form.Pictbox->contentsRect().size(), QSize(span, span));
+  QCOMPARE(Parts(form).Pictbox->contentsRect().size(), QSize(span, span));
 
-  const QImage painted = Painted(form.Pictbox);
+  const QImage painted = Painted(Parts(form).Pictbox);
   const QImage frame = CanvasThroughPalette(*pictures_, canvas);
-  const int corner = static_cast<int>(std::round(form.Pictbox->contentsRect().left() * ratio_));
+  const int corner = static_cast<int>(std::round(Parts(form).Pictbox->contentsRect().left() * ratio_));
   int wrong = 0;
   for (int y = 0; y < frame.height() * block_; ++y) {
     for (int x = 0; x < frame.width() * block_; ++x) {
@@ -189,17 +190,17 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
   }
   const double dpiY = form.screen()->logicalDotsPerInchY();
   const int designedGap = TwipsToPixels(3180, dpiY) - TwipsToPixels(60 + 3060, dpiY);
-  const QRect box = form.Pictbox->geometry();
-  const int gap = form.HScroll1->y() - (box.bottom() + 1);
+  const QRect box = Parts(form).Pictbox->geometry();
+  const int gap = Parts(form).HScroll1->y() - (box.bottom() + 1);
   QVERIFY2(gap >= 0 && gap <= designedGap,
            qPrintable(QStringLiteral("the slider %1 under the box, the design's gap %2").arg(gap).arg(designedGap)));
 
-  const QRect labelText(form.Label1->mapTo(&form, form.Label1->contentsRect().topLeft()),
-                        form.Label1->contentsRect().size());
+  const QRect labelText(Parts(form).Label1->mapTo(&form, Parts(form).Label1->contentsRect().topLeft()),
+                        Parts(form).Label1->contentsRect().size());
   const std::map<QString, QRect> placed{{"Pictbox", box},
-                                        {"HScroll1", form.HScroll1->geometry()},
+                                        {"HScroll1", Parts(form).HScroll1->geometry()},
                                         {"Label1's text", labelText},
-                                        {"Command1", form.Command1->geometry()}};
+                                        {"Command1", Parts(form).Command1->geometry()}};
   int lowest = 0;
   for (auto a = placed.begin(); a != placed.end(); ++a) {
     lowest = std::max(lowest, a->second.bottom() + 1);
@@ -207,14 +208,14 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
       QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " and " + b->first + " overlap"));
     }
   }
-  lowest = std::max(lowest, form.Label1->geometry().bottom() + 1);
+  lowest = std::max(lowest, Parts(form).Label1->geometry().bottom() + 1);
   QCOMPARE(form.minimumSize().height(), lowest);
   const int margin = kDesignedInner.width() - (kDesigned.at("Pictbox").right() + 1);
   QCOMPARE(form.minimumSize().width(), std::max(kDesignedInner.width(), box.right() + 1 + margin));
 
   if (!ownPicture && block_ == ratio_ && dpiY == 96.0) {
     const std::map<QString, QWidget*> controls{
-        {"Pictbox", form.Pictbox}, {"HScroll1", form.HScroll1}, {"Label1", form.Label1}, {"Command1", form.Command1}};
+        {"Pictbox", Parts(form).Pictbox}, {"HScroll1", Parts(form).HScroll1}, {"Label1", Parts(form).Label1}, {"Command1", Parts(form).Command1}};
     for (const auto& [name, control] : controls) QCOMPARE(control->geometry(), kDesigned.at(name));
     QCOMPARE(form.minimumSize(), kDesignedInner);
   }
@@ -226,11 +227,11 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
 void WindowScaleTest::captionsReadWholeBesideTheButton() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  const QLabel& label = *form.Label1;
+  const QLabel& label = *Parts(form).Label1;
   QCOMPARE(LabelLines(label), (QStringList{"Rotazione immagini", "by Team Ruota"}));
   QVERIFY(label.font().pointSizeF() >= kSmallestPointSize);
   QCOMPARE(label.font().family(), QApplication::font(&label).family());
-  QCOMPARE(label.mapTo(&form, label.contentsRect().topRight()).x() + 1, form.Command1->x());
+  QCOMPARE(label.mapTo(&form, label.contentsRect().topRight()).x() + 1, Parts(form).Command1->x());
   const int textHeight = QFontMetrics(label.font())
                              .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
                                            label.text())
@@ -239,21 +240,21 @@ void WindowScaleTest::captionsReadWholeBesideTheButton() {
            qPrintable(QStringLiteral("%1 of %2").arg(textHeight).arg(label.contentsRect().height())));
 
   // Painted with the button out of the way, the label's end under the button is bare.
-  form.Command1->hide();
-  const QImage withText = Painted(form.Label1);
-  form.Label1->setText(QString());
-  const QImage bare = Painted(form.Label1);
-  form.Command1->show();
-  const int underButton = static_cast<int>(std::floor((form.Command1->x() - label.x()) * ratio_));
+  Parts(form).Command1->hide();
+  const QImage withText = Painted(Parts(form).Label1);
+  Parts(form).Label1->setText(QString());
+  const QImage bare = Painted(Parts(form).Label1);
+  Parts(form).Command1->show();
+  const int underButton = static_cast<int>(std::floor((Parts(form).Command1->x() - label.x()) * ratio_));
   QVERIFY(SameColumns(withText, bare, underButton, withText.width()));
   QVERIFY(!SameColumns(withText, bare, 0, underButton));
 
   QStyleOptionButton option;
-  option.initFrom(form.Command1);
-  option.text = form.Command1->text();
+  option.initFrom(Parts(form).Command1);
+  option.text = Parts(form).Command1->text();
   const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
-  const QSize needed = form.Command1->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, form.Command1);
-  QVERIFY(needed.width() <= form.Command1->width() && needed.height() <= form.Command1->height());
+  const QSize needed = Parts(form).Command1->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, Parts(form).Command1);
+  QVERIFY(needed.width() <= Parts(form).Command1->width() && needed.height() <= Parts(form).Command1->height());
 }
 
 // The window's least size holds every control whole; a larger window keeps
@@ -261,7 +262,7 @@ void WindowScaleTest::captionsReadWholeBesideTheButton() {
 void WindowScaleTest::windowCannotShrinkPastItsControls() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  const QList<QWidget*> controls{form.Pictbox, form.HScroll1, form.Label1, form.Command1};
+  const QList<QWidget*> controls{Parts(form).Pictbox, Parts(form).HScroll1, Parts(form).Label1, Parts(form).Command1};
   QList<QRect> placed;
   for (QWidget* control : controls) placed.push_back(control->geometry());
   form.resize(40, 30);
@@ -282,7 +283,7 @@ void WindowScaleTest::everyFocusStopShowsItsFocus() {
   QVERIFY(LoadAndShow(form));
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  const QList<QWidget*> stops{form.HScroll1, form.Command1, form.Pictbox};
+  const QList<QWidget*> stops{Parts(form).HScroll1, Parts(form).Command1, Parts(form).Pictbox};
   for (QWidget* stop : stops) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), stop);
@@ -291,15 +292,15 @@ void WindowScaleTest::everyFocusStopShowsItsFocus() {
     const QImage unfocused = Painted(stop);
     stop->setFocus(Qt::TabFocusReason);
     QVERIFY2(focused != unfocused, stop->metaObject()->className());
-    if (stop == form.Pictbox) {
-      const QRect canvas = DevicePixels(form.Pictbox->contentsRect(), ratio_);
+    if (stop == Parts(form).Pictbox) {
+      const QRect canvas = DevicePixels(Parts(form).Pictbox->contentsRect(), ratio_);
       QCOMPARE(focused.copy(canvas), unfocused.copy(canvas));
 
       // The background in the window's margin left of the box.
-      const QPoint margin = form.Pictbox->geometry().topLeft() + QPoint(-4, form.Pictbox->height() / 2);
+      const QPoint margin = Parts(form).Pictbox->geometry().topLeft() + QPoint(-4, Parts(form).Pictbox->height() / 2);
       const QColor background = Painted(&form).pixelColor(DevicePixels(QRect(margin, QSize(1, 1)), ratio_).topLeft());
-      const QRect frame = DevicePixels(form.Pictbox->rect(), ratio_);
-      const QRect inside = DevicePixels(form.Pictbox->contentsRect(), ratio_, true);
+      const QRect frame = DevicePixels(Parts(form).Pictbox->rect(), ratio_);
+      const QRect inside = DevicePixels(Parts(form).Pictbox->contentsRect(), ratio_, true);
       double least = 21;
       for (int y = frame.top(); y <= frame.bottom(); ++y) {
         for (int x = frame.left(); x <= frame.right(); ++x) {

@@ -6,15 +6,15 @@
 
 #include "angle_tables.h"
 #include "form_state.h"
-#include "gif_loader.h"
+#include "gif_reader.h"
 #include "offset_tables.h"
 #include "reference_remap.h"
 
 std::string WritePreview(const std::string& assetsDir, const std::string& outPath, const std::vector<int>& angles) {
-  LoadResult canvas = LoadPicture(assetsDir + "/rotate2.gif");
-  if (!canvas.picture) return canvas.error;
-  LoadResult source = LoadPicture(assetsDir + "/rotate1.Gif");
-  if (!source.picture) return source.error;
+  LoadResult canvas = ReadGifFile(assetsDir + "/rotate2.gif");
+  if (!canvas.picture) return canvas.reason;
+  LoadResult source = ReadGifFile(assetsDir + "/rotate1.Gif");
+  if (!source.picture) return source.reason;
 
   const int width = canvas.picture->Width();
   const int height = canvas.picture->Height();

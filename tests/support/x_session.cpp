@@ -42,9 +42,11 @@ bool XvfbServer::Start(int width, int height, QString* error) {
     *error = QStringLiteral("Xvfb is not installed");
     return false;
   }
-  // The server picks the first free display and names it on its output.
+  // The server picks the first free display and names it on its output. It
+  // keeps going when its last client leaves, instead of starting afresh,
+  // so that a test may start one program after another on it.
   process_.start(xvfb, {"-displayfd", "1", "-screen", "0", QStringLiteral("%1x%2x24").arg(width).arg(height), "-dpi",
-                        "96", "-nolisten", "tcp"});
+                        "96", "-nolisten", "tcp", "-noreset"});
   if (!process_.waitForStarted(5000)) {
     *error = QStringLiteral("Xvfb did not start");
     return false;
@@ -75,7 +77,6 @@ QProcessEnvironment ProgramEnvironment(const QString& display, double scale) {
   env.insert("QT_ENABLE_HIGHDPI_SCALING", "0");
   env.insert("QT_FONT_DPI", "96");
   if (scale != 1.0) env.insert("QT_SCALE_FACTOR", QString::number(scale));
-  env.insert("RUOTA_TEST_CLOSE_MESSAGE_BOXES", "1");
   // In the sanitizer build: libxkbcommon-x11, which Qt's X11 side uses at
   // connection time, hands strndup a buffer shorter than the length it
   // passes, and AddressSanitizer's strndup wrapper reports that read.

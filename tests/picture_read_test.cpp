@@ -17,9 +17,11 @@
 
 #include "gif_writer.h"
 #include "image_bytes.h"
-#include "picture_import.h"
+#include "picture_conversion.h"
+#include "picture_read.h"
 #include "png_writer.h"
 #include "reader_damage.h"
+#include "whole_file.h"
 
 namespace {
 
@@ -181,8 +183,8 @@ TEST_P(Conversion, KeepsEveryColourAndMakesTransparencyBackground) {
 
   QImage image;
   QSize given;
-  QString reason;
-  ASSERT_TRUE(ReadShownImage(path, image, given, reason)) << reason.toStdString();
+  const std::optional<TurnFailure> failure = ReadShownImage(path, image, given);
+  ASSERT_FALSE(failure) << failure->Message().toStdString();
   EXPECT_EQ(given, QSize(c.width, c.height));
   const ConvertedPicture converted = ConvertForTurn(image, nullptr);
   ASSERT_TRUE(converted.source && converted.canvas);
@@ -263,8 +265,8 @@ TEST(ShownImage, IsTurnedUprightByItsExifOrientation) {
 
   QImage shown;
   QSize given;
-  QString reason;
-  ASSERT_TRUE(ReadShownImage(path, shown, given, reason)) << reason.toStdString();
+  const std::optional<TurnFailure> failure = ReadShownImage(path, shown, given);
+  ASSERT_FALSE(failure) << failure->Message().toStdString();
   EXPECT_EQ(shown.size(), QSize(20, 40));
   EXPECT_EQ(given, QSize(20, 40));
   const auto blue = [&shown](int x, int y) { return qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60; };
@@ -357,20 +359,21 @@ TEST_P(Damage, IsRefusedWhereverItIsAndAWholePictureNever) {
   const QtMessageHandler before = qInstallMessageHandler(Hear);
   QImage image;
   QSize given;
-  QString reason;
-  const bool shown = ReadShownImage(path, image, given, reason);
-  const ImportResult canvas = ReadCanvas(path);
+  const std::optional<TurnFailure> shown = ReadShownImage(path, image, given);
+  const PictureRead canvas = ReadCanvas(path);
   qInstallMessageHandler(before);
   EXPECT_EQ(heard, QStringList());
   if (c.reason.isEmpty()) {
-    EXPECT_TRUE(shown) << reason.toStdString();
+    EXPECT_FALSE(shown) << shown->reason.toStdString();
     EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(canvas.picture) << canvas.reason.toStdString();
+    EXPECT_TRUE(canvas.picture) << canvas.failure->reason.toStdString();
   } else {
-    EXPECT_FALSE(shown);
-    EXPECT_TRUE(reason.startsWith(c.reason)) << reason.toStdString();
+    ASSERT_TRUE(shown && canvas.failure);
     EXPECT_FALSE(canvas.picture);
-    EXPECT_TRUE(canvas.reason.startsWith(c.reason)) << canvas.reason.toStdString();
+    for (const TurnFailure& failure : {*shown, *canvas.failure}) {
+      EXPECT_EQ(failure.kind, TurnFailure::Kind::kDamaged);
+      EXPECT_TRUE(failure.reason.startsWith(c.reason)) << failure.reason.toStdString();
+    }
   }
 }
 
@@ -422,8 +425,8 @@ TEST(ShownImage, OfALargeGifIsReadScaledDownNearestNeighbour) {
 
   QImage image;
   QSize given;
-  QString reason;
-  ASSERT_TRUE(DecodeShownImage(bytes, image, given, reason)) << reason.toStdString();
+  const std::optional<TurnFailure> failure = DecodeShownImage(bytes, image, given);
+  ASSERT_FALSE(failure) << failure->reason.toStdString();
   EXPECT_EQ(given, QSize(kSide, kSide));
   ASSERT_EQ(image.size(), QSize(2048, 2048));
   int wrong = 0;

@@ -1,0 +1,35 @@
+#pragma once
+// The window's tests' way to its controls, its menu's entries and the delay
+// before an export's progress shows, which Form1 keeps to itself: this class
+// is its friend, and no program that ships has it.
+
+#include "form1.h"
+
+class PictureBox;
+class QAction;
+class QLabel;
+class QPushButton;
+class QScrollBar;
+
+struct Form1Parts {
+  QPushButton* Command1;
+  QScrollBar* HScroll1;
+  PictureBox* Pictbox;
+  PictureBox* Pictbuf;
+  QLabel* Label1;
+  QAction* mnuOpen;
+  QAction* mnuSave;
+  QAction* mnuExport;
+  QAction* mnuAbout;
+};
+
+class Form1Peer {
+ public:
+  static Form1Parts Of(const Form1& form) {
+    return {form.Command1, form.HScroll1, form.Pictbox, form.Pictbuf, form.Label1,
+            form.mnuOpen,  form.mnuSave,  form.mnuExport, form.mnuAbout};
+  }
+  static void SetProgressDelay(Form1& form, int ms) { form.progressDelayMs_ = ms; }
+};
+
+inline Form1Parts Parts(const Form1& form) { return Form1Peer::Of(form); }

@@ -1,0 +1,155 @@
+#include "load_turn.h"
+
+#include <algorithm>
+#include <new>
+
+#include <QFileInfo>
+#include <QImage>
+
+#include "form_state.h"
+#include "gif_loader.h"
+#include "message_box.h"
+#include "picture_conversion.h"
+#include "picture_read.h"
+
+namespace {
+
+using Kind = TurnFailure::Kind;
+
+QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
+
+QString SizeText(int width, int height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
+
+// The load, step by step. `reading` is the absolute path of the file being
+// read, for memory that runs out on the way.
+class Loader {
+ public:
+  Loader(const TurnRequest& request, LoadedTurn& loaded) : request_(request), loaded_(loaded) {}
+
+  void Load() {
+    if (!LoadCanvas()) return;
+    if (request_.StoredSource()) {
+      LoadStoredSource();
+    } else {
+      ConvertSource();
+    }
+  }
+
+  const QString& Reading() const { return reading_; }
+
+ private:
+  TurnOrigin& Origin() { return loaded_.pictures.origin; }
+
+  // Starts on the file `path`, as given: the one a failure from now on is about.
+  void Begin(const QString& path) {
+    reading_ = path;  // shared, no allocation: memory that runs out next still names the file
+    reading_ = Absolute(path);
+    Origin().inputs << path;
+  }
+
+  bool Fail(TurnFailure failure) {
+    failure.path = reading_;
+    loaded_.failure = std::move(failure);
+    return false;
+  }
+
+  bool LoadCanvas() {
+    const QString file = request_.CanvasFile();
+    if (file.isEmpty()) {
+      Origin().canvas = TurnOrigin::Canvas::kMade;
+      return true;
+    }
+    Begin(file);
+    Origin().canvas = request_.ShippedCanvas() ? TurnOrigin::Canvas::kShipped : TurnOrigin::Canvas::kGiven;
+    Origin().canvasPath = reading_;
+    PictureRead canvas = ReadCanvas(file);
+    if (!canvas.picture) return Fail(std::move(*canvas.failure));
+    if (Origin().canvas == TurnOrigin::Canvas::kGiven && canvas.picture->BitsPerPixel() != 8) {
+      // The remap's own words, without their leading space.
+      const QString words = QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size()));
+      return Fail(Refusal(Kind::kNotEightBit, words.trimmed()));
+    }
+    loaded_.pictures.canvas = std::move(canvas.picture);
+    return true;
+  }
+
+  void LoadStoredSource() {
+    Begin(request_.SourceFile());
+    Origin().sourcePath = reading_;
+    PictureRead source = ReadStoredIndices(request_.SourceFile());
+    if (!source.picture) {
+      Fail(std::move(*source.failure));
+      return;
+    }
+    // The tables have an entry for each of 256 byte columns and 256 rows;
+    // an 8-bit picture's rows are its width padded to 4, so the width bounds
+    // its stride as well.
+    const Picture& picture = *source.picture;
+    if (picture.Width() > kTableSize || picture.Height() > kTableSize) {
+      Fail(Refusal(Kind::kTooLarge,
+                   QStringLiteral("the picture is %1 pixels; the largest source this program turns as stored is "
+                                  "256x256")
+                       .arg(SizeText(picture.Width(), picture.Height()))));
+      return;
+    }
+    Origin().colours = ColoursDrawnFrom(picture);
+    loaded_.pictures.source = std::move(source.picture);
+  }
+
+  void ConvertSource() {
+    Begin(request_.source);
+    Origin().sourcePath = reading_;
+    QImage image;
+    QSize given;
+    if (std::optional<TurnFailure> failure = ReadShownImage(request_.source, image, given)) {
+      Fail(std::move(*failure));
+      return;
+    }
+    // A given canvas lends its palette; otherwise one is made.
+    std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
+    ConvertedPicture converted = ConvertForTurn(image, canvas.get());
+    if (converted.drawn != given) {
+      loaded_.notes << QStringLiteral("%1: scaled from %2 to %3 to fit the turn")
+                           .arg(reading_, SizeText(given.width(), given.height()),
+                                SizeText(converted.drawn.width(), converted.drawn.height()));
+    }
+    loaded_.pictures.source = std::move(converted.source);
+    if (canvas == nullptr) {
+      canvas = std::move(converted.canvas);
+      Origin().colours = converted.colours;
+    } else {
+      Origin().colours = ColoursDrawnFrom(*loaded_.pictures.source);
+    }
+  }
+
+  const TurnRequest& request_;
+  LoadedTurn& loaded_;
+  QString reading_;
+};
+
+}  // namespace
+
+LoadedTurn LoadTurn(const TurnRequest& request) {
+  LoadedTurn loaded;
+  Loader loader(request, loaded);
+  try {
+    loader.Load();
+  } catch (const std::bad_alloc&) {
+    loaded.pictures.canvas.reset();
+    loaded.pictures.source.reset();
+    loaded.failure = Refusal(Kind::kOutOfMemory,
+                             QString::fromUtf8(kOutOfMemory.data(), static_cast<qsizetype>(kOutOfMemory.size())));
+    loaded.failure->path = loader.Reading();
+  }
+  if (loaded.failure) loaded.pictures = TurnPictures{};
+  return loaded;
+}
+
+int ColoursDrawnFrom(const Picture& source) {
+  int highest = 1;
+  for (int32_t y = 0; y < source.Height(); ++y) {
+    const uint8_t* row = source.Row(y);
+    highest = std::max<int>(highest, *std::max_element(row, row + source.Stride()));
+  }
+  return highest + 1;
+}

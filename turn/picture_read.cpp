@@ -1,0 +1,254 @@
+#include "picture_read.h"
+
+#include <cstring>
+#include <string>
+
+#include <QImage>
+#include <QImageReader>
+
+#include "declared_size_check.h"
+#include "gif_loader.h"
+#include "reader_damage.h"
+#include "whole_file.h"
+
+namespace {
+
+using Kind = TurnFailure::Kind;
+
+// Pictures past this many pixels are read scaled down where the format
+// can do it (a camera's JPEG), to at most kReadSide on their longer side;
+// the conversion scales them further.
+constexpr qint64 kScaleOnReadPixels = qint64{4096} * 4096;
+constexpr int kReadSide = 2048;
+// Qt's own limit for one decoded picture, raised for formats that cannot
+// scale while reading; past it a picture is refused with its size.
+constexpr int kAllocationLimitMiB = 1024;
+
+bool IsGif(const std::vector<uint8_t>& bytes) {
+  return bytes.size() >= 3 && std::memcmp(bytes.data(), "GIF", 3) == 0;
+}
+
+QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+
+TurnFailure Empty() { return Refusal(Kind::kEmpty, QStringLiteral("the file is empty")); }
+
+std::optional<TurnFailure> ReadFileBytes(const QString& path, std::vector<uint8_t>& bytes) {
+  if (std::optional<TurnFailure> failure = ReadWholeFile(path, bytes)) return failure;
+  if (bytes.empty()) return Empty();
+  return std::nullopt;
+}
+
+TurnFailure FromGif(const LoadResult& loaded) {
+  switch (loaded.error) {
+    case GifError::kEmpty:
+      return Refusal(Kind::kEmpty, FromStd(loaded.reason));
+    case GifError::kNotGif:
+      return Refusal(Kind::kNotAPicture, FromStd(loaded.reason));
+    case GifError::kTooLarge:
+      return Refusal(Kind::kTooLarge, FromStd(loaded.reason));
+    case GifError::kOutOfMemory:
+      return Refusal(Kind::kOutOfMemory, FromStd(loaded.reason));
+    case GifError::kNone:
+    case GifError::kDamaged:
+      break;
+  }
+  return Refusal(Kind::kDamaged, FromStd(loaded.reason));
+}
+
+QString SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
+
+// A refusal for a file that declares more than it holds, before any
+// decoder allocates for it (declared_size_check.h).
+std::optional<TurnFailure> DeclaresMoreThanItHolds(const std::vector<uint8_t>& bytes) {
+  const DeclaredSizeVerdict verdict = CheckDeclaredSizes(bytes);
+  switch (verdict.kind) {
+    case DeclaredSizeVerdict::Kind::kHolds:
+      return std::nullopt;
+    case DeclaredSizeVerdict::Kind::kDamaged:
+      return Refusal(Kind::kDamaged, FromStd(verdict.reason));
+    case DeclaredSizeVerdict::Kind::kTooLarge:
+      break;
+  }
+  return Refusal(Kind::kTooLarge, FromStd(verdict.reason));
+}
+
+TurnFailure Damaged(const QString& what) {
+  return Refusal(Kind::kDamaged, QStringLiteral("damaged picture data (%1)").arg(what));
+}
+
+// Why `reader` failed: in the words of a warning of damage it gave on the
+// way, which say more than its error, or else in its own.
+TurnFailure ReaderRefusal(const QImageReader& reader, const DamageWatch& watch) {
+  if (!watch.Damage().isEmpty()) return Damaged(watch.Damage());
+  if (reader.error() == QImageReader::UnsupportedFormatError) {
+    return Refusal(Kind::kNotAPicture, QStringLiteral("not a picture file that can be read (its format is unknown)"));
+  }
+  return Damaged(reader.errorString().toLower());
+}
+
+// Reads the picture `reader` is set up for, of `format`, from `buffer`;
+// refused as damaged when the reader fails on its data, or when it takes
+// it but `watch` heard of truncated or corrupt data or the file ends early
+// (reader_damage.h).
+std::optional<TurnFailure> ReadUndamaged(QImageReader& reader, const QByteArray& format, WatchedBuffer& buffer,
+                                         const DamageWatch& watch, QImage& image) {
+  buffer.Arm();
+  std::optional<TurnFailure> failure;
+  if (!reader.read(&image) || !watch.Damage().isEmpty()) {
+    failure = ReaderRefusal(reader, watch);
+  } else if (EndsEarly(format, buffer)) {
+    failure = Damaged(QStringLiteral("the file ends before the picture does"));
+  }
+  if (failure) image = QImage();
+  return failure;
+}
+
+// A GIF as a viewer shows it, through the program's own reader; one past
+// kScaleOnReadPixels is read scaled down to kReadSide as other formats are.
+std::optional<TurnFailure> DecodeShownGif(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize) {
+  int32_t width = 0, height = 0;
+  QSize read;
+  if (GifScreenSize(bytes.data(), bytes.size(), width, height) && qint64{width} * height > kScaleOnReadPixels) {
+    read = QSize(width, height).scaled(kReadSide, kReadSide, Qt::KeepAspectRatio);
+  }
+  const LoadResult shown = DecodeGifAsViewed(bytes.data(), bytes.size(), read.width(), read.height());
+  if (!shown.picture) return FromGif(shown);
+  const Picture& picture = *shown.picture;
+  image = QImage(picture.Width(), picture.Height(), QImage::Format_ARGB32);
+  for (int y = 0; y < picture.Height(); ++y) {
+    std::memcpy(image.scanLine(y), picture.Row(y), static_cast<size_t>(picture.Width()) * 4);
+  }
+  givenSize = read.isValid() ? QSize(width, height) : image.size();
+  return std::nullopt;
+}
+
+std::unique_ptr<Picture> EightBitPicture(const QImage& indexed) {
+  std::unique_ptr<Picture> picture = Picture::Create(indexed.width(), indexed.height(), 8);
+  if (!picture) return nullptr;
+  for (int y = 0; y < indexed.height(); ++y) {
+    std::memcpy(picture->Row(y), indexed.constScanLine(y), static_cast<size_t>(indexed.width()));
+  }
+  const QList<QRgb> table = indexed.colorTable();
+  for (qsizetype n = 0; n < table.size() && n < 256; ++n) {
+    picture->Colors()[static_cast<size_t>(n)] = table[n] | 0xFF000000u;
+  }
+  return picture;
+}
+
+std::unique_ptr<Picture> TrueColourPicture(const QImage& image) {
+  const QImage rgb = image.convertToFormat(QImage::Format_RGB32);
+  std::unique_ptr<Picture> picture = Picture::Create(rgb.width(), rgb.height(), 32);
+  if (!picture) return nullptr;
+  for (int y = 0; y < rgb.height(); ++y) {
+    std::memcpy(picture->Row(y), rgb.constScanLine(y), static_cast<size_t>(rgb.width()) * 4);
+  }
+  return picture;
+}
+
+// A palette picture's indices as Qt reads them: 8-bit, or 1-bit widened to
+// 8 (indices 0 and 1 stay).
+bool AsIndexed(QImage& image) {
+  if (image.format() == QImage::Format_Mono || image.format() == QImage::Format_MonoLSB) {
+    image = image.convertToFormat(QImage::Format_Indexed8);
+  }
+  return image.format() == QImage::Format_Indexed8;
+}
+
+// Reads a non-GIF file held in memory as stored, without turning it upright.
+std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, QImage& image) {
+  if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
+  const DamageWatch watch;
+  WatchedBuffer buffer(bytes);
+  QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
+  const QSize size = reader.size();
+  if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
+    return Refusal(Kind::kTooLarge, QStringLiteral("the picture is %1 pixels, more than the 64 MiB this program takes")
+                                        .arg(SizeText(size)));
+  }
+  return ReadUndamaged(reader, format, buffer, watch, image);
+}
+
+PictureRead Taken(std::unique_ptr<Picture> picture) {
+  PictureRead read;
+  if (picture == nullptr) {
+    read.failure = Refusal(Kind::kOutOfMemory, QStringLiteral("not enough memory for the picture"));
+  }
+  read.picture = std::move(picture);
+  return read;
+}
+
+PictureRead Refused(TurnFailure failure) {
+  PictureRead read;
+  read.failure = std::move(failure);
+  return read;
+}
+
+// A GIF through the program's loader, its indices as stored.
+PictureRead StoredGif(const std::vector<uint8_t>& bytes) {
+  LoadResult loaded = DecodeGif(bytes.data(), bytes.size());
+  if (!loaded.picture) return Refused(FromGif(loaded));
+  return Taken(std::move(loaded.picture));
+}
+
+// A picture as stored: a GIF through the program's loader, any other
+// format through Qt's; a palette picture as 8 bits per pixel, and one
+// without a palette refused, or taken as 32 bits for `anyDepth`.
+PictureRead ReadAsStored(const QString& path, bool anyDepth) {
+  std::vector<uint8_t> bytes;
+  if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return Refused(std::move(*failure));
+  if (IsGif(bytes)) return StoredGif(bytes);
+  QImage image;
+  if (std::optional<TurnFailure> failure = ReadStored(bytes, image)) return Refused(std::move(*failure));
+  if (AsIndexed(image)) return Taken(EightBitPicture(image));
+  if (anyDepth) return Taken(TrueColourPicture(image));
+  return Refused(Refusal(Kind::kNoPalette, QStringLiteral("the picture has no palette; a picture turned as stored is a "
+                                                          "palette picture (a GIF, or a PNG or BMP with a palette)")));
+}
+
+}  // namespace
+
+std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize) {
+  std::vector<uint8_t> bytes;
+  if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return failure;
+  return DecodeShownImage(bytes, image, givenSize);
+}
+
+std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize) {
+  if (bytes.empty()) return Empty();
+  if (IsGif(bytes)) return DecodeShownGif(bytes, image, givenSize);
+  if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
+
+  const DamageWatch watch;
+  WatchedBuffer buffer(bytes);
+  QImageReader reader(&buffer);
+  const QByteArray format = reader.format();
+  reader.setAutoTransform(true);
+  // Asked before the size: Qt's icon reader no longer reads once its size
+  // has been asked first.
+  if (!reader.canRead()) return ReaderRefusal(reader, watch);
+  const QSize stored = reader.size();
+  givenSize = stored;
+  if (reader.transformation() & QImageIOHandler::TransformationRotate90) givenSize.transpose();
+  const int oldLimit = QImageReader::allocationLimit();
+  if (stored.isValid() && qint64{stored.width()} * stored.height() > kScaleOnReadPixels) {
+    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+      reader.setScaledSize(stored.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio));
+    } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
+      return Refusal(Kind::kTooLarge,
+                     QStringLiteral("the picture is %1 pixels, too large to read").arg(SizeText(givenSize)));
+    } else {
+      QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    }
+  }
+  const std::optional<TurnFailure> failure = ReadUndamaged(reader, format, buffer, watch, image);
+  QImageReader::setAllocationLimit(oldLimit);
+  if (failure) return failure;
+  if (!givenSize.isValid()) givenSize = image.size();
+  image = image.convertToFormat(QImage::Format_ARGB32);
+  return std::nullopt;
+}
+
+PictureRead ReadStoredIndices(const QString& path) { return ReadAsStored(path, false); }
+
+PictureRead ReadCanvas(const QString& path) { return ReadAsStored(path, true); }

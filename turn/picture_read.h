@@ -1,0 +1,48 @@
+#pragma once
+// Picture files read for the turn, each in the way the turn takes it.
+//
+// A GIF goes through the program's giflib reader; every other format
+// through Qt's QImageReader. Each file is first read whole (whole_file.h)
+// and held against the lengths and sizes it declares (declared_size_check.h)
+// before any reader allocates for it. A damaged or truncated file is
+// refused ("damaged picture data (...)"), also where Qt's reader would
+// return a picture and no error (reader_damage.h); nothing the readers say
+// reaches standard error. Every refusal comes as a TurnFailure without the
+// file's path, which the caller adds.
+//
+//   ReadShownImage     the picture as a viewer shows it, in its colours, for
+//                      the conversion: upright by its EXIF orientation, a
+//                      very large one read already scaled down where the
+//                      format allows it (a GIF always)
+//   ReadStoredIndices  a palette picture's indices as they are stored
+//   ReadCanvas         a canvas: a palette picture as 8 bits per pixel,
+//                      anything else as 32 (which the remap refuses)
+
+#include <cstdint>
+#include <memory>
+#include <optional>
+#include <vector>
+
+#include <QSize>
+#include <QString>
+
+#include "picture.h"
+#include "turn_failure.h"
+
+class QImage;
+
+struct PictureRead {
+  std::unique_ptr<Picture> picture;    // null when the file could not be taken
+  std::optional<TurnFailure> failure;  // why not, when it could not
+};
+
+// The picture in Format_ARGB32, or why not. `givenSize` receives the size
+// as stored (upright), before any scaling.
+std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize);
+// The same for a file's bytes already in memory.
+std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize);
+
+// Refused when the picture has no palette.
+PictureRead ReadStoredIndices(const QString& path);
+
+PictureRead ReadCanvas(const QString& path);

@@ -1,0 +1,44 @@
+#include "png_file.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <QImage>
+#include <QImageWriter>
+#include <QList>
+
+#include "output_file.h"
+
+namespace {
+
+constexpr int kDotsPerMeter = 3780;  // 96 per inch
+
+QImage Indexed(const Picture& canvas, const PngFileOptions& options) {
+  QImage image(canvas.Width(), canvas.Height(), QImage::Format_Indexed8);
+  for (int y = 0; y < canvas.Height(); ++y) {
+    std::memcpy(image.scanLine(y), canvas.Row(y), static_cast<size_t>(canvas.Width()));
+  }
+  const int count = std::clamp(options.colours, 1, 256);
+  QList<QRgb> table(canvas.Colors().begin(), canvas.Colors().begin() + count);
+  for (QRgb& colour : table) colour |= 0xFF000000u;
+  if (options.transparentBackground) table[0] = 0;
+  image.setColorTable(table);
+  // The pixel size the file states is 96 dpi, the window's design: left to
+  // the image, it would follow the screen of whatever process writes it.
+  image.setDotsPerMeterX(kDotsPerMeter);
+  image.setDotsPerMeterY(kDotsPerMeter);
+  return image;
+}
+
+}  // namespace
+
+FramesWritten WritePngFile(OutputFile& file, TurnFrames& frames, const PngFileOptions& options,
+                           const ExportProgress& progress) {
+  if (!frames.Draw(options.position)) return {FramesWritten::End::kFailed, frames.Refused()};
+  QImageWriter writer(&file.Device(), "png");
+  if (!writer.write(Indexed(frames.Canvas(), options))) {
+    return {FramesWritten::End::kFailed, QStringLiteral("cannot write: %1").arg(writer.errorString().toLower())};
+  }
+  if (progress && !progress(1, 1)) return {FramesWritten::End::kCancelled, {}};
+  return {};
+}

@@ -1,0 +1,69 @@
+#include "turn_export.h"
+
+#include <QFileInfo>
+
+#include "gif_file.h"
+#include "load_turn.h"
+#include "message_box.h"
+#include "output_file.h"
+#include "picture.h"
+#include "png_file.h"
+
+namespace {
+
+using Kind = TurnFailure::Kind;
+
+ExportOutcome Failed(Kind kind, const QString& path, const QString& reason) {
+  ExportOutcome outcome;
+  outcome.failure = Refusal(kind, reason);
+  outcome.failure->path = path;
+  return outcome;
+}
+
+}  // namespace
+
+std::optional<TurnExport::Format> ExportFormatOf(const QString& path) {
+  const QString suffix = QFileInfo(path).suffix().toLower();
+  if (suffix == QStringLiteral("gif")) return TurnExport::Format::Gif;
+  if (suffix == QStringLiteral("png")) return TurnExport::Format::Png;
+  return std::nullopt;
+}
+
+ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const TurnOrigin& origin, const TurnExport& job,
+                         const ExportProgress& progress) {
+  if (canvas.BitsPerPixel() != 8) {
+    // The remap's own words: "<canvas>: 8-bit bitmaps only".
+    return Failed(Kind::kNotEightBit, origin.canvasPath,
+                  QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size())).trimmed());
+  }
+  const QString output = QFileInfo(job.output).absoluteFilePath();
+  if (IsOneOf(job.output, origin.inputs)) {
+    return Failed(Kind::kIsAnInput, output, QStringLiteral("is an input of this export; it is never written"));
+  }
+  OutputFile file(job.output);
+  QString reason;
+  if (!file.Open(reason)) return Failed(Kind::kCannotWrite, output, reason);
+
+  TurnFrames frames(canvas, source);
+  FramesWritten written;
+  if (job.format == TurnExport::Format::Png) {
+    written = WritePngFile(file, frames, {job.positions.front(), origin.colours, origin.MadeCanvas()}, progress);
+  } else {
+    written = WriteGifFile(file, frames, {job.positions, job.delayCentiseconds, origin.MadeCanvas()}, progress);
+  }
+  ExportOutcome outcome;
+  switch (written.end) {
+    case FramesWritten::End::kCancelled:
+      file.Discard();
+      outcome.cancelled = true;
+      return outcome;
+    case FramesWritten::End::kFailed:
+      file.Discard();
+      return Failed(Kind::kCannotWrite, output, written.reason);
+    case FramesWritten::End::kWritten:
+      break;
+  }
+  if (!file.Commit(reason)) return Failed(Kind::kCannotWrite, output, reason);
+  outcome.written = true;
+  return outcome;
+}

@@ -1,0 +1,38 @@
+#include "turn_frames.h"
+
+#include <string_view>
+
+#include "angle_tables.h"
+#include "message_box.h"
+#include "offset_tables.h"
+#include "remap.h"
+
+namespace {
+
+// The remap's one message, kept instead of shown: nobody is there to see it.
+class KeptMessage : public MessageBox {
+ public:
+  explicit KeptMessage(QString& text) : text_(text) {}
+  void Show(std::string_view text, MessageStyle) override {
+    text_ = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size())).trimmed();
+  }
+
+ private:
+  QString& text_;
+};
+
+}  // namespace
+
+TurnFrames::TurnFrames(const Picture& canvas, const Picture& source)
+    : canvas_(canvas.Copy()), source_(source.Copy()) {
+  FillAngleTables(state_);
+}
+
+TurnFrames::~TurnFrames() = default;
+
+bool TurnFrames::Draw(int16_t position) {
+  ComputeOffsetTables(state_, static_cast<float>(source_->Width()), static_cast<float>(source_->Height()), position);
+  KeptMessage message(refused_);
+  DoImagePro(state_, canvas_->Handle(), source_->Handle(), message);
+  return refused_.isEmpty();
+}

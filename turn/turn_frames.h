@@ -1,0 +1,46 @@
+#pragma once
+// Frames of the turn drawn for a file, each exactly as the window draws it:
+// the tables for a slider position, then the remap into the canvas's own
+// memory (remap.h). The frames are drawn into copies of the pictures, so
+// that the caller's stay as they are and may change meanwhile (a window
+// that lets events run while it exports).
+
+#include <cstdint>
+#include <functional>
+#include <memory>
+
+#include <QString>
+
+#include "form_state.h"
+#include "picture.h"
+
+// Called after each frame with the frames done and the frames in all;
+// returning false cancels the export, which then leaves no file.
+using ExportProgress = std::function<bool(int done, int total)>;
+
+// How writing a file's frames ended.
+struct FramesWritten {
+  enum class End { kWritten, kCancelled, kFailed };
+  End end = End::kWritten;
+  QString reason;  // for kFailed, without the file's name
+};
+
+class TurnFrames {
+ public:
+  TurnFrames(const Picture& canvas, const Picture& source);
+  ~TurnFrames();
+
+  // Draws the frame for `position` into the canvas; false with Refused()
+  // set when the remap refused the canvas.
+  bool Draw(int16_t position);
+
+  const Picture& Canvas() const { return *canvas_; }
+  const Picture& Source() const { return *source_; }
+  const QString& Refused() const { return refused_; }
+
+ private:
+  std::unique_ptr<Picture> canvas_;
+  std::unique_ptr<Picture> source_;
+  FormState state_;
+  QString refused_;
+};

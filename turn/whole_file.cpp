@@ -1,0 +1,77 @@
+#include "whole_file.h"
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+
+namespace {
+
+using Kind = TurnFailure::Kind;
+
+TurnFailure FromErrno(int error, const QString& path) {
+  switch (error) {
+    case ENOENT:
+    case ENOTDIR:
+      return Refusal(Kind::kNotFound, MissingFileReason(path));
+    case EACCES:
+    case EPERM:
+      return Refusal(Kind::kCannotRead, QStringLiteral("permission denied"));
+    case EISDIR:
+      return Refusal(Kind::kNotAFile, QStringLiteral("is a directory, not a picture file"));
+    default:
+      return Refusal(Kind::kCannotRead, qt_error_string(error));
+  }
+}
+
+// Closes the file descriptor on every path.
+struct FileDescriptor {
+  int fd = -1;
+  ~FileDescriptor() {
+    if (fd >= 0) ::close(fd);
+  }
+};
+
+}  // namespace
+
+QString MissingFileReason(const QString& path) {
+  const QFileInfo info(path);
+  const QString name = info.fileName();
+  const QStringList entries =
+      info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  for (const QString& entry : entries) {
+    if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0) {
+      return QStringLiteral("file not found; did you mean %1?").arg(entry);
+    }
+  }
+  return QStringLiteral("file not found");
+}
+
+std::optional<TurnFailure> ReadWholeFile(const QString& path, std::vector<uint8_t>& bytes) {
+  // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
+  FileDescriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  if (file.fd < 0) return FromErrno(errno, path);
+  struct stat info {};
+  if (::fstat(file.fd, &info) != 0) return FromErrno(errno, path);
+  if (S_ISDIR(info.st_mode)) return FromErrno(EISDIR, path);
+  if (!S_ISREG(info.st_mode)) return Refusal(Kind::kNotAFile, QStringLiteral("not a regular file"));
+  if (info.st_size > kMaxPictureFileBytes) {
+    return Refusal(Kind::kTooLarge, QStringLiteral("the file is too large to be a picture this program can take"));
+  }
+  bytes.resize(static_cast<size_t>(info.st_size));
+  size_t done = 0;
+  while (done < bytes.size()) {
+    const ssize_t got = ::read(file.fd, bytes.data() + done, bytes.size() - done);
+    if (got < 0 && errno == EINTR) continue;
+    if (got < 0) return FromErrno(errno, path);
+    if (got == 0) break;  // the file shrank while it was read
+    done += static_cast<size_t>(got);
+  }
+  bytes.resize(done);
+  return std::nullopt;
+}
