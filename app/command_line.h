@@ -2,8 +2,8 @@
 // The command line, parsed with QCommandLineParser:
 //
 //   ruota [--canvas FILE] [--angle K] [--as-stored] [SOURCE]     the window
-//   ruota --export OUT.gif [--angle K | --sweep | --spin [--step N] [--clockwise]] [--delay CS]
-//         [--canvas FILE] [--as-stored] [SOURCE]
+//   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]
+//   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]
 //   ruota --export OUT.png [--angle K] [--canvas FILE] [--as-stored] [SOURCE]
 //   ruota -h | --help | -v | --version
 //
