@@ -159,7 +159,8 @@ TEST(ProgramHelpAndVersion, GoToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.startsWith("Usage: ruota [options] [SOURCE]\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("--export <OUT>"));
-    for (const char* spin : {"--export OUT.gif --spin [--step N] [--clockwise]", "--spin ", "--step <N>", "--clockwise "}) {
+    for (const char* spin :
+         {"--export OUT.gif --spin [--step N] [--clockwise]", "--spin ", "--step <N>", "--clockwise "}) {
       EXPECT_TRUE(run.out.contains(spin)) << spin;
     }
     EXPECT_FALSE(run.out.contains("--help-all"));
