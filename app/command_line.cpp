@@ -5,6 +5,8 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "spin_positions.h"
+
 namespace {
 
 const QString kCanvas = QStringLiteral("canvas");
@@ -13,6 +15,9 @@ const QString kAsStored = QStringLiteral("as-stored");
 const QString kExport = QStringLiteral("export");
 const QString kSweep = QStringLiteral("sweep");
 const QString kDelay = QStringLiteral("delay");
+const QString kSpin = QStringLiteral("spin");
+const QString kStep = QStringLiteral("step");
+const QString kClockwise = QStringLiteral("clockwise");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -37,6 +42,12 @@ QList<QCommandLineOption> Options() {
       {kExport, QStringLiteral("Write OUT, a .gif or a .png, instead of opening the window."), QStringLiteral("OUT")},
       {kSweep, QStringLiteral("With --export to a .gif: all 306 frames of the automatic sweep (1, 6, ..., 251, 255, "
                               "254, ..., 1), looping forever.")},
+      {kSpin, QStringLiteral("With --export to a .gif: one whole turn at an even pace (angle indices 1, 2, ..., "
+                             "255), anticlockwise as the slider turns, looping forever without a jump.")},
+      {kStep, QStringLiteral("With --spin: every N-th angle index (1, 1 + N, ...), 255 / N frames; N divides 255: "
+                             "1, 3, 5, 15, 17, 51 or 85 (default 1)."),
+       QStringLiteral("N")},
+      {kClockwise, QStringLiteral("With --spin: turn clockwise, the same frames in reverse order.")},
       {kDelay, QStringLiteral("With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2)."),
        QStringLiteral("CS")},
   };
@@ -50,8 +61,10 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
       "      opens the window with SOURCE (any picture file) turning on its canvas;\n"
       "      without SOURCE, the pictures shipped with the program.\n"
       "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]\n"
+      "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]\n"
       "  ruota --export OUT.png [--angle K] [--canvas FILE] [--as-stored] [SOURCE]\n"
-      "      writes the frame at K, or the whole sweep as a looping GIF; needs no display.\n"
+      "      writes the frame at K, or as a looping GIF the whole sweep or one whole\n"
+      "      turn (a spin); needs no display.\n"
       "\n"
       "SOURCE is converted: indices 0 and 1 become background, fully or mostly\n"
       "transparent pixels background too, every colour is kept (more than 254 are\n"
@@ -72,6 +85,30 @@ bool WholeNumber(const QString& text, int low, int high, int& value) {
   if (number < low || number > high) return false;
   value = number;
   return true;
+}
+
+// The steps a spin may take, in words: "1, 3, ... or 85".
+QString SpinStepsInWords() {
+  QStringList steps;
+  for (const int step : kSpinSteps) steps << QString::number(step);
+  const QString last = steps.takeLast();
+  return steps.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
+}
+
+// --spin and the options that shape it into `line`; what is wrong with
+// them, or nothing.
+QString ParseSpin(const QCommandLineParser& parser, CommandLine& line) {
+  line.spin = parser.isSet(kSpin);
+  if (line.spin && line.sweep) return QStringLiteral("--spin and --sweep exclude each other");
+  if (line.spin && parser.isSet(kAngle)) return QStringLiteral("--spin and --angle exclude each other");
+  if (!line.spin && parser.isSet(kStep)) return QStringLiteral("--step needs --spin");
+  if (!line.spin && parser.isSet(kClockwise)) return QStringLiteral("--clockwise needs --spin");
+  if (parser.isSet(kStep) && (!WholeNumber(parser.value(kStep), 1, 255, line.spinStep) || !IsSpinStep(line.spinStep))) {
+    return QStringLiteral("--step takes %1 (a divisor of 255), not '%2'")
+        .arg(SpinStepsInWords(), parser.value(kStep));
+  }
+  line.clockwise = parser.isSet(kClockwise);
+  return {};
 }
 
 CommandLine UsageError(const QString& error) {
@@ -163,9 +200,11 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return UsageError(QStringLiteral("--angle takes a whole number from 1 to 255, not '%1'").arg(parser.value(kAngle)));
   }
   if (line.sweep && parser.isSet(kAngle)) return UsageError(QStringLiteral("--sweep and --angle exclude each other"));
+  if (const QString error = ParseSpin(parser, line); !error.isEmpty()) return UsageError(error);
 
   if (!parser.isSet(kExport)) {
     if (line.sweep) return UsageError(QStringLiteral("--sweep needs --export"));
+    if (line.spin) return UsageError(QStringLiteral("--spin needs --export"));
     if (parser.isSet(kDelay)) return UsageError(QStringLiteral("--delay needs --export"));
     line.mode = CommandLine::Mode::Window;
     return line;
@@ -178,6 +217,9 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   line.format = *format;
   if (line.format == CommandLine::Format::Png && line.sweep) {
     return UsageError(QStringLiteral("--sweep writes a .gif, not a .png"));
+  }
+  if (line.format == CommandLine::Format::Png && line.spin) {
+    return UsageError(QStringLiteral("--spin writes a .gif, not a .png"));
   }
   if (parser.isSet(kDelay)) {
     if (line.format == CommandLine::Format::Png) return UsageError(QStringLiteral("--delay needs a .gif"));

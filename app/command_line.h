@@ -3,6 +3,7 @@
 //
 //   ruota [--canvas FILE] [--angle K] [--as-stored] [SOURCE]     the window
 //   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]
+//   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]
 //   ruota --export OUT.png [--angle K] [--canvas FILE] [--as-stored] [SOURCE]
 //   ruota -h | --help | -v | --version
 //
@@ -27,6 +28,11 @@ struct CommandLine {
   Format format = Format::Gif;
   int angle = 1;        // the slider's position: the window's start, the exported frame
   bool sweep = false;
+  // --spin: one whole turn, every spinStep-th angle index, anticlockwise
+  // unless clockwise (spin_positions.h).
+  bool spin = false;
+  int spinStep = 1;
+  bool clockwise = false;
   int delayCentiseconds = TurnExport{}.delayCentiseconds;
 };
 

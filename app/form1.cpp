@@ -51,6 +51,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
       mnuOpen(new QAction(QString::fromUtf8(kOpenCaption), this)),
       mnuSave(new QAction(QString::fromUtf8(kSaveCaption), this)),
       mnuExport(new QAction(QString::fromUtf8(kExportCaption), this)),
+      mnuSpin(new QAction(QString::fromUtf8(kSpinCaption), this)),
       mnuAbout(new QAction(QString::fromUtf8(kAboutCaption), this)),
       request_(std::move(request)),
       menu_(new QMenu(this)),

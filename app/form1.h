@@ -21,11 +21,13 @@
 // Besides them, pictures of one's own: the context menu's entries, also the
 // window's shortcuts (form1_menu.cpp), open a picture file as the command
 // line opens one and take a dropped one the same way (form1_open.cpp), and
-// write the frame on show or the whole sweep to a file (form1_save.cpp).
+// write the frame on show, the whole sweep or a whole turn to a file
+// (form1_save.cpp).
 // The file dialogs start in the folder used last (remembered_folder.h).
 
 #include <cstdint>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QWidget>
@@ -93,12 +95,15 @@ class Form1 : public QWidget {
   // opened.
   bool OpenPicture(const QString& path);
   // Writes the frame on show to `path`, a .gif (one frame) or a .png, or the
-  // whole sweep to `path`, a looping .gif, exactly as the command line's
-  // export writes them (ExportTurn); never over one of the pictures' own
-  // files, and the whole file or nothing. A failure is reported in a
-  // critical box naming the file. True when it was written.
+  // whole sweep to `path`, a looping .gif, or the spin, one whole turn
+  // anticlockwise at every index, a looping .gif, exactly as the command
+  // line's export writes them (ExportTurn: `--angle K`, `--sweep`,
+  // `--spin`); never over one of the pictures' own files, and the whole
+  // file or nothing. A failure is reported in a critical box naming the
+  // file. True when it was written.
   bool SaveFrame(const QString& path);
   bool SaveSweep(const QString& path);
+  bool SaveSpin(const QString& path);
 
   const FormState& State() const { return state_; }
 
@@ -141,6 +146,7 @@ class Form1 : public QWidget {
   void mnuOpen_Click();
   void mnuSave_Click();
   void mnuExport_Click();
+  void mnuSpin_Click();
   void mnuAbout_Click();
   void SetUpMenu();
   // Puts the controls where `layout` says, with the captions once they are
@@ -160,8 +166,11 @@ class Form1 : public QWidget {
   void ShowFailure(const TurnFailure& failure);
   // Sets `job` to write `path` in the format its name asks for; false after
   // the box when that is no format the window writes for a frame, or for
-  // the sweep when `sweep`.
+  // a turn of many frames (the sweep, the spin) when `sweep`.
   bool WritesAs(const QString& path, bool sweep, TurnExport& job);
+  // Writes `positions` to `path` as a looping .gif, with a progress dialog
+  // titled as the menu's entry `caption` and saying `text`.
+  bool SaveTurn(const QString& path, std::vector<int16_t> positions, const char* caption, const char* text);
 
   // Controls, owned by the window. Command1 lies over the right end of Label1.
   QPushButton* const Command1;
@@ -172,10 +181,11 @@ class Form1 : public QWidget {
 
   // The context menu's entries, with their shortcuts: "Apri immagine…"
   // (Ctrl+O), "Salva fotogramma…" (Ctrl+S), "Esporta rotazione…" (Ctrl+E),
-  // "Informazioni su Ruota".
+  // "Esporta giro completo…" (Ctrl+Shift+E), "Informazioni su Ruota".
   QAction* const mnuOpen;
   QAction* const mnuSave;
   QAction* const mnuExport;
+  QAction* const mnuSpin;
   QAction* const mnuAbout;
 
   const TurnRequest request_;

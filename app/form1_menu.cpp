@@ -1,4 +1,4 @@
-// The window's context menu: its four entries are actions of the window, so
+// The window's context menu: its five entries are actions of the window, so
 // that their shortcuts work with the menu closed too. The menu pops up and
 // returns at once: a running sweep goes on while it shows.
 #include <QAction>
@@ -17,6 +17,7 @@ void Form1::SetUpMenu() {
   mnuOpen->setShortcut(QKeySequence::Open);
   mnuSave->setShortcut(QKeySequence::Save);
   mnuExport->setShortcut(QKeySequence(Qt::CTRL | Qt::Key_E));
+  mnuSpin->setShortcut(QKeySequence(Qt::CTRL | Qt::SHIFT | Qt::Key_E));
   const auto wire = [this](QAction* action, void (Form1::*handler)()) {
     action->setShortcutVisibleInContextMenu(true);
     addAction(action);
@@ -26,10 +27,12 @@ void Form1::SetUpMenu() {
   wire(mnuOpen, &Form1::mnuOpen_Click);
   wire(mnuSave, &Form1::mnuSave_Click);
   wire(mnuExport, &Form1::mnuExport_Click);
+  wire(mnuSpin, &Form1::mnuSpin_Click);
   wire(mnuAbout, &Form1::mnuAbout_Click);
   menu_->addAction(mnuOpen);
   menu_->addAction(mnuSave);
   menu_->addAction(mnuExport);
+  menu_->addAction(mnuSpin);
   menu_->addSeparator();
   menu_->addAction(mnuAbout);
 }

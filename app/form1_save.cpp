@@ -1,6 +1,7 @@
 // The turn written to a file from the window, exactly as the command line's
 // export writes it (turn_export.h): the frame on show, as `--export OUT
-// --angle K` writes it, or the whole sweep, as `--export OUT --sweep` does.
+// --angle K` writes it, the whole sweep, as `--export OUT --sweep` does, or
+// one whole turn, as `--export OUT --spin` does.
 //
 // The export draws into copies of the pictures of its own, never into those
 // on show, and its progress dialog lets events run while it works; so whatever the
@@ -9,6 +10,8 @@
 // sweep holds the sweep until it closes: the sweep's next step waits
 // beneath it.
 #include <optional>
+#include <utility>
+#include <vector>
 
 #include <QDir>
 #include <QFileDialog>
@@ -20,6 +23,7 @@
 #include "picture.h"
 #include "picture_box.h"
 #include "remembered_folder.h"
+#include "spin_positions.h"
 #include "sweep_positions.h"
 #include "turn_export.h"
 
@@ -65,6 +69,12 @@ void Form1::mnuExport_Click() {
   if (!path.isEmpty()) SaveSweep(path);
 }
 
+void Form1::mnuSpin_Click() {
+  const QString path =
+      AskForOutput(this, kSpinCaption, OutputName(QStringLiteral("-giro.gif")), {QString::fromUtf8(kGifFilter)});
+  if (!path.isEmpty()) SaveSpin(path);
+}
+
 // Refuses a name whose suffix is no format the window writes: in a box,
 // like any other failure.
 bool Form1::WritesAs(const QString& path, bool sweep, TurnExport& job) {
@@ -89,16 +99,25 @@ bool Form1::SaveFrame(const QString& path) {
 }
 
 bool Form1::SaveSweep(const QString& path) {
+  const auto sweep = SweepPositions();
+  return SaveTurn(path, {sweep.begin(), sweep.end()}, kExportCaption, kExportProgress);
+}
+
+// Anticlockwise at every index: the way the slider turns the picture.
+bool Form1::SaveSpin(const QString& path) {
+  return SaveTurn(path, SpinPositions(1, false), kSpinCaption, kSpinProgress);
+}
+
+bool Form1::SaveTurn(const QString& path, std::vector<int16_t> positions, const char* caption, const char* text) {
   TurnExport job;
   if (!WritesAs(path, true, job)) return false;
-  const auto sweep = SweepPositions();
-  job.positions.assign(sweep.begin(), sweep.end());
+  job.positions = std::move(positions);
 
   // Shows once the export has run for progressDelayMs, or sooner when it
   // will clearly take longer; from then on it lets events run at each frame.
-  QProgressDialog progress(QString::fromUtf8(kExportProgress), QString::fromUtf8(kCancelCaption), 0,
+  QProgressDialog progress(QString::fromUtf8(text), QString::fromUtf8(kCancelCaption), 0,
                            static_cast<int>(job.positions.size()), this);
-  progress.setWindowTitle(QString::fromUtf8(kExportCaption).chopped(1));
+  progress.setWindowTitle(QString::fromUtf8(caption).chopped(1));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(progressDelayMs_);
   // The export draws from copies of the pictures taken before the first

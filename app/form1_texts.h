@@ -12,6 +12,7 @@ inline constexpr const char* kLabel1Caption = "Rotazione immagini          by Te
 inline constexpr const char* kOpenCaption = "Apri immagine…";
 inline constexpr const char* kSaveCaption = "Salva fotogramma…";
 inline constexpr const char* kExportCaption = "Esporta rotazione…";
+inline constexpr const char* kSpinCaption = "Esporta giro completo…";
 inline constexpr const char* kAboutCaption = "Informazioni su Ruota";
 
 // The file dialogs' filters, the export's progress and the about box.
@@ -20,6 +21,7 @@ inline constexpr const char* kAllFilesFilter = "Tutti i file (*)";
 inline constexpr const char* kGifFilter = "Immagini GIF (*.gif)";
 inline constexpr const char* kPngFilter = "Immagini PNG (*.png)";
 inline constexpr const char* kExportProgress = "Esportazione della rotazione in corso…";
+inline constexpr const char* kSpinProgress = "Esportazione del giro completo in corso…";
 inline constexpr const char* kCancelCaption = "Annulla";
 // The version, its release date and the licence's name.
 inline constexpr const char* kAboutText = "Ruota %1 (%2)\nLicenza: %3";

@@ -1,10 +1,12 @@
 #include "ruota_main.h"
 
 #include <cerrno>
+#include <cstdint>
 #include <cstdio>
 #include <cstring>
 #include <exception>
 #include <new>
+#include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
@@ -16,6 +18,7 @@
 #include "error_report.h"
 #include "load_turn.h"
 #include "program_dir.h"
+#include "spin_positions.h"
 #include "startup.h"
 #include "sweep_positions.h"
 #include "turn_export.h"
@@ -54,6 +57,16 @@ void QuietReaders(QtMsgType type, const QMessageLogContext& context, const QStri
   qt_message_output(type, context, text);
 }
 
+// The slider positions the command line asks to export, one frame each.
+std::vector<int16_t> ExportPositions(const CommandLine& line) {
+  if (line.spin) return SpinPositions(line.spinStep, line.clockwise);
+  if (line.sweep) {
+    const auto sweep = SweepPositions();
+    return {sweep.begin(), sweep.end()};
+  }
+  return {static_cast<int16_t>(line.angle)};
+}
+
 int Export(const CommandLine& line) {
   qInstallMessageHandler(QuietReaders);
   const LoadedTurn loaded = LoadTurn(line.request);
@@ -65,12 +78,7 @@ int Export(const CommandLine& line) {
   TurnExport job;
   job.output = line.output;
   job.format = line.format;
-  if (line.sweep) {
-    const auto sweep = SweepPositions();
-    job.positions.assign(sweep.begin(), sweep.end());
-  } else {
-    job.positions = {static_cast<int16_t>(line.angle)};
-  }
+  job.positions = ExportPositions(line);
   job.delayCentiseconds = line.delayCentiseconds;
   const TurnPictures& pictures = loaded.pictures;
   const ExportOutcome outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job);

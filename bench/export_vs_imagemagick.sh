@@ -2,7 +2,8 @@
 # The 306-frame sweep exported by ruota next to the same turn made by
 # ImageMagick (Debian's convert-im6.q16: -distort SRT, point filter, -loop 0)
 # and next to Pillow re-encoding ruota's own frames with optimize=True, all
-# on one core. Run by hand, never by CTest:
+# on one core; then the same for the spin, one whole turn of 255 frames (and
+# ruota's spin at --step 5, 51 frames). Run by hand, never by CTest:
 #
 #   bench/export_vs_imagemagick.sh build/<dir> [runs]
 #
@@ -129,3 +130,29 @@ t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); position
 report "convert-im6.q16 -distort SRT" "$t" shipped-im.gif
 t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised shipped.gif shipped-pillow.gif")
 report "Pillow optimize=True, ruota's frames" "$t" shipped-pillow.gif
+
+# The spin, 1, 2, ..., 255, beside the sweep above, for both cases.
+positions=$(seq 1 255 | tr '\n' ' ')
+echo
+echo "The spin, 150 x 150 source on a 200 x 200 canvas, 255 frames (51 at --step 5):"
+t=$(best "${one_core[@]}" "$ruota" --export spin.gif --spin --canvas canvas.gif --as-stored source.gif)
+report "ruota --export --spin" "$t" spin.gif
+t=$(best "${one_core[@]}" "$ruota" --export spin5.gif --spin --step 5 --canvas canvas.gif --as-stored source.gif)
+report "ruota --export --spin --step 5" "$t" spin5.gif
+t=$(best "${one_core[@]}" "$ruota" --export mine-spin.gif --spin "$work/source-im.png")
+report "ruota --export --spin (converted, made canvas)" "$t" mine-spin.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); positions='$positions'; imagemagick_turn canvas.gif source-im.png im-spin.gif")
+report "convert-im6.q16 -distort SRT" "$t" im-spin.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised spin.gif pillow-spin.gif")
+report "Pillow optimize=True, ruota's frames" "$t" pillow-spin.gif
+
+echo
+echo "The spin of the shipped pair:"
+t=$(best "${one_core[@]}" "$ruota" --export shipped-spin.gif --spin)
+report "ruota --export --spin" "$t" shipped-spin.gif
+t=$(best "${one_core[@]}" "$ruota" --export shipped-spin5.gif --spin --step 5)
+report "ruota --export --spin --step 5" "$t" shipped-spin5.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); positions='$positions'; imagemagick_turn '$build/app/rotate2.gif' shipped-im.png shipped-im-spin.gif")
+report "convert-im6.q16 -distort SRT" "$t" shipped-im-spin.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised shipped-spin.gif shipped-pillow-spin.gif")
+report "Pillow optimize=True, ruota's frames" "$t" shipped-pillow-spin.gif

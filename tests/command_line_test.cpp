@@ -60,6 +60,29 @@ const ParseCase kParseCases[] = {
     {"sweep_with_angle", {"--export", "o.gif", "--sweep", "--angle", "4"}, Mode::UsageError,
      "--sweep and --angle exclude each other"},
     {"sweep_to_png", {"--export", "o.png", "--sweep"}, Mode::UsageError, "--sweep writes a .gif, not a .png"},
+    // A spin: every N-th index, N a divisor of 255 so that the loop keeps its pace.
+    {"export_spin_every_option", {"--export", "o.gif", "--spin", "--step", "85", "--clockwise", "--delay", "9"},
+     Mode::Export},
+    {"spin_step_not_dividing", {"--export", "o.gif", "--spin", "--step", "4"}, Mode::UsageError,
+     "--step takes 1, 3, 5, 15, 17, 51 or 85 (a divisor of 255), not '4'"},
+    {"spin_step_whole_turn", {"--export", "o.gif", "--spin", "--step", "255"}, Mode::UsageError,
+     "--step takes 1, 3, 5, 15, 17, 51 or 85 (a divisor of 255), not '255'"},
+    {"spin_step_zero", {"--export", "o.gif", "--spin", "--step=0"}, Mode::UsageError,
+     "--step takes 1, 3, 5, 15, 17, 51 or 85 (a divisor of 255), not '0'"},
+    {"spin_step_signed", {"--export", "o.gif", "--spin", "--step", "+5"}, Mode::UsageError,
+     "--step takes 1, 3, 5, 15, 17, 51 or 85 (a divisor of 255), not '+5'"},
+    {"spin_with_sweep", {"--export", "o.gif", "--sweep", "--spin"}, Mode::UsageError,
+     "--spin and --sweep exclude each other"},
+    {"spin_with_angle", {"--export", "o.gif", "--spin", "--angle", "4"}, Mode::UsageError,
+     "--spin and --angle exclude each other"},
+    {"step_without_spin", {"--export", "o.gif", "--step", "5"}, Mode::UsageError, "--step needs --spin"},
+    {"step_with_sweep", {"--export", "o.gif", "--sweep", "--step", "5"}, Mode::UsageError, "--step needs --spin"},
+    {"clockwise_without_spin", {"--export", "o.gif", "--clockwise"}, Mode::UsageError, "--clockwise needs --spin"},
+    {"clockwise_in_the_window", {"--clockwise", "me.png"}, Mode::UsageError, "--clockwise needs --spin"},
+    {"spin_without_export", {"--spin"}, Mode::UsageError, "--spin needs --export"},
+    {"spin_to_png", {"--export", "o.png", "--spin"}, Mode::UsageError, "--spin writes a .gif, not a .png"},
+    {"clockwise_with_a_value", {"--export", "o.gif", "--spin", "--clockwise=yes"}, Mode::UsageError,
+     "option '--clockwise' takes no value"},
     {"two_sources", {"a.png", "b.png"}, Mode::UsageError, "one SOURCE at a time, not 2"},
     {"export_other_format", {"--export", "o.jpg"}, Mode::UsageError,
      "--export writes a .gif or a .png file, not 'o.jpg'"},
@@ -103,6 +126,14 @@ TEST(ParseValues, EachOptionReachesItsField) {
   EXPECT_EQ(window.angle, 64);
   EXPECT_EQ(window.delayCentiseconds, 2);
   EXPECT_EQ(ParseCommandLine({"ruota", "--export", "a.png"}).format, CommandLine::Format::Png);
+  const CommandLine spin = ParseCommandLine({"ruota", "--export", "s.gif", "--spin", "--step", "15", "--clockwise"});
+  EXPECT_TRUE(spin.spin);
+  EXPECT_EQ(spin.spinStep, 15);
+  EXPECT_TRUE(spin.clockwise);
+  EXPECT_FALSE(spin.sweep);
+  const CommandLine plainSpin = ParseCommandLine({"ruota", "--export", "s.gif", "--spin"});
+  EXPECT_EQ(plainSpin.spinStep, 1);
+  EXPECT_FALSE(plainSpin.clockwise);
 }
 
 QStringList Entries(const QString& directory) {
@@ -128,6 +159,10 @@ TEST(ProgramHelpAndVersion, GoToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.startsWith("Usage: ruota [options] [SOURCE]\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("--export <OUT>"));
+    for (const char* spin :
+         {"--export OUT.gif --spin [--step N] [--clockwise]", "--spin ", "--step <N>", "--clockwise "}) {
+      EXPECT_TRUE(run.out.contains(spin)) << spin;
+    }
     EXPECT_FALSE(run.out.contains("--help-all"));
     EXPECT_EQ(run.err, "");
   }

@@ -16,7 +16,8 @@
 //   dialog: the window grows to its canvas and names it; a broken file
 //   shows a box, and after OK the window is as it was; a right click shows
 //   the context menu; Ctrl+S and Ctrl+E write the frame on show and the
-//   whole sweep through their dialogs.
+//   whole sweep through their dialogs, and the menu's entry "Esporta giro
+//   completo…", picked with the arrow keys, the spin through its own.
 //
 // The screenshots are kept in the test's build directory: e2e_window.png
 // (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep),
@@ -60,6 +61,7 @@ constexpr uint32_t kEscape = 0xff1b;
 constexpr uint32_t kTab = 0xff09;
 constexpr uint32_t kReturn = 0xff0d;
 constexpr uint32_t kControl = 0xffe3;
+constexpr uint32_t kDown = 0xff54;
 
 // The window's design at 96 dpi, in its units (15 twips each): the corner of
 // Pictbox, inside which the picture lies at most kMaxFrame further in; the
@@ -452,12 +454,9 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
                   << " has it; mapped:" << windows << "; the screen: e2e_window_no_keyboard.png";
     return 0;
   };
-  // A file dialog opened by its shortcut, a path typed over the name it
-  // offers, and Enter.
-  const auto throughDialog = [this, window, keyboardTo](uint32_t key, const QString& title, const QString& path) {
-    client_->Click(window, QPoint(2, 2));
-    if (!client_->WaitForFocus(window, 30000)) return false;
-    client_->PressKeys({kControl, key});
+  // The file dialog titled `title` once it has come: a path typed over the
+  // name it offers, and Enter.
+  const auto answerDialog = [this, keyboardTo](const QString& title, const QString& path) {
     if (keyboardTo(title) == 0) return false;
     client_->PressKeys({kControl, 'a'});
     client_->Type(path);
@@ -468,6 +467,13 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
       if (client_->WaitUntilGone(title, 2000)) return true;
     }
     return false;
+  };
+  // The same, the dialog opened by its shortcut.
+  const auto throughDialog = [this, window, answerDialog](uint32_t key, const QString& title, const QString& path) {
+    client_->Click(window, QPoint(2, 2));
+    if (!client_->WaitForFocus(window, 30000)) return false;
+    client_->PressKeys({kControl, key});
+    return answerDialog(title, path);
   };
   // The window once it is `size` large and has not changed for a while
   // (a slow build may take its time to repaint), or as it is after 30 s.
@@ -508,26 +514,31 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   EXPECT_TRUE(after.copy(canvas) == opened.copy(canvas)) << "the canvas changed after a broken file";
 
   // The context menu, on a right click in the canvas, near its left edge so
-  // that the menu lies within the window.
-  const std::vector<uint32_t> before = client_->MappedWindows();
-  client_->Click(window, QPoint(canvas.left() + 30, canvas.center().y()), 3);
-  uint32_t menu = 0;
-  QElapsedTimer clock;
-  clock.start();
-  while (menu == 0 && clock.elapsed() < 10000) {
-    QThread::msleep(100);
-    for (const uint32_t mapped : client_->MappedWindows()) {
-      if (std::find(before.begin(), before.end(), mapped) == before.end()) menu = mapped;
+  // that the menu lies within the window; 0 when none comes up.
+  const auto openMenu = [this, window, canvas] {
+    const std::vector<uint32_t> before = client_->MappedWindows();
+    client_->Click(window, QPoint(canvas.left() + 30, canvas.center().y()), 3);
+    uint32_t menu = 0;
+    QElapsedTimer clock;
+    clock.start();
+    while (menu == 0 && clock.elapsed() < 10000) {
+      QThread::msleep(100);
+      for (const uint32_t mapped : client_->MappedWindows()) {
+        if (std::find(before.begin(), before.end(), mapped) == before.end()) menu = mapped;
+      }
     }
-  }
+    QThread::msleep(300);  // its first paint
+    return menu;
+  };
+  const uint32_t menu = openMenu();
   ASSERT_NE(menu, 0u) << "no menu came up";
-  QThread::msleep(300);  // its first paint
   const QRect around = client_->Geometry(window).united(client_->Geometry(menu));
   const QImage menuShot = client_->CaptureScreen().copy(around);
   menuShot.save(kScreenshotDir + "/e2e_window_menu.png", "PNG");
   if (HasTextReader()) {
     const QString entries = ReadText(client_->Capture(menu), 3.0);
-    for (const char* entry : {"Apri immagine", "Salva fotogramma", "Esporta rotazione", "Informazioni su Ruota"}) {
+    for (const char* entry :
+         {"Apri immagine", "Salva fotogramma", "Esporta rotazione", "Esporta giro completo", "Informazioni su Ruota"}) {
       EXPECT_TRUE(entries.contains(QString::fromUtf8(entry))) << entry << " not read in: " << entries.toStdString();
     }
   }
@@ -548,6 +559,24 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   EXPECT_EQ(turn.frames.size(), 306u);
   EXPECT_TRUE(turn.frames.front() == frame.frames.front());
   EXPECT_EQ(turn.loopCount, -1);
+
+  // The spin, from the menu's fourth entry: a whole turn anticlockwise,
+  // every index from 1 to 255 once, each frame the sweep's of its index
+  // (the sweep's last 255 frames are the indices 255 down to 1).
+  const QString spinFile = dir.filePath("giro.gif");
+  ASSERT_NE(openMenu(), 0u) << "no menu came up";
+  for (int entry = 0; entry < 4; ++entry) client_->PressKey(kDown);
+  client_->PressKey(kReturn);
+  ASSERT_TRUE(answerDialog(QStringLiteral("Esporta giro completo"), spinFile));
+  const DecodedGif spin = DecodeWithQt(WaitForFile(spinFile, 60000));
+  ASSERT_TRUE(spin.ok) << spinFile.toStdString();
+  EXPECT_EQ(spin.loopCount, -1);
+  ASSERT_EQ(spin.frames.size(), 255u);
+  if (turn.frames.size() == 306u) {
+    int wrong = 0;
+    for (size_t n = 0; n < 255; ++n) wrong += spin.frames[n] != turn.frames[305 - n];
+    EXPECT_EQ(wrong, 0) << "frames of the spin that are not the sweep's of their index";
+  }
 
   // The dialogs' folder is kept for the next time.
   EXPECT_EQ(QSettings(dir.filePath("config/ruota/ruota.conf"), QSettings::IniFormat).value("dialogs/folder").toString(),

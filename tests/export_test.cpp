@@ -249,6 +249,71 @@ TEST(OwnPictureExport, APhotoAndALargePictureExportToo) {
   EXPECT_TRUE(frame.hasAlphaChannel());
 }
 
+// A spin, either way round and at any step that divides 255, holds exactly
+// the one-frame GIFs `--angle K` writes for its indices, K = 1, 1 + N, ...,
+// 256 - N (or the other way round for --clockwise): so the step from the
+// last frame back to the first is N like every other, and every frame is
+// whole whatever rectangles and disposal the file takes. For a picture of
+// one's own on a made canvas, and for the shipped pair on theirs.
+struct SpinCase {
+  const char* name;
+  const char* picture;  // made in the test; none for the shipped pair
+};
+
+class SpinExport : public testing::TestWithParam<SpinCase> {};
+
+TEST_P(SpinExport, HoldsTheSingleFramesOfItsIndicesEvenlyAndLoops) {
+  QTemporaryDir dir;
+  QStringList picture;
+  if (GetParam().picture != nullptr) {
+    picture << GetParam().picture;
+    ASSERT_TRUE(OwnPicture(60, 40).save(dir.filePath(picture.front())));
+  }
+  std::vector<QStringList> singles;
+  for (int k = 1; k <= 255; ++k) {
+    singles.push_back(QStringList{"--export", QStringLiteral("single-%1.gif").arg(k), "--angle", QString::number(k)} +
+                      picture);
+  }
+  const std::vector<ProgramResult> singleRuns = RunCommands(kProgram, singles, dir.path());
+  std::vector<QImage> single(256);  // by angle index
+  for (int k = 1; k <= 255; ++k) {
+    ASSERT_EQ(singleRuns[size_t(k - 1)].status, 0) << singleRuns[size_t(k - 1)].err.toStdString();
+    const DecodedGif decoded = DecodeWithQt(Read(dir.filePath(QStringLiteral("single-%1.gif").arg(k))));
+    ASSERT_EQ(decoded.frames.size(), 1u) << "--angle " << k;
+    single[size_t(k)] = decoded.frames.front();
+  }
+
+  for (const int step : {1, 3, 5, 15, 17, 51, 85}) {
+    for (const bool clockwise : {false, true}) {
+      SCOPED_TRACE("--step " + std::to_string(step) + (clockwise ? " --clockwise" : ""));
+      QStringList arguments{"--export", "spin.gif", "--spin", "--step", QString::number(step), "--delay", "3"};
+      if (clockwise) arguments << "--clockwise";
+      const ProgramResult run = RunCommand(kProgram, arguments + picture, dir.path());
+      ASSERT_EQ(run.status, 0) << run.err.toStdString();
+      EXPECT_EQ(run.err, "");
+      const DecodedGif spin = DecodeWithQt(Read(dir.filePath("spin.gif")));
+      ASSERT_TRUE(spin.ok);
+      EXPECT_EQ(spin.loopCount, -1);
+      ASSERT_EQ(spin.frames.size(), size_t(255 / step));
+      int wrong = 0;
+      for (int n = 0; n < 255 / step; ++n) {
+        const int index = clockwise ? 256 - step - n * step : 1 + n * step;
+        if (spin.frames[size_t(n)] != single[size_t(index)] && ++wrong <= 3) {
+          ADD_FAILURE() << "frame " << n << " is not the frame of --angle " << index;
+        }
+        EXPECT_EQ(spin.delaysMs[size_t(n)], 30);
+      }
+    }
+  }
+  // Neighbouring indices draw different frames, so a frame out of its place shows.
+  EXPECT_NE(single[255], single[1]);
+  EXPECT_NE(single[128], single[129]);
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, SpinExport,
+                         testing::Values(SpinCase{"own_picture", "mine.png"}, SpinCase{"shipped_pair", nullptr}),
+                         [](const testing::TestParamInfo<SpinCase>& row) { return std::string(row.param.name); });
+
 // Pictures whose colours meet what a made canvas uses besides them: its
 // background (indices 0 and 1) is white in its palette, and black is the
 // colour of a PNG frame's transparent entry. Each colour fills blocks of

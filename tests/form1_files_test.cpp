@@ -1,5 +1,6 @@
 // Pictures of one's own in the window, on Qt's offscreen platform: opening
-// a file, dropping one, saving the frame on show and exporting the sweep,
+// a file, dropping one, saving the frame on show and exporting the sweep
+// or the spin,
 // through the context menu's actions and their dialogs, and what each does
 // when it cannot: the window as it was, a box naming the file and the
 // reason, no file written. What the window writes is compared byte for
@@ -318,31 +319,36 @@ void Form1FilesTest::dropTakesOneFileOnly() {
 void Form1FilesTest::writesWhatTheCommandLineWrites_data() {
   QTest::addColumn<bool>("shipped");
   QTest::addColumn<QString>("name");
-  QTest::addColumn<int>("position");
-  QTest::newRow("a frame of one's own picture, GIF") << false << "frame.gif" << 100;
-  QTest::newRow("a frame of one's own picture, PNG") << false << "frame.png" << 37;
-  QTest::newRow("a frame, PNG by a name in capitals") << false << "FRAME.PNG" << 200;
-  QTest::newRow("the sweep of one's own picture") << false << "turn.gif" << 0;
-  QTest::newRow("a frame of the shipped pictures") << true << "frame.gif" << 64;
-  QTest::newRow("the sweep of the shipped pictures") << true << "turn.gif" << 0;
+  QTest::addColumn<int>("position");  // the slider's
+  QTest::addColumn<QString>("turn");  // empty for the frame on show
+  QTest::newRow("a frame of one's own picture, GIF") << false << "frame.gif" << 100 << "";
+  QTest::newRow("a frame of one's own picture, PNG") << false << "frame.png" << 37 << "";
+  QTest::newRow("a frame, PNG by a name in capitals") << false << "FRAME.PNG" << 200 << "";
+  QTest::newRow("the sweep of one's own picture") << false << "turn.gif" << 1 << "--sweep";
+  QTest::newRow("the spin of one's own picture") << false << "spin.gif" << 1 << "--spin";
+  QTest::newRow("a frame of the shipped pictures") << true << "frame.gif" << 64 << "";
+  QTest::newRow("the sweep of the shipped pictures") << true << "turn.gif" << 1 << "--sweep";
+  // The slider's position changes nothing of a whole turn.
+  QTest::newRow("the spin of the shipped pictures") << true << "spin.gif" << 90 << "--spin";
 }
 
-// The frame on show (position > 0) or the sweep (0), byte for byte what
-// `ruota --export OUT --angle K [SOURCE]` or `--sweep` writes.
+// The frame on show, the sweep or the spin, byte for byte what `ruota
+// --export OUT --angle K [SOURCE]`, `--sweep` or `--spin` writes.
 void Form1FilesTest::writesWhatTheCommandLineWrites() {
   QFETCH(bool, shipped);
   QFETCH(QString, name);
   QFETCH(int, position);
+  QFETCH(QString, turn);
   QTemporaryDir out;
   Form1 form(kProgramDir);
   QVERIFY(LoadAndShow(form));
   if (!shipped) QVERIFY(form.OpenPicture(photo_));
-  if (position > 0) Parts(form).HScroll1->setValue(position);
+  Parts(form).HScroll1->setValue(position);
   const QString path = out.filePath(name);
-  QVERIFY(position > 0 ? form.SaveFrame(path) : form.SaveSweep(path));
+  QVERIFY(turn.isEmpty() ? form.SaveFrame(path) : turn == "--sweep" ? form.SaveSweep(path) : form.SaveSpin(path));
 
   QStringList arguments{"--export", out.filePath("cli-" + name)};
-  arguments << (position > 0 ? QStringList{"--angle", QString::number(position)} : QStringList{"--sweep"});
+  arguments << (turn.isEmpty() ? QStringList{"--angle", QString::number(position)} : QStringList{turn});
   if (!shipped) arguments << photo_;
   const ProgramResult cli = RunCommand(kProgram, arguments, out.path());
   QCOMPARE(cli.status, 0);
@@ -421,14 +427,17 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
 
 void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
   QTest::addColumn<bool>("existing");
-  QTest::newRow("no file before") << false;
-  QTest::newRow("a file before") << true;
+  QTest::addColumn<bool>("spin");  // or the sweep
+  QTest::newRow("the sweep, no file before") << false << false;
+  QTest::newRow("the sweep, a file before") << true << false;
+  QTest::newRow("the spin, a file before") << true << true;
 }
 
 // The progress shows in a window-modal dialog; cancelled there, the export
 // stops, says nothing more, and leaves the directory as it found it.
 void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
   QFETCH(bool, existing);
+  QFETCH(bool, spin);
   QTemporaryDir out;
   const QString path = out.filePath("turn.gif");
   if (existing) QVERIFY(WriteBytes(path, "an older file"));
@@ -450,18 +459,19 @@ void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
   });
   poll.start(0);
   BoxWatch boxes;
-  QVERIFY(!form.SaveSweep(path));
-  QVERIFY(valueAtCancel >= 10 && valueAtCancel < 306);
+  QVERIFY(spin ? !form.SaveSpin(path) : !form.SaveSweep(path));
+  QVERIFY(valueAtCancel >= 10 && valueAtCancel < (spin ? 255 : 306));
   QCOMPARE(modality, Qt::WindowModal);
-  QCOMPARE(title, QStringLiteral("Esporta rotazione"));
+  QCOMPARE(title, spin ? QStringLiteral("Esporta giro completo") : QStringLiteral("Esporta rotazione"));
   QVERIFY(boxes.texts.isEmpty());
   QCOMPARE(Entries(out.path()), existing ? QStringList{"turn.gif"} : QStringList{});
   if (existing) QCOMPARE(Read(path), QByteArray("an older file"));
 }
 
-// Ctrl+O, Ctrl+S and Ctrl+E work with no menu open. Each dialog starts in
-// the folder used last, kept in the settings; the save dialogs offer the
-// source's name with the frame's position, or with "rotazione".
+// Ctrl+O, Ctrl+S, Ctrl+E and Ctrl+Shift+E work with no menu open. Each
+// dialog starts in the folder used last, kept in the settings; the save
+// dialogs offer the source's name with the frame's position, or with
+// "rotazione" or "giro".
 void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
   QSettings("ruota", "ruota").clear();
   QTemporaryDir elsewhere;
@@ -469,10 +479,10 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
   QVERIFY(LoadAndShow(form));
   Parts(form).HScroll1->setValue(42);
   // A key pressed in the active window, as a user presses it.
-  const auto press = [&form](Qt::Key key) {
+  const auto press = [&form](Qt::Key key, Qt::KeyboardModifiers more = {}) {
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(Parts(form).HScroll1, key, Qt::ControlModifier);
+    QTest::keyClick(Parts(form).HScroll1, key, Qt::ControlModifier | more);
   };
   {
     DialogAnswer answer(photo_);
@@ -485,6 +495,7 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
   // Each writes where it was told, and the next dialog starts there.
   struct Save {
     Qt::Key key;
+    Qt::KeyboardModifiers more;
     const char* title;
     QString folder;
     const char* offered;
@@ -492,11 +503,13 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
     QByteArray begins;
   };
   const Save saves[] = {
-      {Qt::Key_S, "Salva fotogramma", scratch_.path(), "photo-42.gif", "kept.png", "\x89PNG"},
-      {Qt::Key_E, "Esporta rotazione", elsewhere.path(), "photo-rotazione.gif", "whole.gif", "GIF89a"}};
+      {Qt::Key_S, {}, "Salva fotogramma", scratch_.path(), "photo-42.gif", "kept.png", "\x89PNG"},
+      {Qt::Key_E, {}, "Esporta rotazione", elsewhere.path(), "photo-rotazione.gif", "whole.gif", "GIF89a"},
+      {Qt::Key_E, Qt::ShiftModifier, "Esporta giro completo", elsewhere.path(), "photo-giro.gif", "spin.gif",
+       "GIF89a"}};
   for (const Save& save : saves) {
     DialogAnswer answer(elsewhere.filePath(save.name));
-    press(save.key);
+    press(save.key, save.more);
     QCOMPARE(answer.title, QString::fromUtf8(save.title));
     QCOMPARE(answer.folder, save.folder);
     QCOMPARE(answer.offeredName, QString::fromUtf8(save.offered));
@@ -513,7 +526,7 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
 }
 
 // A right click anywhere, the slider included, or the Menu key shows the
-// window's menu with its four entries and their shortcuts; the last shows
+// window's menu with its five entries and their shortcuts; the last shows
 // the version and the licence.
 void Form1FilesTest::contextMenuAndAboutBox() {
   Form1 form(pictures_->Path());
@@ -536,6 +549,7 @@ void Form1FilesTest::contextMenuAndAboutBox() {
       QCOMPARE(entries, QStringList({QStringLiteral("Apri immagine\u2026\tCtrl+O"),
                                      QStringLiteral("Salva fotogramma\u2026\tCtrl+S"),
                                      QStringLiteral("Esporta rotazione\u2026\tCtrl+E"),
+                                     QStringLiteral("Esporta giro completo\u2026\tCtrl+Shift+E"),
                                      QStringLiteral("Informazioni su Ruota\t")}));
       menu->close();
     }

@@ -1,5 +1,9 @@
 #include "program_run.h"
 
+#include <algorithm>
+#include <atomic>
+#include <thread>
+
 #include <QProcess>
 
 QProcessEnvironment HeadlessEnvironment() {
@@ -24,4 +28,17 @@ ProgramResult RunCommand(const QString& program, const QStringList& arguments, c
   result.err = QString::fromLocal8Bit(process.readAllStandardError());
   if (process.exitStatus() == QProcess::NormalExit) result.status = process.exitCode();
   return result;
+}
+
+std::vector<ProgramResult> RunCommands(const QString& program, const std::vector<QStringList>& runs,
+                                       const QString& workingDirectory) {
+  std::vector<ProgramResult> results(runs.size());
+  std::atomic<size_t> next{0};
+  const auto work = [&] {
+    for (size_t n = next++; n < runs.size(); n = next++) results[n] = RunCommand(program, runs[n], workingDirectory);
+  };
+  std::vector<std::thread> threads(std::clamp<size_t>(std::thread::hardware_concurrency(), 1, 8));
+  for (std::thread& thread : threads) thread = std::thread(work);
+  for (std::thread& thread : threads) thread.join();
+  return results;
 }

@@ -3,6 +3,8 @@
 // display at all (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) unless
 // the caller adds one.
 
+#include <vector>
+
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -16,3 +18,7 @@ struct ProgramResult {
 QProcessEnvironment HeadlessEnvironment();
 ProgramResult RunCommand(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                          const QProcessEnvironment& environment = HeadlessEnvironment(), int timeoutMs = 120000);
+// The program run once for each of `runs`, several at a time on threads
+// of their own; the results in the order of `runs`.
+std::vector<ProgramResult> RunCommands(const QString& program, const std::vector<QStringList>& runs,
+                                       const QString& workingDirectory);
