@@ -20,7 +20,6 @@
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "program_run.h"
-#include "turn_geometry.h"
 
 namespace {
 
@@ -339,9 +338,9 @@ TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("o.gif")));
 }
 
-// Read scaled down as a PNG of its size is, and said so in the same words;
-// every colour kept.
-TEST(ProgramLargeGif, IsScaledToFitTheTurn) {
+// Read scaled down as a PNG of its size is, turned at the default size and
+// said so in the same words; every colour kept.
+TEST(ProgramLargeGif, IsScaledToTheDefaultSize) {
   QTemporaryDir dir;
   std::vector<uint8_t> indices(size_t{5000} * 5000);
   for (size_t n = 0; n < indices.size(); ++n) {
@@ -351,11 +350,9 @@ TEST(ProgramLargeGif, IsScaledToFitTheTurn) {
                            SimpleGif(5000, 5000, indices, {0, 0xFF0000, 0x00FF00, 0x0000FF})));
   const ProgramResult run = RunCommand(kProgram, {"--export", "o.png", "--angle", "40", "large.gif"}, dir.path());
   EXPECT_EQ(run.status, 0);
-  const TurnGeometry fit = FitTurn(5000, 5000);
-  EXPECT_EQ(run.err, QStringLiteral("ruota: %1: scaled from 5000x5000 to %2x%3 to fit the turn\n")
-                         .arg(dir.filePath("large.gif"))
-                         .arg(fit.width)
-                         .arg(fit.height));
+  EXPECT_EQ(run.err, QStringLiteral("ruota: %1: scaled from 5000x5000 to 1024x1024, the default size (--size N for "
+                                    "another)\n")
+                         .arg(dir.filePath("large.gif")));
   EXPECT_EQ(QImage(dir.filePath("o.png")).colorCount(), 5);
 }
 

@@ -237,13 +237,13 @@ TEST(OwnPictureExport, APhotoAndALargePictureExportToo) {
   ASSERT_TRUE(OwnPicture(1000, 600).save(dir.filePath("big.png")));
   const ProgramResult photoRun = RunCommand(kProgram, {"--export", "photo.gif", "--sweep", "photo.jpg"}, dir.path());
   EXPECT_EQ(photoRun.status, 0) << photoRun.err.toStdString();
-  EXPECT_EQ(photoRun.err, "ruota: " + dir.filePath("photo.jpg") + ": scaled from 300x200 to 255x170 to fit the turn\n");
+  EXPECT_EQ(photoRun.err, "");
   EXPECT_EQ(DecodeWithQt(Read(dir.filePath("photo.gif"))).frames.size(), kSweepSteps);
   const ProgramResult bigRun = RunCommand(kProgram, {"--export", "big.png", "--angle", "30", "big.png"}, dir.path());
   EXPECT_EQ(bigRun.status, 1);  // its own input
   const ProgramResult big = RunCommand(kProgram, {"--export", "big-turned.png", "--angle", "30", "big.png"}, dir.path());
   EXPECT_EQ(big.status, 0) << big.err.toStdString();
-  EXPECT_EQ(big.err, "ruota: " + dir.filePath("big.png") + ": scaled from 1000x600 to 255x153 to fit the turn\n");
+  EXPECT_EQ(big.err, "");
   const QImage frame(dir.filePath("big-turned.png"));
   EXPECT_FALSE(frame.isNull());
   EXPECT_TRUE(frame.hasAlphaChannel());
