@@ -488,7 +488,7 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   // whole, every control below it.
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), photo)) << "the open dialog did not close";
   EXPECT_EQ(client_->WaitForWindow(QStringLiteral("Ruota \u2014 Paesaggio.png"), 30000), window);
-  const int side = FitTurn(300, 200).canvasSide;
+  const int side = FitWideTurn(300, 200).canvasSide;
   const QSize grown(side + 24, side + 65);
   const QImage opened = settled(grown);
   opened.save(kScreenshotDir + "/e2e_window_open.png", "PNG");

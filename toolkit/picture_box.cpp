@@ -57,16 +57,19 @@ void PictureBox::SetPicture(std::unique_ptr<Picture> picture) {
   picture_ = std::move(picture);
   if (picture_ != nullptr) {
     image_ = ImageOver(*picture_);
-    const double ratio = devicePixelRatioF();
-    const int block = BlockSize(ratio);
-    resize(UnitsFor(picture_->Width(), block, ratio) + 2 * frameWidth(),
-           UnitsFor(picture_->Height(), block, ratio) + 2 * frameWidth());
+    resize(SizeFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF()));
   }
   update();
 }
 
 int PictureBox::BlockSize(double devicePixelRatio) {
   return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 0.5 + 1e-9)));
+}
+
+QSize PictureBox::SizeFor(QSize picture, double devicePixelRatio) {
+  const int block = BlockSize(devicePixelRatio);
+  return QSize(UnitsFor(picture.width(), block, devicePixelRatio), UnitsFor(picture.height(), block, devicePixelRatio)) +
+         QSize(2 * kFrameWidth, 2 * kFrameWidth);
 }
 
 QSize PictureBox::UnscaledSize() const {

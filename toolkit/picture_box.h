@@ -56,6 +56,10 @@ class PictureBox : public QFrame {
   // halves up, and at least 1.
   static int BlockSize(double devicePixelRatio);
 
+  // The size a box takes for a picture of `picture` pixels at
+  // `devicePixelRatio`, its frame included, in whole units of the window.
+  static QSize SizeFor(QSize picture, double devicePixelRatio);
+
   // Thickness of the frame on each side, in pixels.
   static constexpr int kFrameWidth = 2;
 
