@@ -74,6 +74,27 @@ const ParseCase kParseCases[] = {
      "option '--canvas' needs a file"},
     // Qt's options are not the program's, so no help lists them.
     {"help_all", {"--help-all"}, Mode::UsageError, "unknown option '--help-all'"},
+    // The size a SOURCE is turned at: 2 to 4096, and only for a SOURCE converted.
+    {"size_least", {"--size", "2", "me.png"}, Mode::Window},
+    {"size_largest", {"--export", "o.gif", "--size=4096", "me.png"}, Mode::Export},
+    {"size_1", {"--size", "1", "me.png"}, Mode::UsageError, "--size takes a whole number from 2 to 4096, not '1'"},
+    {"size_4097", {"--size", "4097", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '4097'"},
+    {"size_zero", {"--export", "o.gif", "--size", "0", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '0'"},
+    {"size_fraction", {"--size", "512.5", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '512.5'"},
+    {"size_signed", {"--size", "-300", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '-300'"},
+    {"size_words", {"--size", "large", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not 'large'"},
+    {"size_empty", {"--size=", "me.png"}, Mode::UsageError, "--size takes a whole number from 2 to 4096, not ''"},
+    {"size_without_value", {"me.png", "--size"}, Mode::UsageError, "option '--size' needs a value"},
+    {"size_as_stored", {"--size", "300", "--as-stored", "me.gif"}, Mode::UsageError,
+     "--size and --as-stored exclude each other"},
+    {"size_without_source", {"--size", "300"}, Mode::UsageError, "--size needs a SOURCE"},
+    {"size_without_source_export", {"--export", "o.gif", "--sweep", "--size", "300"}, Mode::UsageError,
+     "--size needs a SOURCE"},
 };
 
 class Parse : public testing::TestWithParam<ParseCase> {};
@@ -98,6 +119,8 @@ TEST(ParseValues, EachOptionReachesItsField) {
   EXPECT_TRUE(line.sweep);
   EXPECT_EQ(line.delayCentiseconds, 7);
   EXPECT_EQ(line.request.source, "me.gif");
+  EXPECT_EQ(line.request.size.longerSide, 0);
+  EXPECT_EQ(ParseCommandLine({"ruota", "--size", "640", "me.png"}).request.size.longerSide, 640);
   const CommandLine window = ParseCommandLine({"ruota", "--angle", "64"});
   EXPECT_EQ(window.angle, 64);
   EXPECT_EQ(window.delayCentiseconds, 2);
@@ -127,6 +150,7 @@ TEST(ProgramHelpAndVersion, GoToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.startsWith("Usage: ruota [options] [SOURCE]\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("--export <OUT>"));
+    EXPECT_TRUE(run.out.contains("--size <N>"));
     EXPECT_FALSE(run.out.contains("--help-all"));
     EXPECT_EQ(run.err, "");
   }
