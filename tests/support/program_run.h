@@ -16,3 +16,9 @@ struct ProgramResult {
 QProcessEnvironment HeadlessEnvironment();
 ProgramResult RunCommand(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                          const QProcessEnvironment& environment = HeadlessEnvironment(), int timeoutMs = 120000);
+
+// The same with the program's standard input, output and error a terminal
+// of its own (a pseudo-terminal), and all it wrote there as `out`, as the
+// terminal shows it (each line feed as a carriage return and a line feed).
+ProgramResult RunOnTerminal(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                            const QProcessEnvironment& environment = HeadlessEnvironment(), int timeoutMs = 120000);
