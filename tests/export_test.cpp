@@ -448,7 +448,9 @@ TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
       int wrong = 0;
       for (int y = 0; y < 700; ++y) {
         wrong += frame.pixel(drawn.left(), drawn.top() + y) != picture.pixel(0, y);
-        for (int x = 0; x < 1000; ++x) wrong += frame.pixel(drawn.left() + 1 + x, drawn.top() + y) != picture.pixel(x, y);
+        for (int x = 0; x < 1000; ++x) {
+          wrong += frame.pixel(drawn.left() + 1 + x, drawn.top() + y) != picture.pixel(x, y);
+        }
       }
       EXPECT_EQ(wrong, 0) << "pixels at rest that are not the picture's";
     }
@@ -461,8 +463,9 @@ TEST(OwnPictureExport, AtTheSizeAskedFor) {
   QTemporaryDir dir;
   ASSERT_TRUE(ThousandPixels().save(dir.filePath("large.png")));
   for (const int size : {40, 500, 2000}) {
-    const ProgramResult run = RunCommand(
-        kProgram, {"--export", "frame.png", "--angle", "255", "--size", QString::number(size), "large.png"}, dir.path());
+    const QStringList arguments{"--export", "frame.png", "--angle", "255",
+                                "--size",   QString::number(size), "large.png"};
+    const ProgramResult run = RunCommand(kProgram, arguments, dir.path());
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
     const TurnGeometry fit = FitWideTurnAt(1000, 700, size);

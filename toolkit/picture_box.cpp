@@ -70,8 +70,8 @@ int PictureBox::BlockSize(double devicePixelRatio) {
 
 QSize PictureBox::SizeFor(QSize picture, double devicePixelRatio) {
   const int block = BlockSize(devicePixelRatio);
-  return QSize(UnitsFor(picture.width(), block, devicePixelRatio), UnitsFor(picture.height(), block, devicePixelRatio)) +
-         QSize(2 * kFrameWidth, 2 * kFrameWidth);
+  return QSize(UnitsFor(picture.width(), block, devicePixelRatio) + 2 * kFrameWidth,
+               UnitsFor(picture.height(), block, devicePixelRatio) + 2 * kFrameWidth);
 }
 
 QSize PictureBox::UnscaledSize() const {
