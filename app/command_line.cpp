@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "picture_conversion.h"
 #include "spin_positions.h"
 
 namespace {
@@ -18,6 +19,7 @@ const QString kDelay = QStringLiteral("delay");
 const QString kSpin = QStringLiteral("spin");
 const QString kStep = QStringLiteral("step");
 const QString kClockwise = QStringLiteral("clockwise");
+const QString kSize = QStringLiteral("size");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -50,6 +52,13 @@ QList<QCommandLineOption> Options() {
       {kClockwise, QStringLiteral("With --spin: turn clockwise, the same frames in reverse order.")},
       {kDelay, QStringLiteral("With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2)."),
        QStringLiteral("CS")},
+      {kSize,
+       QStringLiteral("Turn SOURCE at N pixels on its longer side, a whole number from %1 to %2, larger or smaller "
+                      "than its own (default: its own size, up to %3). Needs a SOURCE; not with --as-stored.")
+           .arg(kLeastTurnSide)
+           .arg(kLargestTurnSide)
+           .arg(kDefaultTurnSide),
+       QStringLiteral("N")},
   };
 }
 
@@ -57,20 +66,23 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
   parser.setApplicationDescription(QStringLiteral(
       "Turns a picture under a slider, or writes the turn to a file.\n"
       "\n"
-      "  ruota [--canvas FILE] [--angle K] [--as-stored] [SOURCE]\n"
+      "  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]\n"
       "      opens the window with SOURCE (any picture file) turning on its canvas;\n"
       "      without SOURCE, the pictures shipped with the program.\n"
-      "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]\n"
-      "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]\n"
-      "  ruota --export OUT.png [--angle K] [--canvas FILE] [--as-stored] [SOURCE]\n"
+      "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
+      "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored]"
+      " [SOURCE]\n"
+      "  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
       "      writes the frame at K, or as a looping GIF the whole sweep or one whole\n"
       "      turn (a spin); needs no display.\n"
       "\n"
       "SOURCE is converted: indices 0 and 1 become background, fully or mostly\n"
       "transparent pixels background too, every colour is kept (more than 254 are\n"
-      "reduced to 254 by median cut), the picture is padded into a square, and\n"
-      "scaled down (nearest neighbour) when it is too large to turn uncut. Without\n"
-      "--canvas a canvas is made to fit it, with a transparent background in files."));
+      "reduced to 254 by median cut), and the picture is padded into a square. It\n"
+      "is turned at its own size, up to 1024 pixels on its longer side, or at the\n"
+      "size --size asks for, scaled nearest neighbour; the window scales it down\n"
+      "further where its canvas would not fit the screen. Without --canvas a canvas\n"
+      "is made to fit it, with a transparent background in files."));
   parser.addOptions(options);
   parser.addPositionalArgument(QStringLiteral("SOURCE"),
                                QStringLiteral("The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads."),
@@ -109,6 +121,21 @@ QString ParseSpin(const QCommandLineParser& parser, CommandLine& line) {
   }
   line.clockwise = parser.isSet(kClockwise);
   return {};
+}
+
+// --size N into the request: what is wrong with it, or nothing.
+std::optional<QString> TakeSize(const QCommandLineParser& parser, TurnRequest& request) {
+  if (!parser.isSet(kSize)) return std::nullopt;
+  const QString value = parser.value(kSize);
+  if (!WholeNumber(value, kLeastTurnSide, kLargestTurnSide, request.size.longerSide)) {
+    return QStringLiteral("--size takes a whole number from %1 to %2, not '%3'")
+        .arg(kLeastTurnSide)
+        .arg(kLargestTurnSide)
+        .arg(value);
+  }
+  if (request.asStored) return QStringLiteral("--size and --as-stored exclude each other");
+  if (request.ShippedSource()) return QStringLiteral("--size needs a SOURCE");
+  return std::nullopt;
 }
 
 CommandLine UsageError(const QString& error) {
@@ -195,6 +222,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return UsageError(QStringLiteral("option '--canvas' needs a file"));
   }
   request.asStored = parser.isSet(kAsStored);
+  if (const std::optional<QString> error = TakeSize(parser, request)) return UsageError(*error);
   line.sweep = parser.isSet(kSweep);
   if (parser.isSet(kAngle) && !WholeNumber(parser.value(kAngle), 1, 255, line.angle)) {
     return UsageError(QStringLiteral("--angle takes a whole number from 1 to 255, not '%1'").arg(parser.value(kAngle)));

@@ -1,10 +1,11 @@
 #pragma once
 // The command line, parsed with QCommandLineParser:
 //
-//   ruota [--canvas FILE] [--angle K] [--as-stored] [SOURCE]     the window
-//   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]
-//   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--as-stored] [SOURCE]
-//   ruota --export OUT.png [--angle K] [--canvas FILE] [--as-stored] [SOURCE]
+//   ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]     the window
+//   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+//   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored]
+//         [SOURCE]
+//   ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
 //   ruota -h | --help | -v | --version
 //
 // Parsing needs no application object and touches no file; what is wrong
@@ -23,7 +24,7 @@ struct CommandLine {
 
   Mode mode = Mode::Window;
   QString error;        // for UsageError: what is wrong, without the program's name
-  TurnRequest request;  // SOURCE, --canvas, --as-stored; the caller sets its program directory
+  TurnRequest request;  // SOURCE, --canvas, --as-stored, --size; the caller sets its program directory
   QString output;       // for Export
   Format format = Format::Gif;
   int angle = 1;        // the slider's position: the window's start, the exported frame

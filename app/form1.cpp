@@ -160,13 +160,22 @@ void Form1::FitToCanvas() {
 }
 
 void Form1::DoImagePro() {
-  ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
+  if (origin_.wideTurn) {
+    WideRemap(wide_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
+  } else {
+    ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
+  }
 }
 
 void Form1::dorotate() {
-  // Pictbuf is sized to the source, so its inner area is the source's size.
-  ComputeOffsetTables(state_, Pictbuf->InnerWidth(), Pictbuf->InnerHeight(),
-                      static_cast<int16_t>(HScroll1->sliderPosition()));
+  const auto position = static_cast<int16_t>(HScroll1->sliderPosition());
+  if (origin_.wideTurn) {
+    ComputeWideTables(wide_, state_, position);
+    state_.AngleIdx = wide_.AngleIdx;
+  } else {
+    // Pictbuf is sized to the source, so its inner area is the source's size.
+    ComputeOffsetTables(state_, Pictbuf->InnerWidth(), Pictbuf->InnerHeight(), position);
+  }
   DoImagePro();
   Pictbox->update();
   Pictbox->setAccessibleDescription(PictureDescription(state_.AngleIdx));

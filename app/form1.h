@@ -4,9 +4,12 @@
 //   slider position  HScroll1->sliderPosition(), the thumb's current place
 //   -> angle index   dorotate(): AngleIdx = low 8 bits of the position
 //   -> offset tables dorotate(): ComputeOffsetTables() from Pictbuf's inner
-//                    size and SinTab/CosTab (filled once by Form_Load())
+//                    size and SinTab/CosTab (filled once by Form_Load());
+//                    for a converted source, ComputeWideTables() instead,
+//                    the wide tables sized for it when it was taken
 //   -> remap         DoImagePro(): the turning core clears the canvas in
 //                    Pictbox's picture and copies the source from Pictbuf
+//                    (WideRemap for a converted source)
 //   -> repaint       dorotate(): Pictbox->update(); the box paints straight
 //                    from the canvas's pixel memory
 //
@@ -36,6 +39,7 @@
 #include "form_state.h"
 #include "load_turn.h"
 #include "turn_export.h"
+#include "wide_tables.h"
 #include "window_message_box.h"
 
 enum class Follow;
@@ -160,6 +164,9 @@ class Form1 : public QWidget {
   void FitToCanvas();
   // Puts complete pictures in place of the current ones.
   void TakePictures(TurnPictures pictures);
+  // `request` with a made canvas no larger than the window can show whole
+  // on its screen (form1_screen.cpp).
+  TurnRequest FittedToScreen(TurnRequest request) const;
   // A file name for what the window writes: the source's name and `tail`.
   QString OutputName(const QString& tail) const;
   // The box for a failure, "<full path>: <reason>".
@@ -190,6 +197,9 @@ class Form1 : public QWidget {
 
   const TurnRequest request_;
   FormState state_;
+  // The tables of a converted source, sized for it; empty for one taken
+  // as stored, which the 256-entry tables of state_ turn.
+  WideTables wide_;
   // The layout last placed, without the captions, and the captions once
   // the window has been shown.
   Form1Layout layout_;

@@ -13,6 +13,7 @@
 #include <QTextLayout>
 #include <QTextOption>
 
+#include "picture_box.h"
 #include "twips.h"
 
 namespace {
@@ -188,6 +189,27 @@ Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow
     layout.inner.setWidth(std::max(layout.inner.width(), layout.pictbox.right() + 1 + margin));
   }
   return layout;
+}
+
+int LargestCanvasSide(const Form1Layout& design, QSize room, const std::function<QSize(int side)>& boxFor) {
+  const int frame = 2 * PictureBox::kFrameWidth;
+  // On a screen too small for the design itself, a canvas that leaves the
+  // design as it is fits as well as the design does.
+  room = room.expandedTo(design.inner);
+  const auto fits = [&](int side) {
+    const QSize inner = FitToPictbox(design, QSize(side + frame, side + frame), boxFor(side), Follow::Canvas).inner;
+    return inner.width() <= room.width() && inner.height() <= room.height();
+  };
+  // The window grows with the canvas in both directions, so the sides that
+  // fit run from 1 up to the largest. A canvas pixel takes at least 2/3 of
+  // a unit (a block of 1 device pixel at a ratio just under 1.5).
+  int fitting = 1;
+  int tooLarge = 2 * std::max(room.width(), room.height()) + 2;
+  while (tooLarge - fitting > 1) {
+    const int side = fitting + (tooLarge - fitting) / 2;
+    (fits(side) ? fitting : tooLarge) = side;
+  }
+  return fitting;
 }
 
 void PlaceControls(const Form1Layout& layout, const Form1Controls& controls) {

@@ -19,6 +19,8 @@
 // the first measurement of any text loads the toolkit's fonts, which a
 // window otherwise does only for its first paint.
 
+#include <functional>
+
 #include <QFont>
 #include <QRect>
 #include <QSize>
@@ -84,6 +86,13 @@ enum class Follow {
 //   window is wide enough to show the box whole with the design's margin
 //   right of it. A box no larger than designed adds nothing to the blocks.
 Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow);
+
+// The largest side of a canvas of one's own whose window, laid out around
+// it as FitToPictbox lays it out (Follow::Canvas), fits in `room`, where a
+// picture box takes the size `boxFor` gives for a canvas of a given side
+// (PictureBox::SizeFor). A room smaller than the design's window counts
+// as large as that window. At least 1.
+int LargestCanvasSide(const Form1Layout& design, QSize room, const std::function<QSize(int side)>& boxFor);
 
 // The window and its five controls.
 struct Form1Controls {

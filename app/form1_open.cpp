@@ -79,7 +79,8 @@ bool Form1::OpenPicture(const QString& path) {
   TurnRequest request;
   request.programDirectory = request_.programDirectory;
   request.source = path;
-  LoadedTurn loaded = LoadTurn(request);
+  request.size = request_.size;
+  LoadedTurn loaded = LoadTurn(FittedToScreen(request));
   if (loaded.failure) {
     ShowFailure(*loaded.failure);
     return false;
@@ -99,6 +100,11 @@ void Form1::TakePictures(TurnPictures pictures) {
   Pictbox->SetPicture(std::move(pictures.canvas));
   Pictbuf->SetPicture(std::move(pictures.source));
   origin_ = std::move(pictures.origin);
+  wide_ = WideTables{};
+  if (origin_.wideTurn) {
+    const Picture& source = *Pictbuf->GetPicture();
+    wide_.SizeFor(source.Width(), source.Height(), source.Stride());
+  }
   FitToCanvas();
 }
 

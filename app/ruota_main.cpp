@@ -21,6 +21,7 @@
 #include "spin_positions.h"
 #include "startup.h"
 #include "sweep_positions.h"
+#include "terminal_progress.h"
 #include "turn_export.h"
 #include "version.h"
 
@@ -81,7 +82,11 @@ int Export(const CommandLine& line) {
   job.positions = ExportPositions(line);
   job.delayCentiseconds = line.delayCentiseconds;
   const TurnPictures& pictures = loaded.pictures;
-  const ExportOutcome outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job);
+  ExportOutcome outcome;
+  {
+    TerminalProgress progress(line.output);
+    outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job, progress.Callback());
+  }
   if (outcome.failure) {
     Complain(outcome.failure->Message());
     return 1;

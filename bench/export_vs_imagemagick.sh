@@ -9,7 +9,17 @@
 #
 # Needs imagemagick and python3-pil (Debian), taskset and awk. Prints the time (best of `runs`) and the
 # file size of each, for a 150 x 150 source on a 200 x 200 canvas and for
-# the shipped pair.
+# the shipped pair; then for a picture of one's own of 1024 x 768 pixels,
+# turned at its own size: ruota's sweep on one core and on all of them
+# (with its peak memory), Pillow's re-encoding of the same frames, and
+# ImageMagick making one frame of the same turn, against ruota's time per
+# frame.
+#
+# Pillow is given ruota's frames as they are stored, palette indices and
+# one palette for all (its GIF reader keeps a frame in P mode while the
+# palette stays the same), so that it encodes exactly the same pictures;
+# frames converted to RGBA first it would quantize again, losing colours.
+# The two files are checked to show the same frames.
 set -euo pipefail
 build=$(cd "${1:?usage: $0 build/<dir> [runs]}" && pwd)
 runs=${2:-3}
@@ -87,12 +97,39 @@ imagemagick_turn() {  # canvas, source (RGBA), out
   convert-im6.q16 "${args[@]}" "$3"
 }
 
-pillow_optimised() {  # in, out: ruota's frames as Pillow decodes them, saved again with optimize=True
+pillow_optimised() {  # in, out, disposal: ruota's frames as stored, saved again with optimize=True
+  /usr/bin/python3 - "$1" "$2" "${3:-1}" <<'PY'
+import sys
+from PIL import Image, ImageSequence, GifImagePlugin
+GifImagePlugin.LOADING_STRATEGY = GifImagePlugin.LoadingStrategy.RGB_AFTER_DIFFERENT_PALETTE_ONLY
+frames = (f.copy() for f in ImageSequence.Iterator(Image.open(sys.argv[1])))
+first = next(frames)
+first.save(sys.argv[2], save_all=True, append_images=frames, optimize=True, duration=20, loop=0,
+           disposal=int(sys.argv[3]))
+PY
+}
+
+same_frames() {  # a, b: every 15th frame of both shows the same
   /usr/bin/python3 - "$1" "$2" <<'PY'
 import sys
-from PIL import Image, ImageSequence
-frames = [f.convert("RGBA") for f in ImageSequence.Iterator(Image.open(sys.argv[1]))]
-frames[0].save(sys.argv[2], save_all=True, append_images=frames[1:], optimize=True, duration=20, loop=0, disposal=1)
+from PIL import Image, ImageChops, ImageSequence
+a, b = Image.open(sys.argv[1]), Image.open(sys.argv[2])
+assert a.n_frames == b.n_frames, (a.n_frames, b.n_frames)
+for n, (fa, fb) in enumerate(zip(ImageSequence.Iterator(a), ImageSequence.Iterator(b))):
+    if n % 15:
+        continue
+    # Fully transparent pixels are one colour, whatever their RGB.
+    ra, rb = (Image.composite(f, Image.new("RGBA", f.size), f.getchannel("A")) for f in (fa.convert("RGBA"), fb.convert("RGBA")))
+    assert ImageChops.difference(ra, rb).getbbox() is None, "frame %d differs" % n
+print("same frames")
+PY
+}
+
+peak() {  # the peak resident memory, in MiB, of the command run once
+  /usr/bin/python3 - "$@" <<'PY'
+import resource, subprocess, sys
+subprocess.run(sys.argv[1:], stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL, check=True)
+print("%.0f" % (resource.getrusage(resource.RUSAGE_CHILDREN).ru_maxrss / 1024))
 PY
 }
 
@@ -107,8 +144,12 @@ t=$(best "${one_core[@]}" "$ruota" --export mine.gif --sweep "$work/source-im.pn
 report "ruota --export --sweep (converted, made canvas)" "$t" mine.gif
 t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); positions='$positions'; imagemagick_turn canvas.gif source-im.png im.gif")
 report "convert-im6.q16 -distort SRT" "$t" im.gif
-t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised ruota.gif pillow.gif")
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised ruota.gif pillow.gif 1")
 report "Pillow optimize=True, ruota's frames" "$t" pillow.gif
+same_frames ruota.gif pillow.gif
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised mine.gif mine-pillow.gif 2")
+report "Pillow optimize=True, the converted frames" "$t" mine-pillow.gif
+same_frames mine.gif mine-pillow.gif
 
 echo
 echo "The shipped pair (rotate1.Gif on rotate2.gif):"
@@ -128,8 +169,9 @@ rgba.transpose(Image.Transpose.TRANSVERSE).save("shipped-im.png")
 PY
 t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); positions='$positions'; imagemagick_turn '$build/app/rotate2.gif' shipped-im.png shipped-im.gif")
 report "convert-im6.q16 -distort SRT" "$t" shipped-im.gif
-t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised shipped.gif shipped-pillow.gif")
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised shipped.gif shipped-pillow.gif 1")
 report "Pillow optimize=True, ruota's frames" "$t" shipped-pillow.gif
+same_frames shipped.gif shipped-pillow.gif
 
 # The spin, 1, 2, ..., 255, beside the sweep above, for both cases.
 positions=$(seq 1 255 | tr '\n' ' ')
@@ -156,3 +198,47 @@ t=$(best "${one_core[@]}" bash -c "$(declare -f calc imagemagick_turn); position
 report "convert-im6.q16 -distort SRT" "$t" shipped-im-spin.gif
 t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised shipped-spin.gif shipped-pillow-spin.gif")
 report "Pillow optimize=True, ruota's frames" "$t" shipped-pillow-spin.gif
+
+echo
+echo "A picture of one's own of 1024 x 768 pixels, turned at its own size:"
+# A sky in many shades, a sun, hills, a house: fewer than 254 colours, so
+# that every colour is kept and the frames are exact.
+/usr/bin/python3 - <<'PY'
+from PIL import Image, ImageDraw
+width, height = 1024, 768
+picture = Image.new("RGB", (width, height))
+pixels = picture.load()
+for y in range(height):
+    for x in range(width):
+        pixels[x, y] = (60 + y * 120 // height, 120 + y * 100 // height, 230 - y * 60 // height)
+draw = ImageDraw.Draw(picture)
+draw.ellipse((700, 80, 900, 280), fill=(250, 210, 40))
+for n in range(12):
+    draw.ellipse((-200 + n * 110, 480 + (n * 37) % 90, 300 + n * 110, 1000), fill=(40 + n * 9, 120 + n * 6, 50 + n * 4))
+draw.rectangle((200, 380, 420, 560), fill=(200, 60, 50))
+draw.polygon([(180, 380), (310, 280), (440, 380)], fill=(120, 40, 30))
+picture.save("large.png")
+PY
+t1=$(best "${one_core[@]}" "$ruota" --export large.gif --sweep large.png)
+report "ruota --export --sweep, one core" "$t1" large.gif
+ta=$(best "$ruota" --export large-all.gif --sweep large.png)
+report "ruota --export --sweep, all cores" "$ta" large-all.gif
+cmp large.gif large-all.gif
+echo "peak memory: $(peak "${one_core[@]}" "$ruota" --export large.gif --sweep large.png) MiB on one core," \
+  "$(peak "$ruota" --export large-all.gif --sweep large.png) MiB on all; one frame alone:" \
+  "$(peak "$ruota" --export large-one.gif --angle 64 large.png) MiB"
+t=$(best "${one_core[@]}" bash -c "$(declare -f pillow_optimised); pillow_optimised large.gif large-pillow.gif 2")
+report "Pillow optimize=True, ruota's frames" "$t" large-pillow.gif
+same_frames large.gif large-pillow.gif
+# One frame of the same turn, position 64, on the canvas ruota makes for
+# it: the picture's centre at the turn's centre, transparent around it.
+side=$(/usr/bin/python3 -c "from PIL import Image; print(Image.open('large-one.gif').size[0])")
+source_side=1025  # the square source the picture is padded into (its last index is no odd multiple of 3)
+centre=$(calc "($source_side - 1) / 1.5")
+degrees=$(calc "-360 * 64 / 255")
+tm=$(best "${one_core[@]}" convert-im6.q16 -limit thread 1 -size "${side}x${side}" xc:none "(" large.png -alpha set \
+  -virtual-pixel transparent -filter point -define "distort:viewport=${side}x${side}+0+0" \
+  -distort SRT "511.5,383.5 1 $degrees $centre,$centre" ")" -composite im-one.gif)
+report "convert-im6.q16 -distort SRT, one frame" "$tm" im-one.gif
+echo "per frame: ruota $(calc "$t1 * 1000 / 306") ms on one core, $(calc "$ta * 1000 / 306") ms on all;" \
+  "ImageMagick $(calc "$tm * 1000") ms: $(calc "$tm * 306 / $t1")x and $(calc "$tm * 306 / $ta")x"

@@ -23,6 +23,10 @@
 // - wide/made_2048_on_3072: the same source on a canvas whose rows take
 //   3 x 2^10 bytes, so that the canvas lines a column turned on its side
 //   goes down share a few cache sets: what FitWideTurn's odd words are for.
+// - wide/made_1024/repaint and wide/made_1024/whole_step: the real picture
+//   box painting the 1024-pixel picture's canvas into a backing store of
+//   the window's size, alone and after the wide tables and remap: a step
+//   of a drag at that size (row 6 for the wide turn).
 //
 //   build/<dir>/bench/ruota_frame_bench --benchmark_filter=wide/
 
@@ -256,6 +260,38 @@ void WideTurn(benchmark::State& bench, const BenchPictures& pictures) {
   ReportPerPixel(bench, *pictures.source);
 }
 
+// The repaint of a wide turn's canvas by the real picture box, into a
+// backing store of the window's size, after the frame's tables and remap
+// when `draw`.
+void WideRepaint(benchmark::State& bench, const BenchPictures& pictures, bool draw) {
+  auto angles = std::make_unique<FormState>();
+  FillAngleTables(*angles);
+  WideTables tables;
+  tables.SizeFor(pictures.source->Width(), pictures.source->Height(), pictures.source->Stride());
+  SilentMessages messages;
+  PictureBox box;
+  box.SetPicture(pictures.canvas->Copy());
+  const uint32_t canvas = box.PictureHandle();
+  QImage backing(box.width() + 20, box.height() + 61, QImage::Format_ARGB32_Premultiplied);
+  backing.fill(Qt::lightGray);
+  ComputeWideTables(tables, *angles, 64);
+  WideRemap(tables, canvas, pictures.source->Handle(), messages);
+  for (auto _ : bench) {
+    for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
+      if (draw) {
+        ComputeWideTables(tables, *angles, static_cast<int16_t>(angle));
+        WideRemap(tables, canvas, pictures.source->Handle(), messages);
+      }
+      box.render(&backing, QPoint(8, 4));
+      benchmark::DoNotOptimize(backing.constBits());
+    }
+  }
+  ReportPerPixel(bench, *pictures.source);
+}
+
+void WideRepaintAlone(benchmark::State& bench, const BenchPictures& pictures) { WideRepaint(bench, pictures, false); }
+void WideWholeStep(benchmark::State& bench, const BenchPictures& pictures) { WideRepaint(bench, pictures, true); }
+
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void RegisterWide() {
@@ -272,6 +308,8 @@ void RegisterWide() {
       {"wide/made_1024", WideTurn, [] { return MakeWidePictures(1024); }},
       {"wide/made_2048", WideTurn, [] { return MakeWidePictures(2048); }},
       {"wide/made_2048_on_3072", WideTurn, [] { return MakeWidePictures(2048, 3072); }},
+      {"wide/made_1024/repaint", WideRepaintAlone, [] { return MakeWidePictures(1024); }},
+      {"wide/made_1024/whole_step", WideWholeStep, [] { return MakeWidePictures(1024); }},
   };
   for (const WideRow& row : rows) {
     benchmark::RegisterBenchmark(row.name.c_str(), [row](benchmark::State& bench) { row.run(bench, row.make()); })

@@ -1,7 +1,7 @@
 // The sweep as a person sees it, measured from outside the real program on
 // an Xvfb server of its own (bench/measure_sweep.sh runs it):
 //
-//   ruota_sweep_watch PROGRAM [SWEEPS] [CLOSES]
+//   ruota_sweep_watch PROGRAM [SWEEPS] [CLOSES] [SIDE]
 //
 // SWEEPS times (default 5) the program is started, "Ruota da solo" clicked
 // and the window captured every 10 ms until it stands still: the sweep's
@@ -12,24 +12,37 @@
 // changed. Then CLOSES times (default 20) the window manager's close at a
 // different moment of a sweep: the exit status and the time from the close
 // to the program's end. One line per run, then the medians and extremes.
+//
+// With SIDE, the program turns a picture of one's own SIDE pixels wide and
+// 3/4 of that high (the tests' photo: a sky, a sun, a hill, a flag), given
+// on its command line, on a screen of 2560 x 1600 that holds its window at
+// its own size; only a band of 8 rows across the canvas's middle is
+// captured then, so that the captures of a large window cost the X server
+// little beside the program's own frames.
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
+#include <QFileInfo>
 #include <QFile>
 #include <QHash>
 #include <QSet>
+#include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
 #include <unistd.h>
 #include <vector>
 
+#include "photo.h"
 #include "x_session.h"
 
 namespace {
 
 constexpr uint32_t kEscape = 0xff1b;
-const QPoint kButtonCentre(163, 249);  // in the window at 96 dpi
+// The button's centre at 96 dpi, from the window's left and bottom edges:
+// the controls keep their places under the canvas.
+constexpr int kButtonFromLeft = 163;
+constexpr int kButtonFromBottom = 16;
 
 // The program's CPU time so far, user and system, in milliseconds.
 double CpuMs(qint64 pid) {
@@ -51,6 +64,9 @@ struct Session {
   XvfbServer server;
   std::unique_ptr<XClient> client;
   QString program;
+  QString picture;  // a picture of one's own to turn, or empty for the shipped pair
+  QRect watched;    // the part of the window captured; empty for the whole
+  QPoint button;    // the centre of "Ruota da solo" in the window
 
   // Starts the program; its window once it has painted, or 0.
   uint32_t Launch(ChildProcess& child, bool paced) {
@@ -58,11 +74,20 @@ struct Session {
     if (!paced) env.insert("RUOTA_SWEEP_PACE", "none");
     child.process.setProcessEnvironment(env);
     child.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
-    child.process.start(program, {});
+    child.process.start(program, picture.isEmpty() ? QStringList{} : QStringList{picture});
     if (!child.process.waitForStarted(5000)) return 0;
-    const uint32_t window = client->WaitForWindow(QStringLiteral("Ruota"), 30000);
-    QThread::msleep(300);  // the first paint and the rest of the start-up
+    const QString title = picture.isEmpty() ? QStringLiteral("Ruota")
+                                            : QStringLiteral("Ruota \u2014 ") + QFileInfo(picture).fileName();
+    const uint32_t window = client->WaitForWindow(title, 30000);
+    QThread::msleep(picture.isEmpty() ? 300 : 1500);  // the first paint and the rest of the start-up
+    const QSize size = client->Geometry(window).size();
+    button = QPoint(kButtonFromLeft, size.height() - kButtonFromBottom);
+    if (!picture.isEmpty()) watched = QRect(0, (size.height() - 65) / 2, size.width(), 8);
     return window;
+  }
+
+  QImage Capture(uint32_t window) const {
+    return watched.isEmpty() ? client->Capture(window) : client->Capture(window, watched);
   }
 };
 
@@ -77,17 +102,17 @@ Sweep WatchSweep(Session& session, bool paced) {
   ChildProcess child;
   const uint32_t window = session.Launch(child, paced);
   if (window == 0) return {};
-  QImage last = session.client->Capture(window);
+  QImage last = session.Capture(window);
   const double cpuBefore = CpuMs(child.process.processId());
   QElapsedTimer clock;
-  session.client->Click(window, kButtonCentre);
+  session.client->Click(window, session.button);
   clock.start();
   QSet<size_t> frames;
   qint64 lastChangeNs = -1;
   double cpuAtLastChange = cpuBefore;
   while (clock.elapsed() < 60000 && (lastChangeNs < 0 || clock.nsecsElapsed() - lastChangeNs < 1'500'000'000)) {
     QThread::msleep(10);
-    const QImage now = session.client->Capture(window);
+    const QImage now = session.Capture(window);
     if (now.isNull()) break;
     if (now != last) {
       lastChangeNs = clock.nsecsElapsed();
@@ -110,16 +135,16 @@ double EscToStill(Session& session) {
   ChildProcess child;
   const uint32_t window = session.Launch(child, true);
   if (window == 0) return -1;
-  session.client->Click(window, kButtonCentre);
+  session.client->Click(window, session.button);
   QThread::msleep(1000);
-  QImage last = session.client->Capture(window);
+  QImage last = session.Capture(window);
   QElapsedTimer clock;
   session.client->PressKey(kEscape);
   clock.start();
   double lastChangeMs = 0;
   while (clock.elapsed() < 1000) {
     QThread::msleep(2);
-    const QImage now = session.client->Capture(window);
+    const QImage now = session.Capture(window);
     if (now != last) lastChangeMs = static_cast<double>(clock.nsecsElapsed()) / 1e6;
     last = now;
   }
@@ -137,7 +162,7 @@ Close CloseMidSweep(Session& session, int afterMs) {
   ChildProcess child;
   const uint32_t window = session.Launch(child, true);
   if (window == 0) return {};
-  session.client->Click(window, kButtonCentre);
+  session.client->Click(window, session.button);
   QThread::msleep(static_cast<unsigned long>(afterMs));
   QElapsedTimer clock;
   clock.start();
@@ -168,15 +193,24 @@ void Summary(const char* name, const std::vector<double>& values) {
 int main(int argc, char** argv) {
   QCoreApplication application(argc, argv);
   if (argc < 2) {
-    std::fprintf(stderr, "usage: ruota_sweep_watch PROGRAM [SWEEPS] [CLOSES]\n");
+    std::fprintf(stderr, "usage: ruota_sweep_watch PROGRAM [SWEEPS] [CLOSES] [SIDE]\n");
     return 2;
   }
   const int sweeps = argc > 2 ? std::atoi(argv[2]) : 5;
   const int closes = argc > 3 ? std::atoi(argv[3]) : 20;
+  const int side = argc > 4 ? std::atoi(argv[4]) : 0;
   Session session;
   session.program = QString::fromLocal8Bit(argv[1]);
+  QTemporaryDir scratch;
+  if (side > 0) {
+    session.picture = scratch.filePath(QStringLiteral("photo-%1.png").arg(side));
+    if (!WritePhoto(session.picture, side, side * 3 / 4)) {
+      std::fprintf(stderr, "ruota_sweep_watch: cannot write %s\n", qPrintable(session.picture));
+      return 1;
+    }
+  }
   QString error;
-  if (!session.server.Start(1024, 768, &error)) {
+  if (!session.server.Start(side > 0 ? 2560 : 1024, side > 0 ? 1600 : 768, &error)) {
     std::fprintf(stderr, "ruota_sweep_watch: %s\n", qPrintable(error));
     return 1;
   }

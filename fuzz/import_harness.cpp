@@ -17,6 +17,8 @@
 #include "picture_conversion.h"
 #include "picture_read.h"
 #include "remap.h"
+#include "turn_geometry.h"
+#include "wide_tables.h"
 
 namespace {
 
@@ -45,8 +47,10 @@ void EnsureApplication() {
 
 void CheckConverted(const ConvertedPicture& converted, bool made) {
   const Picture& source = *converted.source;
-  Check(source.Width() == source.Height() && source.Width() >= 1 && source.Width() <= 256,
-        "a converted source is not a square of at most 256");
+  // A picture is turned at most kDefaultTurnSide pixels on its longer side.
+  static const int largest = FitWideTurn(kDefaultTurnSide, kDefaultTurnSide).sourceSide;
+  Check(source.Width() == source.Height() && source.Width() >= 1 && source.Width() <= largest,
+        "a converted source is not a square of the largest default size or less");
   Check(converted.drawn.width() <= source.Width() && converted.drawn.height() <= source.Height(),
         "the drawn picture does not fit its source");
   Check((converted.canvas != nullptr) == made, "a canvas was made when one was given, or not made");
@@ -59,14 +63,16 @@ void CheckConverted(const ConvertedPicture& converted, bool made) {
   }
 }
 
+// By the wide turn, as a converted source is turned.
 void DrawSome(Picture& canvas, const Picture& source) {
-  FormState state;
-  FillAngleTables(state);
+  FormState angles;
+  FillAngleTables(angles);
+  WideTables tables;
+  tables.SizeFor(source.Width(), source.Height(), source.Stride());
   RefusalIsAFault box;
-  const auto side = static_cast<float>(source.Width());
   for (const int16_t position : {int16_t{1}, int16_t{100}, int16_t{200}}) {
-    ComputeOffsetTables(state, side, side, position);
-    DoImagePro(state, canvas.Handle(), source.Handle(), box);
+    ComputeWideTables(tables, angles, position);
+    WideRemap(tables, canvas.Handle(), source.Handle(), box);
   }
 }
 

@@ -95,12 +95,21 @@ bool GifEncoder::Open(GifSink sink, const GifScreen& screen) {
 
 bool GifEncoder::AddFrame(const uint8_t* pixels, std::ptrdiff_t stride, const GifRect& rect,
                           const GifFrameOptions& options) {
-  if (gif_ == nullptr || !error_.empty()) return false;
+  if (gif_ == nullptr || !error_.empty() || !Fits(rect)) return false;
+  return PutFrame(pixels + static_cast<std::ptrdiff_t>(rect.top) * stride + rect.left, stride, rect, options);
+}
+
+bool GifEncoder::Fits(const GifRect& rect) {
   if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||
       rect.left + rect.width > screen_.width || rect.top + rect.height > screen_.height) {
     error_ = "a frame lies outside the picture";
     return false;
   }
+  return true;
+}
+
+bool GifEncoder::PutFrame(const uint8_t* first, std::ptrdiff_t stride, const GifRect& rect,
+                          const GifFrameOptions& options) {
   const bool animated = screen_.loops >= 0;
   if (animated || options.delayCentiseconds != 0 || options.transparentIndex >= 0) {
     GraphicsControlBlock control{};
@@ -119,12 +128,49 @@ bool GifEncoder::AddFrame(const uint8_t* pixels, std::ptrdiff_t stride, const Gi
   }
   // giflib takes a line it may not change through a non-const pointer.
   std::vector<GifPixelType> line(static_cast<size_t>(rect.width));
-  for (int y = rect.top; y < rect.top + rect.height; ++y) {
-    const uint8_t* row = pixels + static_cast<std::ptrdiff_t>(y) * stride + rect.left;
+  for (int y = 0; y < rect.height; ++y) {
+    const uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * stride;
     std::copy(row, row + rect.width, line.begin());
     if (EGifPutLine(gif_, line.data(), rect.width) != GIF_OK) {
       return Fail("a frame could not be written", gif_->Error);
     }
+  }
+  return true;
+}
+
+bool GifEncoder::EncodeFrame(const GifScreen& screen, const uint8_t* first, std::ptrdiff_t stride,
+                             const GifRect& rect, const GifFrameOptions& options, std::vector<uint8_t>& bytes,
+                             std::string& error) {
+  // A file of its own for the one frame: what giflib writes before the
+  // frame (the header, the screen, its palette and any loop extension) and
+  // the trailer after it are left out; the frame's bytes between them are
+  // what the file being written takes. giflib hands every byte of a frame
+  // to the sink before its last line returns.
+  bytes.clear();
+  GifEncoder part;
+  const GifSink keep = [&bytes](const uint8_t* data, size_t size) {
+    bytes.insert(bytes.end(), data, data + size);
+    return true;
+  };
+  bool done = part.Open(keep, screen) && part.Fits(rect);
+  const size_t header = bytes.size();
+  done = done && part.PutFrame(first, stride, rect, options) && part.Close();
+  if (!done || bytes.size() <= header) {
+    error = part.Error().empty() ? "a frame could not be encoded" : part.Error();
+    bytes.clear();
+    return false;
+  }
+  bytes.erase(bytes.begin(), bytes.begin() + static_cast<std::ptrdiff_t>(header));
+  bytes.pop_back();  // the trailer
+  return true;
+}
+
+bool GifEncoder::AddEncodedFrame(const std::vector<uint8_t>& bytes) {
+  if (gif_ == nullptr || !error_.empty()) return false;
+  if (bytes.empty()) return true;
+  if (sinkFailed_ || !sink_(bytes.data(), bytes.size())) {
+    sinkFailed_ = true;
+    return Fail("a frame could not be written", E_GIF_ERR_WRITE_FAILED);
   }
   return true;
 }

@@ -12,6 +12,7 @@
 #include <cstdint>
 #include <functional>
 #include <string>
+#include <vector>
 
 #include "picture.h"
 
@@ -67,11 +68,25 @@ class GifEncoder {
   // Writes the trailer and flushes everything to the sink.
   bool Close();
 
+  // A frame encoded apart from any file, as AddFrame would write it into a
+  // file of `screen` (its control block, descriptor and compressed pixels),
+  // into `bytes`: `first` is the rectangle's top-left pixel, rows `stride`
+  // bytes apart. Frames of one screen may be encoded so on several threads
+  // at once, each one then written with AddEncodedFrame, in order. False
+  // with the reason in `error` when it cannot be encoded.
+  static bool EncodeFrame(const GifScreen& screen, const uint8_t* first, std::ptrdiff_t stride, const GifRect& rect,
+                          const GifFrameOptions& options, std::vector<uint8_t>& bytes, std::string& error);
+  // Writes a frame EncodeFrame made for this file's screen.
+  bool AddEncodedFrame(const std::vector<uint8_t>& bytes);
+
   const std::string& Error() const { return error_; }
 
  private:
   static int Write(GifFileType* gif, const uint8_t* data, int length);
   bool Fail(const std::string& what, int code);
+  // Whether `rect` lies on the screen; if not, the error says so.
+  bool Fits(const GifRect& rect);
+  bool PutFrame(const uint8_t* first, std::ptrdiff_t stride, const GifRect& rect, const GifFrameOptions& options);
 
   GifFileType* gif_ = nullptr;  // giflib's handle, closed by Close() or the destructor
   GifSink sink_;

@@ -55,6 +55,15 @@ int CanvasSide(int sourceSide, int width, int height, bool wide) {
   return side;
 }
 
+// The picture's size with `longer` pixels on its longer side, keeping its
+// aspect: the shorter side rounded, and at least 1.
+TurnGeometry ScaledTo(int width, int height, int longer) {
+  const bool wide = width >= height;
+  const double shorter = wide ? height : width;
+  const int other = std::max(1, static_cast<int>(std::lround(shorter * longer / (wide ? width : height))));
+  return {wide ? longer : other, wide ? other : longer, 0, 0};
+}
+
 }  // namespace
 
 TurnGeometry FitTurn(int width, int height) {
@@ -62,15 +71,11 @@ TurnGeometry FitTurn(int width, int height) {
   height = std::max(height, 1);
   TurnGeometry fit{width, height, SourceSide(width, height), 0};
   if (fit.sourceSide > kTableSize) {
-    // The longer side from the largest that may fit down; the shorter one
-    // keeps the aspect, rounded, and at least 1.
-    const bool wide = width >= height;
-    const int longer = wide ? width : height;
-    const int shorter = wide ? height : width;
-    for (int side = std::min(longer, kTableSize); side >= 1; --side) {
-      const int other = std::max(1, static_cast<int>(std::lround(static_cast<double>(shorter) * side / longer)));
-      fit.width = wide ? side : other;
-      fit.height = wide ? other : side;
+    // The longer side from the largest that may fit down.
+    for (int side = std::min(std::max(width, height), kTableSize); side >= 1; --side) {
+      const TurnGeometry scaled = ScaledTo(width, height, side);
+      fit.width = scaled.width;
+      fit.height = scaled.height;
       fit.sourceSide = SourceSide(fit.width, fit.height);
       if (fit.sourceSide <= kTableSize) break;
     }
@@ -84,4 +89,33 @@ TurnGeometry FitWideTurn(int width, int height) {
   height = std::max(height, 1);
   const int sourceSide = SourceSide(width, height);
   return {width, height, sourceSide, CanvasSide(sourceSide, width, height, true)};
+}
+
+TurnGeometry FitWideTurnAt(int width, int height, int longerSide) {
+  const TurnGeometry scaled = ScaledTo(std::max(width, 1), std::max(height, 1), std::max(longerSide, 1));
+  return FitWideTurn(scaled.width, scaled.height);
+}
+
+TurnGeometry FitWideTurnWithin(int width, int height, int canvasSide) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const TurnGeometry own = FitWideTurn(width, height);
+  if (own.canvasSide <= canvasSide) return own;
+  // The canvas grows with the longer side, but not strictly (the side the
+  // caches ask for adds a few pixels here and there), so the search keeps
+  // a size known to fit, and checks each one it takes.
+  int fits = 1;
+  TurnGeometry best = FitWideTurnAt(width, height, 1);
+  int tooLarge = std::max(width, height);
+  while (tooLarge - fits > 1) {
+    const int side = fits + (tooLarge - fits) / 2;
+    const TurnGeometry fit = FitWideTurnAt(width, height, side);
+    if (fit.canvasSide <= canvasSide) {
+      fits = side;
+      best = fit;
+    } else {
+      tooLarge = side;
+    }
+  }
+  return best;
 }

@@ -40,10 +40,21 @@ TurnGeometry FitTurn(int width, int height);
 
 // For a picture of at least 1 x 1 pixels at the size given, turned by the
 // wide turn (wide_tables.h), which has no limit of its own: the picture is
-// never scaled. The canvas's side is also chosen so that a column of the
+// never scaled (scale it first with the two below). The canvas's side is also chosen so that a column of the
 // source turned on its side, which writes one canvas row after the other,
 // spreads its lines over the sets of the caches: rows 3072 bytes apart, say,
 // share 128 of a 2048-set cache's sets, and every write would go past it.
 // That makes the canvas a few pixels larger than the turn needs, seldom
 // more (44 at most for a picture of up to 4096 pixels a side).
 TurnGeometry FitWideTurn(int width, int height);
+
+// The wide turn of the picture scaled, keeping its aspect, to `longerSide`
+// pixels on its longer side (larger or smaller than its own): the shorter
+// side rounded to the nearest pixel, and at least 1.
+TurnGeometry FitWideTurnAt(int width, int height, int longerSide);
+
+// The wide turn of the picture at its own size, or scaled down, keeping its
+// aspect, so that the canvas made for it has at most `canvasSide` pixels a
+// side: the largest such size that is found (the 1 x 1 turn when none
+// fits).
+TurnGeometry FitWideTurnWithin(int width, int height, int canvasSide);

@@ -20,7 +20,6 @@
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "program_run.h"
-#include "turn_geometry.h"
 
 namespace {
 
@@ -98,6 +97,27 @@ const ParseCase kParseCases[] = {
      "option '--canvas' needs a file"},
     // Qt's options are not the program's, so no help lists them.
     {"help_all", {"--help-all"}, Mode::UsageError, "unknown option '--help-all'"},
+    // The size a SOURCE is turned at: 2 to 4096, and only for a SOURCE converted.
+    {"size_least", {"--size", "2", "me.png"}, Mode::Window},
+    {"size_largest", {"--export", "o.gif", "--size=4096", "me.png"}, Mode::Export},
+    {"size_1", {"--size", "1", "me.png"}, Mode::UsageError, "--size takes a whole number from 2 to 4096, not '1'"},
+    {"size_4097", {"--size", "4097", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '4097'"},
+    {"size_zero", {"--export", "o.gif", "--size", "0", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '0'"},
+    {"size_fraction", {"--size", "512.5", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '512.5'"},
+    {"size_signed", {"--size", "-300", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not '-300'"},
+    {"size_words", {"--size", "large", "me.png"}, Mode::UsageError,
+     "--size takes a whole number from 2 to 4096, not 'large'"},
+    {"size_empty", {"--size=", "me.png"}, Mode::UsageError, "--size takes a whole number from 2 to 4096, not ''"},
+    {"size_without_value", {"me.png", "--size"}, Mode::UsageError, "option '--size' needs a value"},
+    {"size_as_stored", {"--size", "300", "--as-stored", "me.gif"}, Mode::UsageError,
+     "--size and --as-stored exclude each other"},
+    {"size_without_source", {"--size", "300"}, Mode::UsageError, "--size needs a SOURCE"},
+    {"size_without_source_export", {"--export", "o.gif", "--sweep", "--size", "300"}, Mode::UsageError,
+     "--size needs a SOURCE"},
 };
 
 class Parse : public testing::TestWithParam<ParseCase> {};
@@ -122,6 +142,8 @@ TEST(ParseValues, EachOptionReachesItsField) {
   EXPECT_TRUE(line.sweep);
   EXPECT_EQ(line.delayCentiseconds, 7);
   EXPECT_EQ(line.request.source, "me.gif");
+  EXPECT_EQ(line.request.size.longerSide, 0);
+  EXPECT_EQ(ParseCommandLine({"ruota", "--size", "640", "me.png"}).request.size.longerSide, 640);
   const CommandLine window = ParseCommandLine({"ruota", "--angle", "64"});
   EXPECT_EQ(window.angle, 64);
   EXPECT_EQ(window.delayCentiseconds, 2);
@@ -163,6 +185,7 @@ TEST(ProgramHelpAndVersion, GoToStandardOutput) {
          {"--export OUT.gif --spin [--step N] [--clockwise]", "--spin ", "--step <N>", "--clockwise "}) {
       EXPECT_TRUE(run.out.contains(spin)) << spin;
     }
+    EXPECT_TRUE(run.out.contains("--size <N>"));
     EXPECT_FALSE(run.out.contains("--help-all"));
     EXPECT_EQ(run.err, "");
   }
@@ -374,9 +397,9 @@ TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("o.gif")));
 }
 
-// Read scaled down as a PNG of its size is, and said so in the same words;
-// every colour kept.
-TEST(ProgramLargeGif, IsScaledToFitTheTurn) {
+// Read scaled down as a PNG of its size is, turned at the default size and
+// said so in the same words; every colour kept.
+TEST(ProgramLargeGif, IsScaledToTheDefaultSize) {
   QTemporaryDir dir;
   std::vector<uint8_t> indices(size_t{5000} * 5000);
   for (size_t n = 0; n < indices.size(); ++n) {
@@ -386,11 +409,9 @@ TEST(ProgramLargeGif, IsScaledToFitTheTurn) {
                            SimpleGif(5000, 5000, indices, {0, 0xFF0000, 0x00FF00, 0x0000FF})));
   const ProgramResult run = RunCommand(kProgram, {"--export", "o.png", "--angle", "40", "large.gif"}, dir.path());
   EXPECT_EQ(run.status, 0);
-  const TurnGeometry fit = FitTurn(5000, 5000);
-  EXPECT_EQ(run.err, QStringLiteral("ruota: %1: scaled from 5000x5000 to %2x%3 to fit the turn\n")
-                         .arg(dir.filePath("large.gif"))
-                         .arg(fit.width)
-                         .arg(fit.height));
+  EXPECT_EQ(run.err, QStringLiteral("ruota: %1: scaled from 5000x5000 to 1024x1024, the default size (--size N for "
+                                    "another)\n")
+                         .arg(dir.filePath("large.gif")));
   EXPECT_EQ(QImage(dir.filePath("o.png")).colorCount(), 5);
 }
 

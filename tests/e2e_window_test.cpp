@@ -19,10 +19,16 @@
 //   whole sweep through their dialogs, and the menu's entry "Esporta giro
 //   completo…", picked with the arrow keys, the spin through its own.
 //
+// - a picture of one's own of 1000 x 700 given on the command line: on a
+//   screen that holds its window it opens at its own size, the frame the
+//   wide turn draws on show; on a smaller one it is scaled so that the
+//   window fits, and a line on standard error says so.
+//
 // The screenshots are kept in the test's build directory: e2e_window.png
 // (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep),
 // e2e_window_open.png (a PNG of one's own opened), e2e_window_menu.png (the
-// context menu).
+// context menu), e2e_window_large.png (the 1000 x 700 picture at its own
+// size, 96 dpi).
 // How fast the sweep goes and what it costs is measured by bench/, not here.
 
 #include <gtest/gtest.h>
@@ -47,8 +53,10 @@
 #include "gif_reader.h"
 #include "offset_tables.h"
 #include "photo.h"
+#include "picture_conversion.h"
 #include "reference_remap.h"
 #include "turn_geometry.h"
+#include "wide_tables.h"
 #include "x_session.h"
 
 namespace {
@@ -494,7 +502,7 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   // whole, every control below it.
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), photo)) << "the open dialog did not close";
   EXPECT_EQ(client_->WaitForWindow(QStringLiteral("Ruota \u2014 Paesaggio.png"), 30000), window);
-  const int side = FitTurn(300, 200).canvasSide;
+  const int side = FitWideTurn(300, 200).canvasSide;
   const QSize grown(side + 24, side + 65);
   const QImage opened = settled(grown);
   opened.save(kScreenshotDir + "/e2e_window_open.png", "PNG");
@@ -585,5 +593,109 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   ASSERT_TRUE(program.process.waitForFinished(10000));
   EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
 }
+
+struct ScreenCase {
+  const char* name;
+  QSize screen;
+  bool scaled;  // the picture, so that the window fits
+};
+
+void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
+
+class LargePicture : public ::testing::TestWithParam<ScreenCase> {};
+
+// The picture's frame at angle index 1, as the plain wide reference draws
+// it on the pictures the conversion makes of the PNG file `path` turned at
+// `size`, in the canvas's colours.
+std::optional<QImage> WideFrame(const QString& path, int size) {
+  const QImage picture(path);
+  if (picture.isNull()) return std::nullopt;
+  const ConvertedPicture converted = ConvertForTurn(picture, nullptr, TurnSize{size, 0});
+  const Picture& source = *converted.source;
+  Picture& canvas = *converted.canvas;
+  FormState angles;
+  FillAngleTables(angles);
+  WideTables tables;
+  tables.SizeFor(source.Width(), source.Height(), source.Stride());
+  ComputeWideTables(tables, angles, 1);
+  ReferenceWideRemap(tables, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
+                     source.Height());
+  QImage frame(canvas.Width(), canvas.Height(), QImage::Format_RGB32);
+  for (int y = 0; y < canvas.Height(); ++y) {
+    for (int x = 0; x < canvas.Width(); ++x) frame.setPixel(x, y, 0xFF000000u | canvas.Colors()[canvas.Row(y)[x]]);
+  }
+  return frame;
+}
+
+TEST_P(LargePicture, OpensWholeOnTheScreen) {
+  const ScreenCase& c = GetParam();
+  XvfbServer server;
+  QString error;
+  if (!server.Start(c.screen.width(), c.screen.height(), &error)) {
+    if (error == QStringLiteral("Xvfb is not installed")) GTEST_SKIP() << error.toStdString();
+    FAIL() << error.toStdString();
+  }
+  XClient client(server.Display());
+  ASSERT_TRUE(client.Connected());
+  QTemporaryDir dir;
+  const QString path = dir.filePath("large.png");
+  ASSERT_TRUE(WritePhoto(path, 1000, 700));
+
+  ChildProcess program;
+  program.process.setProcessEnvironment(ProgramEnvironment(server.Display(), 1.0));
+  program.process.start(kProgram, {path});
+  ASSERT_TRUE(program.process.waitForStarted(5000));
+  const uint32_t window = client.WaitForWindow(QStringLiteral("Ruota \u2014 large.png"), 60000);
+  ASSERT_NE(window, 0u) << "no window came up: " << program.process.readAllStandardError().toStdString();
+
+  // The size it was turned at: its own, or the one the line names.
+  int size = 0;
+  if (c.scaled) {
+    // Among what Qt may say of its own, one line of the program's.
+    const QByteArray start = ("ruota: " + path + ": scaled from 1000x700 to ").toLocal8Bit();
+    QByteArray all, said;
+    QElapsedTimer clock;
+    clock.start();
+    while (said.isEmpty() && clock.elapsed() < 30000) {
+      program.process.waitForReadyRead(100);
+      all += program.process.readAllStandardError();
+      for (const QByteArray& line : all.split('\n')) {
+        if (line.startsWith("ruota: ") && all.contains(line + '\n')) said = line;
+      }
+    }
+    ASSERT_TRUE(said.startsWith(start) && said.endsWith(" to fit the screen")) << all.toStdString();
+    const QList<QByteArray> drawn = said.mid(start.size()).split(' ').front().split('x');
+    ASSERT_EQ(drawn.size(), 2) << said.toStdString();
+    size = std::max(drawn[0].toInt(), drawn[1].toInt());
+    EXPECT_LT(size, 1000);
+  }
+  const std::optional<QImage> expected = WideFrame(path, size);
+  ASSERT_TRUE(expected);
+  const int side = expected->width();
+  EXPECT_EQ(side, c.scaled ? FitWideTurnAt(1000, 700, size).canvasSide : FitWideTurn(1000, 700).canvasSide);
+
+  QImage shot;
+  Match match;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QThread::msleep(100);
+    shot = client.Capture(window);
+    if (!shot.isNull()) match = FindFrame(shot, *expected, 1.0);
+  } while (match.wrong != 0 && clock.elapsed() < 30000);
+  EXPECT_EQ(match.wrong, 0) << "pixels of the first frame that differ at best, at (" << match.at.x() << ", "
+                            << match.at.y() << ")";
+  EXPECT_TRUE(QRect(QPoint(0, 0), c.screen).contains(client.Geometry(window)));
+  EXPECT_EQ(shot.size(), QSize(side + 24, side + 65));
+  if (!c.scaled) shot.save(kScreenshotDir + "/e2e_window_large.png", "PNG");
+  client.RequestClose(window);
+  ASSERT_TRUE(program.process.waitForFinished(10000));
+  EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Screens, LargePicture,
+                         ::testing::Values(ScreenCase{"that_holds_it", {1920, 1440}, false},
+                                           ScreenCase{"too_small", {1024, 768}, true}),
+                         [](const ::testing::TestParamInfo<ScreenCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

@@ -1,6 +1,8 @@
 // The real program's export, decoded by Qt's own readers: every frame is
 // the canvas the window would show, as the plain reference remap draws it,
-// and pictures of one's own turn with their colours, upright and uncut.
+// and pictures of one's own turn with their colours, upright and uncut, at
+// their own size or the one asked for. On a terminal the export says how
+// far it has come.
 
 #include <gtest/gtest.h>
 
@@ -20,10 +22,13 @@
 #include "decoded_gif.h"
 #include "form_state.h"
 #include "gif_writer.h"
+#include "load_turn.h"
 #include "offset_tables.h"
 #include "program_run.h"
 #include "reference_remap.h"
 #include "sweep_positions.h"
+#include "turn_geometry.h"
+#include "wide_tables.h"
 
 namespace {
 
@@ -237,13 +242,13 @@ TEST(OwnPictureExport, APhotoAndALargePictureExportToo) {
   ASSERT_TRUE(OwnPicture(1000, 600).save(dir.filePath("big.png")));
   const ProgramResult photoRun = RunCommand(kProgram, {"--export", "photo.gif", "--sweep", "photo.jpg"}, dir.path());
   EXPECT_EQ(photoRun.status, 0) << photoRun.err.toStdString();
-  EXPECT_EQ(photoRun.err, "ruota: " + dir.filePath("photo.jpg") + ": scaled from 300x200 to 255x170 to fit the turn\n");
+  EXPECT_EQ(photoRun.err, "");
   EXPECT_EQ(DecodeWithQt(Read(dir.filePath("photo.gif"))).frames.size(), kSweepSteps);
   const ProgramResult bigRun = RunCommand(kProgram, {"--export", "big.png", "--angle", "30", "big.png"}, dir.path());
   EXPECT_EQ(bigRun.status, 1);  // its own input
   const ProgramResult big = RunCommand(kProgram, {"--export", "big-turned.png", "--angle", "30", "big.png"}, dir.path());
   EXPECT_EQ(big.status, 0) << big.err.toStdString();
-  EXPECT_EQ(big.err, "ruota: " + dir.filePath("big.png") + ": scaled from 1000x600 to 255x153 to fit the turn\n");
+  EXPECT_EQ(big.err, "");
   const QImage frame(dir.filePath("big-turned.png"));
   EXPECT_FALSE(frame.isNull());
   EXPECT_TRUE(frame.hasAlphaChannel());
@@ -417,6 +422,155 @@ TEST_P(ColoursMeetingTheBackground, AreInEveryFrameOfEveryFile) {
     EXPECT_TRUE(gif.frames[0] == Shown(png)) << "GIF at " << angle.toStdString();
     EXPECT_TRUE(decoded.frames[n] == Shown(png)) << "sweep frame " << n;
   }
+}
+
+// A picture of one's own of 1000 x 700 pixels, opaque: blocks of 10 x 10
+// in 250 colours, each colour in blocks spread all over it, and a mark of
+// 12 x 12 in each corner in a colour of its own (kMarks).
+QImage ThousandPixels() {
+  QImage image(1000, 700, QImage::Format_ARGB32);
+  for (int y = 0; y < image.height(); ++y) {
+    for (int x = 0; x < image.width(); ++x) {
+      const int n = (x / 10 * 7 + y / 10 * 13) % 250;
+      image.setPixel(x, y, qRgb(20 + n % 10 * 23, 30 + n / 10 % 5 * 45, 40 + n / 50 * 40));
+    }
+  }
+  const QPoint corners[4] = {{0, 0}, {1000 - 12, 0}, {0, 700 - 12}, {1000 - 12, 700 - 12}};
+  for (int m = 0; m < 4; ++m) {
+    for (int dy = 0; dy < 12; ++dy) {
+      for (int dx = 0; dx < 12; ++dx) image.setPixel(corners[m] + QPoint(dx, dy), kMarks[m]);
+    }
+  }
+  return image;
+}
+
+// The rectangle of a frame's pixels that are not background (index 0).
+QRect Drawn(const QImage& indexed) {
+  QRect drawn;
+  for (int y = 0; y < indexed.height(); ++y) {
+    for (int x = 0; x < indexed.width(); ++x) {
+      if (indexed.pixelIndex(x, y) != 0) drawn |= QRect(x, y, 1, 1);
+    }
+  }
+  return drawn;
+}
+
+// Turned at its own size: at every angle the frame is what the plain wide
+// reference draws on the pictures the conversion makes of it, with every
+// colour of the picture and no other, and a margin of background all
+// round, so that nothing is cut; at rest (255) it is the picture itself,
+// upright, pixel for pixel, one column right of a copy of its first column
+// (the right-hand writes of the mirrored rows, as the turn at rest gives).
+TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
+  QTemporaryDir dir;
+  const QImage picture = ThousandPixels();
+  ASSERT_TRUE(picture.save(dir.filePath("large.png")));
+  std::set<QRgb> colours;
+  for (int y = 0; y < picture.height(); ++y) {
+    for (int x = 0; x < picture.width(); ++x) colours.insert(picture.pixel(x, y));
+  }
+  ASSERT_EQ(colours.size(), 254u);
+
+  TurnRequest request;
+  request.source = dir.filePath("large.png");
+  LoadedTurn loaded = LoadTurn(request);
+  ASSERT_FALSE(loaded.failure);
+  const Picture& source = *loaded.pictures.source;
+  Picture& canvas = *loaded.pictures.canvas;
+  const int side = FitWideTurn(1000, 700).canvasSide;
+  ASSERT_EQ(canvas.Width(), side);
+  FormState angles;
+  FillAngleTables(angles);
+  WideTables tables;
+  tables.SizeFor(source.Width(), source.Height(), source.Stride());
+
+  for (const int angle : {1, 40, 64, 128, 200, 255}) {
+    const ProgramResult run =
+        RunCommand(kProgram, {"--export", "frame.png", "--angle", QString::number(angle), "large.png"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "") << "at " << angle;
+    const QImage frame(dir.filePath("frame.png"));
+    ASSERT_EQ(frame.format(), QImage::Format_Indexed8);
+    ASSERT_EQ(frame.size(), QSize(side, side));
+
+    ComputeWideTables(tables, angles, static_cast<int16_t>(angle));
+    ReferenceWideRemap(tables, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
+                       source.Height());
+    int wrongRows = 0;
+    for (int y = 0; y < side; ++y) {
+      if (std::memcmp(frame.constScanLine(y), canvas.Row(y), static_cast<size_t>(side)) != 0 && ++wrongRows <= 3) {
+        ADD_FAILURE() << "at " << angle << ", row " << y << " differs from the wide reference";
+      }
+    }
+    EXPECT_EQ(ColoursOf(frame), colours) << "at " << angle;
+    const QRect drawn = Drawn(frame);
+    EXPECT_TRUE(QRect(1, 1, side - 2, side - 2).contains(drawn))
+        << "at " << angle << " the picture reaches the canvas's edge: " << drawn.x() << "," << drawn.y() << " "
+        << drawn.width() << "x" << drawn.height();
+
+    if (angle == 255) {
+      ASSERT_EQ(drawn.size(), QSize(1001, 700));
+      int wrong = 0;
+      for (int y = 0; y < 700; ++y) {
+        wrong += frame.pixel(drawn.left(), drawn.top() + y) != picture.pixel(0, y);
+        for (int x = 0; x < 1000; ++x) {
+          wrong += frame.pixel(drawn.left() + 1 + x, drawn.top() + y) != picture.pixel(x, y);
+        }
+      }
+      EXPECT_EQ(wrong, 0) << "pixels at rest that are not the picture's";
+    }
+  }
+}
+
+// --size turns it at the longer side asked for, larger or smaller, and
+// says nothing of it: it was asked for.
+TEST(OwnPictureExport, AtTheSizeAskedFor) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(ThousandPixels().save(dir.filePath("large.png")));
+  for (const int size : {40, 500, 2000}) {
+    const QStringList arguments{"--export", "frame.png", "--angle", "255",
+                                "--size",   QString::number(size), "large.png"};
+    const ProgramResult run = RunCommand(kProgram, arguments, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    EXPECT_EQ(run.err, "");
+    const TurnGeometry fit = FitWideTurnAt(1000, 700, size);
+    const QImage frame(dir.filePath("frame.png"));
+    EXPECT_EQ(frame.size(), QSize(fit.canvasSide, fit.canvasSide)) << size;
+    EXPECT_EQ(Drawn(frame).size(), QSize(fit.width + 1, fit.height)) << size;
+    EXPECT_EQ(fit.width, size);
+  }
+}
+
+// While standard error is a terminal, one line says how far the sweep has
+// come, written over as it goes and ended with the export; on anything else
+// (here a pipe) nothing is said.
+TEST(SweepExport, SaysHowFarItHasComeOnATerminalOnly) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(OwnPicture(64, 44).save(dir.filePath("mine.png")));
+  const ProgramResult shown = RunOnTerminal(kProgram, {"--export", "turn.gif", "--sweep", "mine.png"}, dir.path());
+  ASSERT_EQ(shown.status, 0) << shown.out.toStdString();
+  const QString prefix = QStringLiteral("\rruota: writing turn.gif: ");
+  EXPECT_TRUE(shown.out.startsWith(prefix + "1 of 306 frames\r")) << shown.out.left(200).toStdString();
+  EXPECT_TRUE(shown.out.endsWith(prefix + "306 of 306 frames\r\n")) << shown.out.right(200).toStdString();
+  // Every line a count of the frames done, growing.
+  int last = 0;
+  for (const QString& line : shown.out.split('\r', Qt::SkipEmptyParts)) {
+    if (line == "\n") continue;
+    const QStringList words = line.split(' ');
+    ASSERT_EQ(words.size(), 7) << line.toStdString();
+    const int done = words[3].toInt();
+    EXPECT_GT(done, last) << line.toStdString();
+    last = done;
+  }
+  EXPECT_EQ(DecodeWithQt(Read(dir.filePath("turn.gif"))).frames.size(), kSweepSteps);
+
+  const ProgramResult piped = RunCommand(kProgram, {"--export", "again.gif", "--sweep", "mine.png"}, dir.path());
+  ASSERT_EQ(piped.status, 0);
+  EXPECT_EQ(piped.err, "");
+  // A single frame has no progress to show.
+  const ProgramResult one = RunOnTerminal(kProgram, {"--export", "one.gif", "--angle", "9", "mine.png"}, dir.path());
+  ASSERT_EQ(one.status, 0);
+  EXPECT_EQ(one.out, "");
 }
 
 INSTANTIATE_TEST_SUITE_P(

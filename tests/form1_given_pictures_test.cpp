@@ -1,21 +1,31 @@
 // The window given its pictures from outside, as the command line gives
 // them (a canvas of one's own and a source taken as stored): the layout
 // follows the canvas, the slider starts where it was asked to, and the
-// first frame is drawn for it.
+// first frame is drawn for it. A picture of one's own is turned by the wide
+// turn, at its own size where the screen holds its window, and scaled down
+// so that the window fits where not.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
 #include <QPushButton>
+#include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
+#include <QTest>
 
+#include "angle_tables.h"
 #include "form1.h"
 #include "form1_peer.h"
 #include "form_state.h"
 #include "gif_writer.h"
+#include "offset_tables.h"
+#include "photo.h"
 #include "picture_box.h"
+#include "reference_remap.h"
+#include "turn_geometry.h"
+#include "wide_tables.h"
 
 namespace {
 
@@ -67,6 +77,98 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GivenCanvas,
                          testing::Values(LayoutCase{"smaller", 120}, LayoutCase{"designed", 200},
                                          LayoutCase{"larger", 333}),
                          [](const testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
+
+// The canvas bytes the plain wide reference draws at `position` from the
+// window's own source onto a canvas of the window's canvas's size.
+std::vector<uint8_t> WideReferenceFrame(const Form1& form, int position) {
+  const Picture& source = *Parts(form).Pictbuf->GetPicture();
+  std::unique_ptr<Picture> canvas = Parts(form).Pictbox->GetPicture()->Copy();
+  FormState angles;
+  FillAngleTables(angles);
+  WideTables tables;
+  tables.SizeFor(source.Width(), source.Height(), source.Stride());
+  ComputeWideTables(tables, angles, static_cast<int16_t>(position));
+  ReferenceWideRemap(tables, canvas->Bits(), canvas->Stride(), canvas->Height(), source.Bits(), source.Stride(),
+                     source.Height());
+  return std::vector<uint8_t>(canvas->Bits(), canvas->Bits() + canvas->ByteCount());
+}
+
+std::vector<uint8_t> CanvasBytes(const Form1& form) {
+  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+  return std::vector<uint8_t>(canvas.Bits(), canvas.Bits() + canvas.ByteCount());
+}
+
+struct OwnCase {
+  const char* name;
+  QSize picture;
+  int size;       // --size, or 0
+  bool scaled;    // to fit the screen (the offscreen platform's, 800 x 800)
+};
+
+void PrintTo(const OwnCase& c, std::ostream* out) { *out << c.name; }
+
+class OwnPicture : public testing::TestWithParam<OwnCase> {};
+
+// At start and opened later alike: the window fits the screen whole, its
+// frame guessed or its own, and the canvas is the one the wide turn draws.
+TEST_P(OwnPicture, TurnsWideInAWindowThatFitsTheScreen) {
+  const OwnCase& c = GetParam();
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.png");
+  ASSERT_TRUE(WritePhoto(path, c.picture.width(), c.picture.height()));
+  TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
+  request.source = path;
+  request.size.longerSide = c.size;
+  Form1 form(request);
+  form.SetStartPosition(64);
+  testing::internal::CaptureStderr();
+  ASSERT_FALSE(form.Form_Load());
+  const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+  form.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
+
+  const QRect room = form.screen()->availableGeometry();
+  const TurnGeometry own = c.size > 0 ? FitWideTurnAt(c.picture.width(), c.picture.height(), c.size)
+                                      : FitWideTurn(c.picture.width(), c.picture.height());
+  for (int opened = 0; opened < 2; ++opened) {
+    SCOPED_TRACE(opened ? "opened" : "at start");
+    EXPECT_LE(form.frameGeometry().width(), room.width());
+    EXPECT_LE(form.frameGeometry().height(), room.height());
+    EXPECT_TRUE(form.rect().contains(Parts(form).Command1->geometry()));
+    const int side = Parts(form).Pictbox->GetPicture()->Width();
+    const Picture& source = *Parts(form).Pictbuf->GetPicture();
+    if (c.scaled) {
+      EXPECT_LT(side, own.canvasSide);
+      EXPECT_GT(side, 256);
+      const QString note =
+          QStringLiteral("ruota: %1: scaled from %2x%3 to ").arg(path).arg(c.picture.width()).arg(c.picture.height());
+      if (opened == 0) {
+        EXPECT_TRUE(said.startsWith(note) && said.endsWith(" to fit the screen\n")) << said.toStdString();
+      }
+    } else {
+      EXPECT_EQ(side, own.canvasSide);
+      EXPECT_EQ(source.Width(), own.sourceSide);
+      if (opened == 0) {
+        EXPECT_EQ(said, "");
+      }
+    }
+    EXPECT_EQ(form.State().AngleIdx, 64);
+    EXPECT_TRUE(CanvasBytes(form) == WideReferenceFrame(form, 64));
+    if (opened == 0) {
+      testing::internal::CaptureStderr();
+      ASSERT_TRUE(form.OpenPicture(path));
+      testing::internal::GetCapturedStderr();
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, OwnPicture,
+                         testing::Values(OwnCase{"fits", {300, 200}, 0, false},
+                                         OwnCase{"fits_at_the_size_asked", {300, 200}, 400, false},
+                                         OwnCase{"wider_than_the_screen", {1000, 700}, 0, true},
+                                         OwnCase{"taller_than_the_screen", {400, 900}, 0, true},
+                                         OwnCase{"asked_larger_than_the_screen", {300, 200}, 2000, true}),
+                         [](const testing::TestParamInfo<OwnCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 

@@ -1,6 +1,7 @@
 // The GIF encoder and the animation writer, read back by Qt's GIF reader:
 // every frame as a decoder composes it must be exactly the canvas that was
-// given, opaque or on a transparent background.
+// given, opaque or on a transparent background; the file is the same
+// whether its frames are compressed on several threads or on none.
 
 #include <gtest/gtest.h>
 
@@ -77,6 +78,7 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
   std::vector<uint8_t> file;
   AnimationWriter writer;
   AnimationOptions options;
+  options.threads = 3;
   options.transparentBackground = c.transparent;
   for (int n = 2; n < c.colours; ++n) options.indices.push_back(static_cast<uint8_t>(n));
   options.delayCentiseconds = 3;
@@ -90,6 +92,19 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
     shown.emplace_back(canvas->Bits(), canvas->Bits() + canvas->ByteCount());
   }
   ASSERT_TRUE(writer.Finish()) << writer.Error();
+
+  // The same canvases with every frame compressed before AddFrame returns.
+  std::vector<uint8_t> alone;
+  AnimationWriter one;
+  options.threads = 1;
+  ASSERT_TRUE(one.Begin([&alone](const uint8_t* d, size_t n) { alone.insert(alone.end(), d, d + n); return true; },
+                        *canvas, options));
+  for (const std::vector<uint8_t>& bytes : shown) {
+    std::memcpy(canvas->Bits(), bytes.data(), bytes.size());
+    ASSERT_TRUE(one.AddFrame(*canvas)) << one.Error();
+  }
+  ASSERT_TRUE(one.Finish()) << one.Error();
+  EXPECT_TRUE(alone == file) << "the file differs with its frames compressed on no thread but the caller's";
 
   const DecodedGif decoded = DecodeWithQt(Bytes(file));
   ASSERT_TRUE(decoded.ok);

@@ -56,8 +56,9 @@ const std::vector<std::string> kOutside = {"tests", "bench", "fuzz", "assets/gen
 // Inside app/: the level of a file by its name; a file includes only files
 // of its level or below.
 int AppLevel(const std::string& file) {
-  static const std::set<std::string> kWindow = {"form1.h",        "form1.cpp",      "form1_load.cpp", "form1_menu.cpp",
-                                                "form1_open.cpp", "form1_save.cpp", "form1_sweep.cpp"};
+  static const std::set<std::string> kWindow = {"form1.h",         "form1.cpp",       "form1_load.cpp",
+                                                "form1_menu.cpp",  "form1_open.cpp",  "form1_save.cpp",
+                                                "form1_screen.cpp", "form1_sweep.cpp"};
   static const std::set<std::string> kStartUp = {"startup.h", "startup.cpp", "ruota_main.h", "ruota_main.cpp",
                                                  "main.cpp"};
   if (kStartUp.count(file) != 0) return 2;

@@ -1,17 +1,21 @@
 // The export as the window calls it, without the command line: its
-// progress, its cancelling, and a canvas the remap would refuse.
+// progress, its cancelling, a canvas the remap would refuse, and the frames
+// of a converted source, which the wide turn draws.
 
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 #include <QDir>
 #include <QFileInfo>
+#include <QImage>
 #include <QTemporaryDir>
 
 #include "load_turn.h"
+#include "picture_conversion.h"
 #include "picture.h"
 #include "sweep_positions.h"
 #include "turn_export.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -70,6 +74,29 @@ TEST(TurnExport, RefusesACanvasOfAnotherDepthWithTheRemapsWordsBeforeOpeningTheF
   EXPECT_EQ(outcome.failure->kind, TurnFailure::Kind::kNotEightBit);
   EXPECT_EQ(outcome.failure->Message(), dir.filePath("canvas.png") + QStringLiteral(": 8-bit bitmaps only"));
   EXPECT_FALSE(QFileInfo::exists(job.output));
+}
+
+// Where the tables of 256 entries hold a converted source, the wide turn
+// that now draws it draws what they drew, frame for frame over the whole
+// canvas memory: a small picture of one's own exports as it always did.
+TEST(TurnFrames, OfAConvertedSourceTheTablesOf256HoldAreTheirFrames) {
+  for (const QSize size : {QSize(200, 150), QSize(31, 97), QSize(1, 1), QSize(238, 238)}) {
+    QImage image(size, QImage::Format_ARGB32);
+    for (int y = 0; y < size.height(); ++y) {
+      for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 3 % 256, 90));
+    }
+    const ConvertedPicture converted = ConvertForTurn(image, nullptr);
+    ASSERT_LE(converted.source->Width(), 256);
+    TurnFrames wide(*converted.canvas, *converted.source, true);
+    TurnFrames narrow(*converted.canvas, *converted.source, false);
+    const Picture& wideCanvas = wide.Canvas();
+    const Picture& narrowCanvas = narrow.Canvas();
+    for (int16_t position = 1; position <= 255; ++position) {
+      ASSERT_TRUE(wide.Draw(position) && narrow.Draw(position));
+      ASSERT_TRUE(std::equal(wideCanvas.Bits(), wideCanvas.Bits() + wideCanvas.ByteCount(), narrowCanvas.Bits()))
+          << size.width() << "x" << size.height() << " at " << position;
+    }
+  }
 }
 
 }  // namespace

@@ -64,16 +64,21 @@ class Frame {
   WideTables wide_;
 };
 
-TurnGeometry Fit(Turn turn, int width, int height) {
-  return turn == Turn::Wide ? FitWideTurn(width, height) : FitTurn(width, height);
-}
-
 struct FitCase {
   const char* name;
   Turn turn;
   int width, height;
-  int fitWidth, fitHeight;  // after scaling, when it must
+  int fitWidth, fitHeight;  // after scaling, when it must; 0 x 0: whatever fits `within`
+  int at = 0;               // the wide turn at this longer side
+  int within = 0;           // the wide turn with a canvas of at most this side
 };
+
+TurnGeometry Fit(const FitCase& c) {
+  if (c.turn == Turn::Tables256) return FitTurn(c.width, c.height);
+  if (c.at > 0) return FitWideTurnAt(c.width, c.height, c.at);
+  if (c.within > 0) return FitWideTurnWithin(c.width, c.height, c.within);
+  return FitWideTurn(c.width, c.height);
+}
 
 void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 
@@ -92,9 +97,19 @@ class FitTurnSizes : public testing::TestWithParam<FitCase> {};
 
 TEST_P(FitTurnSizes, NoPixelIsCutAtAnyAngle) {
   const FitCase& c = GetParam();
-  const TurnGeometry fit = Fit(c.turn, c.width, c.height);
-  EXPECT_EQ(fit.width, c.fitWidth);
-  EXPECT_EQ(fit.height, c.fitHeight);
+  const TurnGeometry fit = Fit(c);
+  if (c.fitWidth > 0) {
+    EXPECT_EQ(fit.width, c.fitWidth);
+    EXPECT_EQ(fit.height, c.fitHeight);
+  }
+  if (c.within > 0 && fit.width > 1 && fit.width < c.width) {
+    // Scaled down: the canvas fits, the picture keeps its aspect, and
+    // little of the room is left over, so no side the search skipped would
+    // have done much better.
+    EXPECT_LE(fit.canvasSide, c.within);
+    EXPECT_GT(fit.canvasSide, c.within - 50);
+    EXPECT_NEAR(static_cast<double>(fit.width) / fit.height, static_cast<double>(c.width) / c.height, 0.01);
+  }
   if (c.turn == Turn::Tables256) {
     ASSERT_LE(fit.sourceSide, 256);
   }
@@ -164,6 +179,18 @@ const FitCase kFitCases[] = {
     {"wide_photo_1000x700", Turn::Wide, 1000, 700, 1000, 700},
     {"wide_line_1500x1", Turn::Wide, 1500, 1, 1500, 1},
     {"wide_square_2048", Turn::Wide, 2048, 2048, 2048, 2048},
+    // ... or scaled to the longer side asked for, larger or smaller than its own.
+    {"wide_1000x700_at_1024", Turn::Wide, 1000, 700, 1024, 717, 1024},
+    {"wide_4000x3000_at_1024", Turn::Wide, 4000, 3000, 1024, 768, 1024},
+    {"wide_200x150_at_4096", Turn::Wide, 200, 150, 4096, 3072, 4096},
+    {"wide_640x480_at_2", Turn::Wide, 640, 480, 2, 2, 2},
+    {"wide_tall_3x1000_at_100", Turn::Wide, 3, 1000, 1, 100, 100},
+    // ... or as large as a canvas limit lets it be.
+    {"wide_1000x700_within_700", Turn::Wide, 1000, 700, 0, 0, 0, 700},
+    {"wide_1000x700_within_a_pixel_less_than_its_own_1281", Turn::Wide, 1000, 700, 0, 0, 0, 1280},
+    {"wide_tall_480x2000_within_900", Turn::Wide, 480, 2000, 0, 0, 0, 900},
+    {"wide_300x200_within_room_to_spare", Turn::Wide, 300, 200, 300, 200, 0, 2000},
+    {"wide_50x50_within_nothing", Turn::Wide, 50, 50, 1, 1, 0, 3},
 };
 
 INSTANTIATE_TEST_SUITE_P(Sizes, FitTurnSizes, testing::ValuesIn(kFitCases),
@@ -187,7 +214,7 @@ class AtRest : public testing::TestWithParam<FitCase> {};
 // show beside it as a copy of its first column.
 TEST_P(AtRest, TheFrameHoldsEveryPixelOfThePicture) {
   const FitCase& c = GetParam();
-  const TurnGeometry fit = Fit(c.turn, c.width, c.height);
+  const TurnGeometry fit = Fit(c);
   auto source = Picture::Create(fit.sourceSide, fit.sourceSide, 8);
   auto canvas = Picture::Create(fit.canvasSide, fit.canvasSide, 8);
   ASSERT_TRUE(source && canvas);

@@ -23,6 +23,7 @@
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "reference_remap.h"
+#include "wide_tables.h"
 
 namespace {
 
@@ -92,13 +93,15 @@ std::vector<uint8_t> ConvertedFrame(const QString& path, int position) {
   LoadedTurn loaded = LoadTurn(request);
   if (loaded.failure) return {};
   TurnPictures& pictures = loaded.pictures;
-  FormState state;
-  FillAngleTables(state);
-  ComputeOffsetTables(state, static_cast<float>(pictures.source->Width()),
-                      static_cast<float>(pictures.source->Height()), static_cast<int16_t>(position));
+  const Picture& source = *pictures.source;
+  FormState angles;
+  FillAngleTables(angles);
+  WideTables tables;
+  tables.SizeFor(source.Width(), source.Height(), source.Stride());
+  ComputeWideTables(tables, angles, static_cast<int16_t>(position));
   Picture& canvas = *pictures.canvas;
-  ReferenceRemap(state, canvas.Bits(), canvas.Stride(), canvas.Height(), pictures.source->Bits(),
-                 pictures.source->Stride(), pictures.source->Height());
+  ReferenceWideRemap(tables, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
+                     source.Height());
   return std::vector<uint8_t>(canvas.Bits(), canvas.Bits() + canvas.ByteCount());
 }
 

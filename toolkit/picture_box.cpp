@@ -1,6 +1,7 @@
 #include "picture_box.h"
 
 #include <algorithm>
+#include <array>
 #include <cmath>
 
 #include <QList>
@@ -54,19 +55,23 @@ PictureBox::~PictureBox() = default;
 void PictureBox::SetPicture(std::unique_ptr<Picture> picture) {
   // The image goes first: it must never outlive the memory it lies over.
   image_ = QImage();
+  shown_ = QImage();
   picture_ = std::move(picture);
   if (picture_ != nullptr) {
     image_ = ImageOver(*picture_);
-    const double ratio = devicePixelRatioF();
-    const int block = BlockSize(ratio);
-    resize(UnitsFor(picture_->Width(), block, ratio) + 2 * frameWidth(),
-           UnitsFor(picture_->Height(), block, ratio) + 2 * frameWidth());
+    resize(SizeFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF()));
   }
   update();
 }
 
 int PictureBox::BlockSize(double devicePixelRatio) {
   return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 0.5 + 1e-9)));
+}
+
+QSize PictureBox::SizeFor(QSize picture, double devicePixelRatio) {
+  const int block = BlockSize(devicePixelRatio);
+  return QSize(UnitsFor(picture.width(), block, devicePixelRatio) + 2 * kFrameWidth,
+               UnitsFor(picture.height(), block, devicePixelRatio) + 2 * kFrameWidth);
 }
 
 QSize PictureBox::UnscaledSize() const {
@@ -109,5 +114,30 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   painter.setWorldTransform(QTransform::fromScale(block, block) *
                             QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *
                             toDevice.inverted());
-  painter.drawImage(QPointF(0, 0), image_);
+  if (image_.format() == QImage::Format_Indexed8) {
+    ShowIndices();
+    painter.drawImage(QPointF(0, 0), shown_);
+  } else {
+    painter.drawImage(QPointF(0, 0), image_);
+  }
+}
+
+void PictureBox::ShowIndices() {
+  // The palette premultiplied, as Qt's painter takes it; opaque, it needs
+  // no alpha at all, and the painter copies its rows as they are.
+  const Picture::Palette& palette = picture_->Colors();
+  std::array<QRgb, 256> colours{};
+  bool opaque = true;
+  for (size_t n = 0; n < colours.size(); ++n) {
+    colours[n] = qPremultiply(palette[n]);
+    opaque = opaque && qAlpha(palette[n]) == 255;
+  }
+  const QImage::Format format = opaque ? QImage::Format_RGB32 : QImage::Format_ARGB32_Premultiplied;
+  const QSize size(picture_->Width(), picture_->Height());
+  if (shown_.size() != size || shown_.format() != format) shown_ = QImage(size, format);
+  for (int32_t y = 0; y < size.height(); ++y) {
+    const uint8_t* indices = picture_->Row(y);
+    auto* row = reinterpret_cast<QRgb*>(shown_.scanLine(y));
+    for (int32_t x = 0; x < size.width(); ++x) row[x] = colours[indices[x]];
+  }
 }

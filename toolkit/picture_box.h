@@ -14,11 +14,14 @@
 // window lays its other controls out around that size (UnscaledSize() is
 // the size the design reckons with).
 //
-// The box owns its picture. It paints through a QImage laid over the
-// picture's own pixel memory (no copy) with the picture's palette as the
-// colour table, so whatever the turning core writes into those pixels shows
-// at the next repaint, and a repaint for an uncovered or resized window shows
-// the last frame without the program drawing anything.
+// The box owns its picture and paints from the picture's own pixel memory
+// at every paint, so whatever the turning core writes into those pixels
+// shows at the next repaint, and a repaint for an uncovered or resized
+// window shows the last frame without the program drawing anything. An
+// 8-bit picture's indices go through its palette (as it stands at that
+// paint) into a true-colour image of the picture's size, made once and
+// written over at each paint; a picture of another depth is painted through
+// a QImage laid over its memory (no copy).
 
 #include <cstdint>
 #include <memory>
@@ -56,6 +59,10 @@ class PictureBox : public QFrame {
   // halves up, and at least 1.
   static int BlockSize(double devicePixelRatio);
 
+  // The size a box takes for a picture of `picture` pixels at
+  // `devicePixelRatio`, its frame included, in whole units of the window.
+  static QSize SizeFor(QSize picture, double devicePixelRatio);
+
   // Thickness of the frame on each side, in pixels.
   static constexpr int kFrameWidth = 2;
 
@@ -64,7 +71,10 @@ class PictureBox : public QFrame {
 
  private:
   QSize InnerSize() const;
+  // shown_, the 8-bit picture through its palette as they stand.
+  void ShowIndices();
 
   std::unique_ptr<Picture> picture_;
   QImage image_;  // borrows picture_'s pixel memory; null when it has none or its depth has no QImage format
+  QImage shown_;  // an 8-bit picture's colours, written over at each paint
 };

@@ -1,7 +1,9 @@
 #pragma once
-// The turn written as a GIF file: one frame for each slider position, drawn
-// and encoded one after the other (animation_writer.h), so that only the
-// frame before is kept whatever their number. More than one frame loop
+// The turn written as a GIF file: one frame for each slider position, each
+// drawn and handed to the animation writer (animation_writer.h), which
+// compresses a few at once on threads of its own and writes them in order,
+// so that only the frame before and the few in hand are kept whatever
+// their number. More than one frame loop
 // forever; one frame is a still picture. Index 0 is transparent in the file
 // for a made canvas.
 

@@ -101,18 +101,23 @@ class Loader {
     Origin().sourcePath = reading_;
     QImage image;
     QSize given;
-    if (std::optional<TurnFailure> failure = ReadShownImage(request_.source, image, given)) {
+    const int turnedAt = request_.size.longerSide;
+    if (std::optional<TurnFailure> failure = ReadShownImage(request_.source, image, given, turnedAt)) {
       Fail(std::move(*failure));
       return;
     }
     // A given canvas lends its palette; otherwise one is made.
     std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
-    ConvertedPicture converted = ConvertForTurn(image, canvas.get());
-    if (converted.drawn != given) {
-      loaded_.notes << QStringLiteral("%1: scaled from %2 to %3 to fit the turn")
+    ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size);
+    if (converted.drawn != given && converted.scaling != ConvertedPicture::Scaling::kAsked) {
+      const QString why = converted.scaling == ConvertedPicture::Scaling::kCanvasLimit
+                              ? QStringLiteral(" to fit the screen")
+                              : QStringLiteral(", the default size (--size N for another)");
+      loaded_.notes << QStringLiteral("%1: scaled from %2 to %3%4")
                            .arg(reading_, SizeText(given.width(), given.height()),
-                                SizeText(converted.drawn.width(), converted.drawn.height()));
+                                SizeText(converted.drawn.width(), converted.drawn.height()), why);
     }
+    Origin().wideTurn = true;
     loaded_.pictures.source = std::move(converted.source);
     if (canvas == nullptr) {
       canvas = std::move(converted.canvas);

@@ -30,6 +30,9 @@ struct TurnOrigin {
     kMade,     // made for a converted source; index 0 is transparent in files
   };
   Canvas canvas = Canvas::kShipped;
+  // A converted source is turned by the wide tables (wide_tables.h); one
+  // taken as stored by the tables of 256 entries, which hold it.
+  bool wideTurn = false;
   int colours = 256;   // palette entries a file needs
   QString canvasPath;  // absolute; empty for a made canvas
   QString sourcePath;  // absolute
@@ -48,7 +51,9 @@ struct LoadedTurn {
   TurnPictures pictures;               // both set unless it failed
   std::optional<TurnFailure> failure;  // why it failed
   // What the user should know that is no failure: "<absolute path>: scaled
-  // from 1000x600 to 256x154 to fit the turn".
+  // from 4000x3000 to 1024x768, the default size (--size N for another)",
+  // or "... to fit the screen" where a canvas limit asked for it. A size
+  // asked for goes without a note.
   QStringList notes;
 };
 

@@ -1,5 +1,6 @@
 #include "picture_conversion.h"
 
+#include <algorithm>
 #include <map>
 #include <unordered_map>
 #include <vector>
@@ -19,12 +20,35 @@ constexpr int kOpaqueAlpha = 128;
 
 constexpr uint32_t kBackgroundColour = 0xFFFFFFFFu;
 
+using Scaling = ConvertedPicture::Scaling;
+
+// The picture's size on the turn, its source and canvas, and why it is
+// scaled, when it is.
+TurnGeometry Fit(int width, int height, const TurnSize& size, bool makesCanvas, Scaling& scaling) {
+  TurnGeometry fit;
+  if (size.longerSide > 0) {
+    fit = FitWideTurnAt(width, height, size.longerSide);
+    scaling = Scaling::kAsked;
+  } else if (std::max(width, height) > kDefaultTurnSide) {
+    fit = FitWideTurnAt(width, height, kDefaultTurnSide);
+    scaling = Scaling::kDefault;
+  } else {
+    fit = FitWideTurn(width, height);
+  }
+  if (makesCanvas && size.canvasLimit > 0 && fit.canvasSide > size.canvasLimit) {
+    fit = FitWideTurnWithin(fit.width, fit.height, size.canvasLimit);
+    scaling = Scaling::kCanvasLimit;
+  }
+  if (fit.width == width && fit.height == height) scaling = Scaling::kNone;
+  return fit;
+}
+
 }  // namespace
 
-ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas) {
+ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-  const TurnGeometry fit = FitTurn(argb.width(), argb.height());
   ConvertedPicture converted;
+  const TurnGeometry fit = Fit(argb.width(), argb.height(), size, canvas == nullptr, converted.scaling);
   converted.drawn = QSize(fit.width, fit.height);
 
   // The picture at its size on the turn, nearest neighbour: pixel (x, y)

@@ -3,8 +3,11 @@
 // ready for the turn:
 //   - A pixel with alpha below 128 becomes background (index 0); any other
 //     is drawn opaque in its own colour (its alpha is dropped).
-//   - A picture too large for the turn is scaled down, keeping its aspect,
-//     nearest neighbour, so no colour is made up (turn_geometry.h).
+//   - It is turned at its own size, up to kDefaultTurnSide pixels on its
+//     longer side, or at the size asked for (TurnSize); scaled, it keeps
+//     its aspect and is scaled nearest neighbour, so no colour is made up.
+//     Where a made canvas may be no larger than a limit (a screen's), the
+//     picture is scaled down until it fits (turn_geometry.h).
 //   - Colours take indices 2 to 255 (0 and 1 are background): up to 254
 //     colours are kept exactly; more are reduced to 254 by a median cut
 //     (colour_reduction.h). Drawn on a given canvas, each colour takes the
@@ -14,6 +17,8 @@
 //     so that it shows the right way round.
 //   - Without a given canvas, one is made: square, of the size the turn
 //     needs, index 0 its background, the picture's colours at their indices.
+//
+// The source is turned by the wide turn (wide_tables.h), whatever its size.
 
 #include <memory>
 
@@ -23,13 +28,35 @@
 
 class QImage;
 
+// A picture of one's own is turned at most this many pixels on its longer
+// side, unless another size is asked for.
+inline constexpr int kDefaultTurnSide = 1024;
+// The sizes that may be asked for.
+inline constexpr int kLeastTurnSide = 2;
+inline constexpr int kLargestTurnSide = 4096;
+
+// How large a picture of one's own is turned.
+struct TurnSize {
+  int longerSide = 0;   // its longer side on the turn; 0: its own, up to kDefaultTurnSide
+  int canvasLimit = 0;  // the largest side a made canvas may have (one that fits a screen); 0: none
+};
+
 struct ConvertedPicture {
-  std::unique_ptr<Picture> source;  // square, 8-bit, at most 256 x 256
+  // Why the picture's size on the turn is not its own.
+  enum class Scaling {
+    kNone,
+    kAsked,        // TurnSize::longerSide
+    kDefault,      // larger than kDefaultTurnSide
+    kCanvasLimit,  // its canvas would pass TurnSize::canvasLimit
+  };
+
+  std::unique_ptr<Picture> source;  // square, 8-bit
   std::unique_ptr<Picture> canvas;  // made for it; null when a canvas was given
   int colours = 0;                  // palette entries in use in the made canvas (indices 0 .. colours - 1)
   QSize drawn;                      // the picture's size on the turn, after any scaling
+  Scaling scaling = Scaling::kNone;
 };
 
-// Converts `image` (any format) for the turn; `canvas`, when given, lends
-// its palette.
-ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas);
+// Converts `image` (any format) for the turn at `size`; `canvas`, when
+// given, lends its palette (and no canvas is made, so no limit applies).
+ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size = {});

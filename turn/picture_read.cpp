@@ -1,5 +1,6 @@
 #include "picture_read.h"
 
+#include <algorithm>
 #include <cstring>
 #include <string>
 
@@ -16,8 +17,9 @@ namespace {
 using Kind = TurnFailure::Kind;
 
 // Pictures past this many pixels are read scaled down where the format
-// can do it (a camera's JPEG), to at most kReadSide on their longer side;
-// the conversion scales them further.
+// can do it (a camera's JPEG), to at most kReadSide on their longer side,
+// or the side they are turned at where that is more; the conversion scales
+// them further.
 constexpr qint64 kScaleOnReadPixels = qint64{4096} * 4096;
 constexpr int kReadSide = 2048;
 // Qt's own limit for one decoded picture, raised for formats that cannot
@@ -104,12 +106,13 @@ std::optional<TurnFailure> ReadUndamaged(QImageReader& reader, const QByteArray&
 }
 
 // A GIF as a viewer shows it, through the program's own reader; one past
-// kScaleOnReadPixels is read scaled down to kReadSide as other formats are.
-std::optional<TurnFailure> DecodeShownGif(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize) {
+// kScaleOnReadPixels is read scaled down to `readSide` as other formats are.
+std::optional<TurnFailure> DecodeShownGif(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize,
+                                          int readSide) {
   int32_t width = 0, height = 0;
   QSize read;
   if (GifScreenSize(bytes.data(), bytes.size(), width, height) && qint64{width} * height > kScaleOnReadPixels) {
-    read = QSize(width, height).scaled(kReadSide, kReadSide, Qt::KeepAspectRatio);
+    read = QSize(width, height).scaled(readSide, readSide, Qt::KeepAspectRatio);
   }
   const LoadResult shown = DecodeGifAsViewed(bytes.data(), bytes.size(), read.width(), read.height());
   if (!shown.picture) return FromGif(shown);
@@ -208,15 +211,17 @@ PictureRead ReadAsStored(const QString& path, bool anyDepth) {
 
 }  // namespace
 
-std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize) {
+std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize, int leastSide) {
   std::vector<uint8_t> bytes;
   if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return failure;
-  return DecodeShownImage(bytes, image, givenSize);
+  return DecodeShownImage(bytes, image, givenSize, leastSide);
 }
 
-std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize) {
+std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize,
+                                            int leastSide) {
   if (bytes.empty()) return Empty();
-  if (IsGif(bytes)) return DecodeShownGif(bytes, image, givenSize);
+  const int readSide = std::max(kReadSide, leastSide);
+  if (IsGif(bytes)) return DecodeShownGif(bytes, image, givenSize, readSide);
   if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
 
   const DamageWatch watch;
@@ -233,7 +238,7 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   const int oldLimit = QImageReader::allocationLimit();
   if (stored.isValid() && qint64{stored.width()} * stored.height() > kScaleOnReadPixels) {
     if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-      reader.setScaledSize(stored.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio));
+      reader.setScaledSize(stored.scaled(readSide, readSide, Qt::KeepAspectRatio));
     } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
       return Refusal(Kind::kTooLarge,
                      QStringLiteral("the picture is %1 pixels, too large to read").arg(SizeText(givenSize)));

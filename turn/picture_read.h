@@ -37,10 +37,13 @@ struct PictureRead {
 };
 
 // The picture in Format_ARGB32, or why not. `givenSize` receives the size
-// as stored (upright), before any scaling.
-std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize);
+// as stored (upright), before any scaling. A picture read scaled down keeps
+// at least `leastSide` pixels on its longer side (the size it is turned
+// at), or 2048 when that is more.
+std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize, int leastSide = 0);
 // The same for a file's bytes already in memory.
-std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize);
+std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize,
+                                            int leastSide = 0);
 
 // Refused when the picture has no palette.
 PictureRead ReadStoredIndices(const QString& path);

@@ -44,7 +44,7 @@ ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const Tur
   QString reason;
   if (!file.Open(reason)) return Failed(Kind::kCannotWrite, output, reason);
 
-  TurnFrames frames(canvas, source);
+  TurnFrames frames(canvas, source, origin.wideTurn);
   FramesWritten written;
   if (job.format == TurnExport::Format::Png) {
     written = WritePngFile(file, frames, {job.positions.front(), origin.colours, origin.MadeCanvas()}, progress);

@@ -23,16 +23,23 @@ class KeptMessage : public MessageBox {
 
 }  // namespace
 
-TurnFrames::TurnFrames(const Picture& canvas, const Picture& source)
-    : canvas_(canvas.Copy()), source_(source.Copy()) {
+TurnFrames::TurnFrames(const Picture& canvas, const Picture& source, bool wide)
+    : canvas_(canvas.Copy()), source_(source.Copy()), wide_(wide) {
   FillAngleTables(state_);
+  if (wide_) wideTables_.SizeFor(source_->Width(), source_->Height(), source_->Stride());
 }
 
 TurnFrames::~TurnFrames() = default;
 
 bool TurnFrames::Draw(int16_t position) {
-  ComputeOffsetTables(state_, static_cast<float>(source_->Width()), static_cast<float>(source_->Height()), position);
   KeptMessage message(refused_);
-  DoImagePro(state_, canvas_->Handle(), source_->Handle(), message);
+  if (wide_) {
+    ComputeWideTables(wideTables_, state_, position);
+    WideRemap(wideTables_, canvas_->Handle(), source_->Handle(), message);
+  } else {
+    ComputeOffsetTables(state_, static_cast<float>(source_->Width()), static_cast<float>(source_->Height()),
+                        position);
+    DoImagePro(state_, canvas_->Handle(), source_->Handle(), message);
+  }
   return refused_.isEmpty();
 }

@@ -1,9 +1,10 @@
 #pragma once
 // Frames of the turn drawn for a file, each exactly as the window draws it:
 // the tables for a slider position, then the remap into the canvas's own
-// memory (remap.h). The frames are drawn into copies of the pictures, so
-// that the caller's stay as they are and may change meanwhile (a window
-// that lets events run while it exports).
+// memory (remap.h), by the tables of 256 entries or, for a converted source,
+// by the wide ones (wide_tables.h). The frames are drawn into copies of the
+// pictures, so that the caller's stay as they are and may change meanwhile
+// (a window that lets events run while it exports).
 
 #include <cstdint>
 #include <functional>
@@ -13,6 +14,7 @@
 
 #include "form_state.h"
 #include "picture.h"
+#include "wide_tables.h"
 
 // Called after each frame with the frames done and the frames in all;
 // returning false cancels the export, which then leaves no file.
@@ -27,7 +29,8 @@ struct FramesWritten {
 
 class TurnFrames {
  public:
-  TurnFrames(const Picture& canvas, const Picture& source);
+  // `wide`: by the wide tables, sized here once for the source.
+  TurnFrames(const Picture& canvas, const Picture& source, bool wide);
   ~TurnFrames();
 
   // Draws the frame for `position` into the canvas; false with Refused()
@@ -42,5 +45,7 @@ class TurnFrames {
   std::unique_ptr<Picture> canvas_;
   std::unique_ptr<Picture> source_;
   FormState state_;
+  const bool wide_;
+  WideTables wideTables_;
   QString refused_;
 };

@@ -3,7 +3,8 @@
 //
 //   no source            the shipped pair from the program's directory, as stored
 //   source, asStored     the source's indices as stored, on the shipped canvas
-//   source               the source converted (picture_conversion.h), on a canvas made for it
+//   source               the source converted (picture_conversion.h), on a canvas made for it,
+//                        at its own size or the size asked for
 //   canvas               that canvas instead of the shipped or the made one
 //
 // The command line fills one from its options, the window's open from the
@@ -12,11 +13,14 @@
 
 #include <QString>
 
+#include "picture_conversion.h"
+
 struct TurnRequest {
   QString programDirectory;  // where the shipped pair lies: the directory that holds the program
   QString source;            // empty: the shipped source
   QString canvas;            // empty: the shipped canvas, or one made for a converted source
   bool asStored = false;     // the source's palette indices as they are, unconverted
+  TurnSize size;             // how large a converted source is turned
 
   // The shipped pair alone, from `directory`.
   static TurnRequest Shipped(const QString& directory);

@@ -1,9 +1,20 @@
 #include "program_run.h"
 
+#include <poll.h>
+#include <pty.h>
+#include <signal.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
+#include <string>
 #include <thread>
+#include <vector>
 
+#include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 
 QProcessEnvironment HeadlessEnvironment() {
@@ -41,4 +52,52 @@ std::vector<ProgramResult> RunCommands(const QString& program, const std::vector
   for (std::thread& thread : threads) thread = std::thread(work);
   for (std::thread& thread : threads) thread.join();
   return results;
+}
+
+ProgramResult RunOnTerminal(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                            const QProcessEnvironment& environment, int timeoutMs) {
+  // Everything the child needs, made before the fork.
+  std::vector<std::string> words{QFile::encodeName(program).toStdString()};
+  for (const QString& argument : arguments) words.push_back(argument.toLocal8Bit().toStdString());
+  std::vector<std::string> variables;
+  for (const QString& variable : environment.toStringList()) variables.push_back(variable.toLocal8Bit().toStdString());
+  std::vector<char*> argv, envp;
+  for (std::string& word : words) argv.push_back(word.data());
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  const std::string directory = QFile::encodeName(workingDirectory).toStdString();
+
+  ProgramResult result;
+  int terminal = -1;
+  const pid_t child = ::forkpty(&terminal, nullptr, nullptr, nullptr);
+  if (child < 0) return result;
+  if (child == 0) {
+    if (::chdir(directory.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  // Read until the terminal's other end is closed by the child's end
+  // (Linux says so with EIO), or the time is up.
+  QByteArray shown;
+  QElapsedTimer clock;
+  clock.start();
+  bool open = true;
+  while (open && clock.elapsed() < timeoutMs) {
+    pollfd ready{terminal, POLLIN, 0};
+    if (::poll(&ready, 1, 100) <= 0) continue;
+    char bytes[4096];
+    const ssize_t got = ::read(terminal, bytes, sizeof bytes);
+    if (got > 0) {
+      shown.append(bytes, got);
+    } else if (got == 0 || errno != EINTR) {
+      open = false;
+    }
+  }
+  if (open) ::kill(child, SIGKILL);
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  ::close(terminal);
+  result.out = QString::fromLocal8Bit(shown);
+  if (!open && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
 }

@@ -22,3 +22,9 @@ ProgramResult RunCommand(const QString& program, const QStringList& arguments, c
 // of their own; the results in the order of `runs`.
 std::vector<ProgramResult> RunCommands(const QString& program, const std::vector<QStringList>& runs,
                                        const QString& workingDirectory);
+
+// The same with the program's standard input, output and error a terminal
+// of its own (a pseudo-terminal), and all it wrote there as `out`, as the
+// terminal shows it (each line feed as a carriage return and a line feed).
+ProgramResult RunOnTerminal(const QString& program, const QStringList& arguments, const QString& workingDirectory,
+                            const QProcessEnvironment& environment = HeadlessEnvironment(), int timeoutMs = 120000);

@@ -209,14 +209,22 @@ QImage XClient::Capture(uint32_t window) {
   if (connection_ == nullptr) return {};
   auto geometry = Owned(xcb_get_geometry_reply(connection_, xcb_get_geometry(connection_, window), nullptr));
   if (geometry == nullptr || geometry->depth != 24) return {};
-  auto image = Owned(xcb_get_image_reply(connection_,
-                                         xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, 0, 0,
-                                                       geometry->width, geometry->height, ~0u),
-                                         nullptr));
+  return Capture(window, QRect(0, 0, geometry->width, geometry->height));
+}
+
+QImage XClient::Capture(uint32_t window, const QRect& part) {
+  if (connection_ == nullptr || part.isEmpty()) return {};
+  auto image = Owned(xcb_get_image_reply(
+      connection_,
+      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(part.x()),
+                    static_cast<int16_t>(part.y()), static_cast<uint16_t>(part.width()),
+                    static_cast<uint16_t>(part.height()), ~0u),
+      nullptr));
   // Xvfb at depth 24: 32 bits a pixel, blue green red and a spare byte, in
   // the client's byte order.
-  const int width = geometry->width;
-  const int height = geometry->height;
+  const int width = part.width();
+  const int height = part.height();
+  if (image != nullptr && image->depth != 24) return {};
   if (image == nullptr || xcb_get_image_data_length(image.get()) != width * height * 4) return {};
   QImage shot(width, height, QImage::Format_RGB32);
   const uint8_t* data = xcb_get_image_data(image.get());

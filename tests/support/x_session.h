@@ -85,6 +85,9 @@ class XClient {
   // What the window shows now, one pixel a device pixel; null when it
   // cannot be read (the window is gone, or not 24 bits deep).
   QImage Capture(uint32_t window);
+  // The same for `part` of it alone, in its own pixels (null where that
+  // runs past the window).
+  QImage Capture(uint32_t window, const QRect& part);
   // The whole screen, every window on it.
   QImage CaptureScreen() { return Capture(root_); }
 
