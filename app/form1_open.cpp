@@ -22,6 +22,7 @@
 #include "error_report.h"
 #include "form1.h"
 #include "form1_texts.h"
+#include "languages.h"
 #include "picture_box.h"
 #include "remembered_folder.h"
 #include "toolkit_message_box.h"
@@ -84,7 +85,7 @@ bool Form1::OpenPicture(const QString& path) {
     ShowFailure(*loaded.failure);
     return false;
   }
-  for (const QString& note : loaded.notes) Complain(note);
+  for (const Text& note : loaded.notes) Complain(note);
   setWindowTitle(TitleFor(QFileInfo(path).fileName()));
   // As a fresh start leaves the form state: the offset tables empty, so no
   // entry computed for a larger source before is ever read for this one.
@@ -103,7 +104,7 @@ void Form1::TakePictures(TurnPictures pictures) {
 }
 
 void Form1::ShowFailure(const TurnFailure& failure) {
-  ShowMessageBox(this, failure.Message(), QMessageBox::Critical);
+  ShowMessageBox(this, failure.Message().In(WindowLanguage()), QMessageBox::Critical);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }

@@ -41,8 +41,8 @@ QString AskForOutput(QWidget* parent, const char* caption, const QString& name, 
   return path;
 }
 
-TurnFailure WrongFormat(const QString& path, const QString& reason) {
-  TurnFailure failure = Refusal(TurnFailure::Kind::kWrongFormat, reason);
+TurnFailure WrongFormat(const QString& path, Text reason) {
+  TurnFailure failure = Refusal(TurnFailure::Kind::kWrongFormat, std::move(reason));
   failure.path = QFileInfo(path).absoluteFilePath();
   return failure;
 }
@@ -70,8 +70,8 @@ void Form1::mnuExport_Click() {
 bool Form1::WritesAs(const QString& path, bool sweep, TurnExport& job) {
   const std::optional<TurnExport::Format> format = ExportFormatOf(path);
   if (!format || (sweep && *format != TurnExport::Format::Gif)) {
-    ShowFailure(WrongFormat(path, sweep ? QStringLiteral("the turn is written as a .gif")
-                                        : QStringLiteral("a frame is written as a .gif or a .png")));
+    ShowFailure(WrongFormat(path, sweep ? Text(QT_TRANSLATE_NOOP("ruota", "the turn is written as a .gif"))
+                                        : Text(QT_TRANSLATE_NOOP("ruota", "a frame is written as a .gif or a .png"))));
     return false;
   }
   job.output = path;

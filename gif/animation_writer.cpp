@@ -93,7 +93,7 @@ GifRect AnimationWriter::ContentRect(const Picture& canvas) const {
 
 bool AnimationWriter::AddFrame(const Picture& canvas) {
   if (canvas.BitsPerPixel() != 8 || canvas.Width() != width_ || canvas.Height() != height_ || canvas.Bits() == nullptr) {
-    error_ = "a frame is not an 8-bit picture of the animation's size";
+    failure_ = GifWriteFailure::kNotAFrame;
     return false;
   }
   GifFrameOptions frame;

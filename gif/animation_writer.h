@@ -27,7 +27,6 @@
 
 #include <array>
 #include <cstdint>
-#include <string>
 #include <vector>
 
 #include "gif_encoder.h"
@@ -49,7 +48,11 @@ class AnimationWriter {
   bool AddFrame(const Picture& canvas);
   bool Finish();
 
-  const std::string& Error() const { return encoder_.Error().empty() ? error_ : encoder_.Error(); }
+  // What went wrong, the encoder's failure first; giflib's code with it.
+  GifWriteFailure Failure() const {
+    return encoder_.Failure() != GifWriteFailure::kNone ? encoder_.Failure() : failure_;
+  }
+  int GiflibError() const { return encoder_.GiflibError(); }
 
  private:
   GifRect ChangedRect(const Picture& canvas) const;
@@ -64,5 +67,5 @@ class AnimationWriter {
   int spare_ = -1;                        // a file index no pixel uses, or -1
   std::vector<uint8_t> previous_;         // the last canvas, width_ bytes a row, opaque mode only
   std::vector<uint8_t> frame_;            // the frame as stored, in file indices, width_ bytes a row
-  std::string error_;
+  GifWriteFailure failure_ = GifWriteFailure::kNone;
 };

@@ -6,12 +6,11 @@
 // The order of calls: Open (header, logical screen, global palette and,
 // for an animation, the loop extension), one AddFrame per frame, Close.
 // The first failure sticks: later calls do nothing and return false, and
-// Error() says what went wrong.
+// Failure() says what went wrong, for the caller to say in its own words.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 
 #include "picture.h"
 
@@ -45,6 +44,23 @@ struct GifScreen {
   int loops = -1;
 };
 
+// What went wrong while a GIF was written.
+enum class GifWriteFailure {
+  kNone,
+  kSinkRefused,    // the sink took no more bytes: the file could not be written
+  kInUse,          // Open on an encoder already opened
+  kScreenSize,     // a screen of no pixels, or past 65535 on a side
+  kStart,          // giflib's encoder did not start
+  kPalette,        // no memory for the palette
+  kScreen,         // giflib refused to write the logical screen,
+  kLoop,           // the loop extension,
+  kControlBlock,   // a frame's graphics control block,
+  kFrame,          // a frame,
+  kFinish,         // or the trailer
+  kFrameOutside,   // a frame's rectangle leaves the screen
+  kNotAFrame,      // (AnimationWriter) a canvas of another size or depth than the animation's
+};
+
 struct GifFrameOptions {
   int delayCentiseconds = 0;
   GifDisposal disposal = GifDisposal::Keep;
@@ -67,15 +83,19 @@ class GifEncoder {
   // Writes the trailer and flushes everything to the sink.
   bool Close();
 
-  const std::string& Error() const { return error_; }
+  GifWriteFailure Failure() const { return failure_; }
+  // giflib's error code for a failure it reported, 0 otherwise.
+  int GiflibError() const { return giflibError_; }
 
  private:
   static int Write(GifFileType* gif, const uint8_t* data, int length);
-  bool Fail(const std::string& what, int code);
+  // Fails with `failure`, or with kSinkRefused when the sink refused bytes on the way.
+  bool Fail(GifWriteFailure failure, int code = 0);
 
   GifFileType* gif_ = nullptr;  // giflib's handle, closed by Close() or the destructor
   GifSink sink_;
   GifScreen screen_;
   bool sinkFailed_ = false;
-  std::string error_;
+  GifWriteFailure failure_ = GifWriteFailure::kNone;
+  int giflibError_ = 0;
 };

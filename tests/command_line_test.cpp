@@ -83,7 +83,7 @@ TEST_P(Parse, GivesItsModeOrItsError) {
   const ParseCase& c = GetParam();
   const CommandLine line = ParseCommandLine(QStringList{"ruota"} + c.arguments);
   EXPECT_EQ(line.mode, c.mode);
-  EXPECT_EQ(line.error.toStdString(), c.error.toStdString());
+  EXPECT_EQ(line.error.English().toStdString(), c.error.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::ValuesIn(kParseCases),

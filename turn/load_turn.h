@@ -13,11 +13,13 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "picture.h"
+#include "text.h"
 #include "turn_failure.h"
 #include "turn_request.h"
 
@@ -49,7 +51,7 @@ struct LoadedTurn {
   std::optional<TurnFailure> failure;  // why it failed
   // What the user should know that is no failure: "<absolute path>: scaled
   // from 1000x600 to 256x154 to fit the turn".
-  QStringList notes;
+  std::vector<Text> notes;
 };
 
 LoadedTurn LoadTurn(const TurnRequest& request);

@@ -23,6 +23,10 @@ class KeptMessage : public MessageBox {
 
 }  // namespace
 
+QString EightBitOnlyWords() {
+  return QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size())).trimmed();
+}
+
 TurnFrames::TurnFrames(const Picture& canvas, const Picture& source)
     : canvas_(canvas.Copy()), source_(source.Copy()) {
   FillAngleTables(state_);
