@@ -20,6 +20,7 @@
 
 #include "angle_tables.h"
 #include "error_report.h"
+#include "file_dialog_room.h"
 #include "form1.h"
 #include "form1_texts.h"
 #include "languages.h"
@@ -70,6 +71,7 @@ void Form1::mnuOpen_Click() {
   QFileDialog dialog(this, QString::fromUtf8(kOpenCaption).chopped(1), RememberedFolder(), ReadableFilter());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  GiveHeadingsRoom(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   RememberFolder(QFileInfo(path).absolutePath());

@@ -15,6 +15,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
+#include "file_dialog_room.h"
 #include "form1.h"
 #include "form1_texts.h"
 #include "picture.h"
@@ -30,6 +31,7 @@ namespace {
 QString AskForOutput(QWidget* parent, const char* caption, const QString& name, const QStringList& filters) {
   QFileDialog dialog(parent, QString::fromUtf8(caption).chopped(1), QDir(RememberedFolder()).filePath(name));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  GiveHeadingsRoom(dialog);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("gif"));
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {

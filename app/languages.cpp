@@ -42,8 +42,9 @@ const Language& TerminalLanguage() {
   return language;
 }
 
-QString InstallQtCatalogue(const Language& language) {
+QString InstallQtLanguage(const Language& language) {
   if (language.Name() == kEnglish) return {};
+  QLocale::setDefault(QLocale(language.Name()));
   // Lives as long as the program; the application it is installed in lets
   // go of it when it ends.
   static QTranslator qt;

@@ -3,7 +3,7 @@
 //
 // The window speaks Italian, whatever the locale: its own texts are
 // Italian, the program's messages come from its Italian catalogue, and
-// Qt's own dialogs, buttons and boxes from Qt's (InstallQtCatalogue).
+// Qt's own dialogs, buttons and boxes from Qt's (InstallQtLanguage).
 //
 // The command line, standard output and standard error alike, speaks the
 // locale's language, as GNU tools do: of the languages the environment asks
@@ -25,9 +25,10 @@
 const Language& WindowLanguage();
 const Language& TerminalLanguage();
 
-// Installs Qt's own catalogue for `language`, qtbase_<name>.qm in Qt's
-// translations directory (QLibraryInfo::TranslationsPath), in the
-// application, which must exist: Qt's texts speak that language from then
-// on. English needs none. Returns the catalogue's path when it could not be
-// loaded, empty otherwise.
-QString InstallQtCatalogue(const Language& language);
+// Has Qt speak `language` from now on, in the application, which must
+// exist: its own texts from its catalogue, qtbase_<name>.qm in Qt's
+// translations directory (QLibraryInfo::TranslationsPath), and its dates and
+// numbers (a file dialog's) as the language writes them. English needs no
+// catalogue and leaves the locale's. Returns the catalogue's path when it
+// could not be loaded, empty otherwise.
+QString InstallQtLanguage(const Language& language);

@@ -52,7 +52,7 @@ int UsageError(const Text& text) {
 
 // The application object of a run without the window, speaking the
 // terminal's language in Qt's words too.
-void SpeakTerminalLanguage() { InstallQtCatalogue(TerminalLanguage()); }
+void SpeakTerminalLanguage() { InstallQtLanguage(TerminalLanguage()); }
 
 // An export says in its own one line what went wrong; what Qt's readers
 // say while a picture is read the reading keeps (reader_damage.h), and of
@@ -98,7 +98,7 @@ int Window(int argc, char** argv, CommandLine line) {
   QApplication::setApplicationName(kTitle);
   // Italian, whatever the locale; without Qt's catalogue its dialogs and
   // buttons speak English, and the window works all the same.
-  const QString missing = InstallQtCatalogue(WindowLanguage());
+  const QString missing = InstallQtLanguage(WindowLanguage());
   if (!missing.isEmpty()) {
     Complain(Text(QT_TRANSLATE_NOOP("ruota", "%1: Qt's Italian catalogue is missing; its dialogs and buttons speak "
                                              "English"))

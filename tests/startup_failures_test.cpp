@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gif_writer.h"
@@ -294,6 +296,43 @@ TEST(Startup, WithBothPicturesShowsTheWindowAndRuns) {
     EXPECT_LT(run.trace.indexOf(canvas.first()), run.trace.indexOf(source.first()));
     ExpectPicturesNeverWritten(run);
   });
+}
+
+// Qt without its own catalogues (a qt.conf beside the program naming an
+// empty directory for them, every other path Qt's own): the window opens
+// and runs all the same, and one line on standard error says what is
+// missing; the program's own catalogue is built into it, so a picture that
+// cannot be taken is still reported in Italian in the box.
+TEST(Startup, WithoutQtsCatalogueTheWindowRunsAndSaysWhatIsMissing) {
+  const QByteArray canvas = Shipped("rotate2.gif");
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  QByteArray conf = "[Paths]\n";
+  const std::pair<const char*, QLibraryInfo::LibraryPath> paths[] = {
+      {"Prefix", QLibraryInfo::PrefixPath},       {"ArchData", QLibraryInfo::ArchDataPath},
+      {"Data", QLibraryInfo::DataPath},           {"Libraries", QLibraryInfo::LibrariesPath},
+      {"LibraryExecutables", QLibraryInfo::LibraryExecutablesPath}, {"Plugins", QLibraryInfo::PluginsPath}};
+  for (const auto& [key, path] : paths) conf += QByteArray(key) + "=" + QLibraryInfo::path(path).toUtf8() + "\n";
+  conf += "Translations=" + empty.path().toUtf8() + "\n";
+  const QString missing = "ruota: " + empty.path() +
+                          "/qtbase_it.qm: Qt's Italian catalogue is missing; its dialogs and buttons speak English";
+
+  ScratchInstall install({{"rotate2.gif", canvas}, {"rotate1.Gif", Shipped("rotate1.Gif")}, {"qt.conf", conf}});
+  ASSERT_TRUE(install.Ready());
+  const StartupRun run = install.Start();
+  ASSERT_TRUE(run.started) << run.setUpError.toStdString();
+  EXPECT_TRUE(run.shown) << run.errors.toStdString();
+  EXPECT_TRUE(run.aliveAfter) << run.errors.toStdString();
+  EXPECT_EQ(run.boxes, QStringList()) << run.errors.toStdString();
+  EXPECT_EQ(Complaints(run.errors), QStringList{missing}) << run.errors.toStdString();
+
+  ScratchInstall withoutSource({{"rotate2.gif", canvas}, {"qt.conf", conf}});
+  ASSERT_TRUE(withoutSource.Ready());
+  const StartupRun failed = withoutSource.Start();
+  const QString report = withoutSource.ProgramDir() + "/rotate1.Gif: file not found";
+  EXPECT_EQ(Complaints(failed.errors), QStringList({missing, "ruota: " + report})) << failed.errors.toStdString();
+  EXPECT_EQ(failed.boxes, QStringList{withoutSource.ProgramDir() + "/rotate1.Gif: file non trovato"})
+      << failed.errors.toStdString();
 }
 
 }  // namespace
