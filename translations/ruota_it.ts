@@ -410,5 +410,9 @@ trasparente nei file.</translation>
         <source>the file is too large to be a picture this program can take</source>
         <translation>il file è troppo grande per essere un&apos;immagine che questo programma possa accettare</translation>
     </message>
+    <message>
+        <source>RUOTA_SWEEP_PACE=%1 is not known (only &quot;none&quot; is); the sweep keeps to the display&apos;s refresh</source>
+        <translation>RUOTA_SWEEP_PACE=%1 non è noto (è noto solo &quot;none&quot;); la rotazione automatica segue l&apos;aggiornamento dello schermo</translation>
+    </message>
 </context>
 </TS>
