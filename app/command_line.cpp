@@ -23,70 +23,86 @@ const QString kSize = QStringLiteral("size");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
-// Every option once, with its help text. -h and --help by hand:
-// addHelpOption() would add --help-all too, which promises Qt's own
+// Every option once, with its help text in `language`. -h and --help by
+// hand: addHelpOption() would add --help-all too, which promises Qt's own
 // options, and the program takes none of them; -v and --version as
 // addVersionOption() makes them, so that the list holds every option.
-QList<QCommandLineOption> Options() {
+QList<QCommandLineOption> Options(const Language& language) {
+  const auto said = [&language](const char* source) { return Text(source).In(language); };
   return {
-      {{QStringLiteral("h"), kHelp}, QStringLiteral("Displays help on commandline options.")},
-      {{QStringLiteral("v"), kVersion}, QStringLiteral("Displays version information.")},
+      {{QStringLiteral("h"), kHelp}, said(QT_TRANSLATE_NOOP("ruota", "Displays help on commandline options."))},
+      {{QStringLiteral("v"), kVersion}, said(QT_TRANSLATE_NOOP("ruota", "Displays version information."))},
       {kCanvas,
-       QStringLiteral("Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take "
-                      "the nearest of its palette entries 2 to 255."),
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours "
+                              "take the nearest of its palette entries 2 to 255.")),
        QStringLiteral("FILE")},
       {kAngle,
-       QStringLiteral("The slider's position, a whole number from 1 to 255 (default 1): the window's first frame, or "
-                      "the frame exported."),
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "The slider's position, a whole number from 1 to 255 (default 1): the window's first "
+                              "frame, or the frame exported.")),
        QStringLiteral("K")},
-      {kAsStored, QStringLiteral("Take SOURCE's palette indices as they are, unconverted and unmirrored, with the "
-                                 "canvas's palette (a palette picture of at most 256x256).")},
-      {kExport, QStringLiteral("Write OUT, a .gif or a .png, instead of opening the window."), QStringLiteral("OUT")},
-      {kSweep, QStringLiteral("With --export to a .gif: all 306 frames of the automatic sweep (1, 6, ..., 251, 255, "
-                              "254, ..., 1), looping forever.")},
-      {kSpin, QStringLiteral("With --export to a .gif: one whole turn at an even pace (angle indices 1, 2, ..., "
-                             "255), anticlockwise as the slider turns, looping forever without a jump.")},
-      {kStep, QStringLiteral("With --spin: every N-th angle index (1, 1 + N, ...), 255 / N frames; N divides 255: "
-                             "1, 3, 5, 15, 17, 51 or 85 (default 1)."),
+      {kAsStored, said(QT_TRANSLATE_NOOP("ruota",
+                                         "Take SOURCE's palette indices as they are, unconverted and unmirrored, with "
+                                         "the canvas's palette (a palette picture of at most 256x256)."))},
+      {kExport, said(QT_TRANSLATE_NOOP("ruota", "Write OUT, a .gif or a .png, instead of opening the window.")),
+       QStringLiteral("OUT")},
+      {kSweep, said(QT_TRANSLATE_NOOP("ruota",
+                                      "With --export to a .gif: all 306 frames of the automatic sweep (1, 6, ..., 251, "
+                                      "255, 254, ..., 1), looping forever."))},
+      {kSpin, said(QT_TRANSLATE_NOOP("ruota",
+                                     "With --export to a .gif: one whole turn at an even pace (angle indices 1, 2, "
+                                     "..., 255), anticlockwise as the slider turns, looping forever without a jump."))},
+      {kStep,
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "With --spin: every N-th angle index (1, 1 + N, ...), 255 / N frames; N divides 255: "
+                              "1, 3, 5, 15, 17, 51 or 85 (default 1).")),
        QStringLiteral("N")},
-      {kClockwise, QStringLiteral("With --spin: turn clockwise, the same frames in reverse order.")},
-      {kDelay, QStringLiteral("With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2)."),
+      {kClockwise, said(QT_TRANSLATE_NOOP("ruota", "With --spin: turn clockwise, the same frames in reverse order."))},
+      {kDelay,
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2).")),
        QStringLiteral("CS")},
       {kSize,
-       QStringLiteral("Turn SOURCE at N pixels on its longer side, a whole number from %1 to %2, larger or smaller "
-                      "than its own (default: its own size, up to %3). Needs a SOURCE; not with --as-stored.")
-           .arg(kLeastTurnSide)
-           .arg(kLargestTurnSide)
-           .arg(kDefaultTurnSide),
+       Text(QT_TRANSLATE_NOOP("ruota",
+                              "Turn SOURCE at N pixels on its longer side, a whole number from %1 to %2, larger or "
+                              "smaller than its own (default: its own size, up to %3). Needs a SOURCE; not with "
+                              "--as-stored."))
+           .Arg(kLeastTurnSide)
+           .Arg(kLargestTurnSide)
+           .Arg(kDefaultTurnSide)
+           .In(language),
        QStringLiteral("N")},
   };
 }
 
-void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& options) {
-  parser.setApplicationDescription(QStringLiteral(
-      "Turns a picture under a slider, or writes the turn to a file.\n"
-      "\n"
-      "  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]\n"
-      "      opens the window with SOURCE (any picture file) turning on its canvas;\n"
-      "      without SOURCE, the pictures shipped with the program.\n"
-      "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
-      "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored]"
-      " [SOURCE]\n"
-      "  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
-      "      writes the frame at K, or as a looping GIF the whole sweep or one whole\n"
-      "      turn (a spin); needs no display.\n"
-      "\n"
-      "SOURCE is converted: indices 0 and 1 become background, fully or mostly\n"
-      "transparent pixels background too, every colour is kept (more than 254 are\n"
-      "reduced to 254 by median cut), and the picture is padded into a square. It\n"
-      "is turned at its own size, up to 1024 pixels on its longer side, or at the\n"
-      "size --size asks for, scaled nearest neighbour; the window scales it down\n"
-      "further where its canvas would not fit the screen. Without --canvas a canvas\n"
-      "is made to fit it, with a transparent background in files."));
+void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const Language& language) {
+  const Text description(
+      QT_TRANSLATE_NOOP("ruota",
+                        "Turns a picture under a slider, or writes the turn to a file.\n"
+                        "\n"
+                        "  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]\n"
+                        "      opens the window with SOURCE (any picture file) turning on its canvas;\n"
+                        "      without SOURCE, the pictures shipped with the program.\n"
+                        "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] "
+                        "[--as-stored] [SOURCE]\n"
+                        "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] "
+                        "[--size N] [--as-stored] [SOURCE]\n"
+                        "  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
+                        "      writes the frame at K, or as a looping GIF the whole sweep or one whole\n"
+                        "      turn (a spin); needs no display.\n"
+                        "\n"
+                        "SOURCE is converted: indices 0 and 1 become background, fully or mostly\n"
+                        "transparent pixels background too, every colour is kept (more than 254 are\n"
+                        "reduced to 254 by median cut), and the picture is padded into a square. It\n"
+                        "is turned at its own size, up to 1024 pixels on its longer side, or at the\n"
+                        "size --size asks for, scaled nearest neighbour; the window scales it down\n"
+                        "further where its canvas would not fit the screen. Without --canvas a canvas\n"
+                        "is made to fit it, with a transparent background in files."));
+  parser.setApplicationDescription(description.In(language));
   parser.addOptions(options);
-  parser.addPositionalArgument(QStringLiteral("SOURCE"),
-                               QStringLiteral("The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads."),
-                               QStringLiteral("[SOURCE]"));
+  const Text source(QT_TRANSLATE_NOOP("ruota", "The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads."));
+  parser.addPositionalArgument(QStringLiteral("SOURCE"), source.In(language), QStringLiteral("[SOURCE]"));
 }
 
 bool WholeNumber(const QString& text, int low, int high, int& value) {
@@ -99,53 +115,60 @@ bool WholeNumber(const QString& text, int low, int high, int& value) {
   return true;
 }
 
-// The steps a spin may take, in words: "1, 3, ... or 85".
-QString SpinStepsInWords() {
-  QStringList steps;
-  for (const int step : kSpinSteps) steps << QString::number(step);
-  const QString last = steps.takeLast();
-  return steps.join(QStringLiteral(", ")) + QStringLiteral(" or ") + last;
-}
-
-// --spin and the options that shape it into `line`; what is wrong with
-// them, or nothing.
-QString ParseSpin(const QCommandLineParser& parser, CommandLine& line) {
-  line.spin = parser.isSet(kSpin);
-  if (line.spin && line.sweep) return QStringLiteral("--spin and --sweep exclude each other");
-  if (line.spin && parser.isSet(kAngle)) return QStringLiteral("--spin and --angle exclude each other");
-  if (!line.spin && parser.isSet(kStep)) return QStringLiteral("--step needs --spin");
-  if (!line.spin && parser.isSet(kClockwise)) return QStringLiteral("--clockwise needs --spin");
-  if (parser.isSet(kStep) && (!WholeNumber(parser.value(kStep), 1, 255, line.spinStep) || !IsSpinStep(line.spinStep))) {
-    return QStringLiteral("--step takes %1 (a divisor of 255), not '%2'")
-        .arg(SpinStepsInWords(), parser.value(kStep));
-  }
-  line.clockwise = parser.isSet(kClockwise);
-  return {};
-}
-
-// --size N into the request: what is wrong with it, or nothing.
-std::optional<QString> TakeSize(const QCommandLineParser& parser, TurnRequest& request) {
-  if (!parser.isSet(kSize)) return std::nullopt;
-  const QString value = parser.value(kSize);
-  if (!WholeNumber(value, kLeastTurnSide, kLargestTurnSide, request.size.longerSide)) {
-    return QStringLiteral("--size takes a whole number from %1 to %2, not '%3'")
-        .arg(kLeastTurnSide)
-        .arg(kLargestTurnSide)
-        .arg(value);
-  }
-  if (request.asStored) return QStringLiteral("--size and --as-stored exclude each other");
-  if (request.ShippedSource()) return QStringLiteral("--size needs a SOURCE");
-  return std::nullopt;
-}
-
-CommandLine UsageError(const QString& error) {
+CommandLine UsageError(Text error) {
   CommandLine line;
   line.mode = CommandLine::Mode::UsageError;
-  line.error = error;
+  line.error = std::move(error);
   return line;
 }
 
 QString Dashed(const QString& name) { return (name.size() == 1 ? QStringLiteral("-") : QStringLiteral("--")) + name; }
+
+// The steps a spin may take, in words: "1, 3, ... or 85".
+Text SpinStepsInWords() {
+  QStringList steps;
+  for (const int step : kSpinSteps) steps << QString::number(step);
+  const QString last = steps.takeLast();
+  return Text(QT_TRANSLATE_NOOP("ruota", "%1 or %2")).Arg(steps.join(QStringLiteral(", "))).Arg(last);
+}
+
+// --spin and the options that shape it into `line`; what is wrong with
+// them, or nothing.
+std::optional<Text> ParseSpin(const QCommandLineParser& parser, CommandLine& line) {
+  const Text excludes(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other"));
+  const Text needs(QT_TRANSLATE_NOOP("ruota", "%1 needs %2"));
+  line.spin = parser.isSet(kSpin);
+  if (line.spin && line.sweep) return excludes.Arg(Dashed(kSpin)).Arg(Dashed(kSweep));
+  if (line.spin && parser.isSet(kAngle)) return excludes.Arg(Dashed(kSpin)).Arg(Dashed(kAngle));
+  if (!line.spin && parser.isSet(kStep)) return needs.Arg(Dashed(kStep)).Arg(Dashed(kSpin));
+  if (!line.spin && parser.isSet(kClockwise)) return needs.Arg(Dashed(kClockwise)).Arg(Dashed(kSpin));
+  if (parser.isSet(kStep) && (!WholeNumber(parser.value(kStep), 1, 255, line.spinStep) || !IsSpinStep(line.spinStep))) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes %2 (a divisor of 255), not '%3'"))
+        .Arg(Dashed(kStep))
+        .Arg(SpinStepsInWords())
+        .Arg(parser.value(kStep));
+  }
+  line.clockwise = parser.isSet(kClockwise);
+  return std::nullopt;
+}
+
+// --size N into the request: what is wrong with it, or nothing.
+std::optional<Text> TakeSize(const QCommandLineParser& parser, TurnRequest& request) {
+  if (!parser.isSet(kSize)) return std::nullopt;
+  const QString value = parser.value(kSize);
+  if (!WholeNumber(value, kLeastTurnSide, kLargestTurnSide, request.size.longerSide)) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a whole number from %2 to %3, not '%4'"))
+        .Arg(Dashed(kSize))
+        .Arg(kLeastTurnSide)
+        .Arg(kLargestTurnSide)
+        .Arg(value);
+  }
+  if (request.asStored) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(kSize)).Arg(Dashed(kAsStored));
+  }
+  if (request.ShippedSource()) return Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a SOURCE")).Arg(Dashed(kSize));
+  return std::nullopt;
+}
 
 // The option `argument` names ("--angle", "-angle", "--angle=5"), when it
 // is one of those declared; empty otherwise.
@@ -167,10 +190,10 @@ QString OptionNamed(const QList<QCommandLineOption>& options, const QString& arg
 // an option that takes none, it states only in its errorText(), so they are
 // found here in the arguments, against the options declared. Any other
 // failure keeps Qt's own words.
-QString ParseError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
-                   const QStringList& arguments) {
+Text ParseError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
+                const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
-  if (!unknown.isEmpty()) return QStringLiteral("unknown option '%1'").arg(Dashed(unknown.front()));
+  if (!unknown.isEmpty()) return Text(QT_TRANSLATE_NOOP("ruota", "unknown option '%1'")).Arg(Dashed(unknown.front()));
   const auto takesValue = [&options](const QString& name) {
     for (const QCommandLineOption& option : options) {
       if (option.names().contains(name)) return !option.valueName().isEmpty();
@@ -181,16 +204,20 @@ QString ParseError(const QCommandLineParser& parser, const QList<QCommandLineOpt
     bool withValue = false;
     const QString name = OptionNamed(options, arguments[n], withValue);
     if (name.isEmpty()) continue;
-    if (withValue && !takesValue(name)) return QStringLiteral("option '%1' takes no value").arg(Dashed(name));
+    if (withValue && !takesValue(name)) {
+      return Text(QT_TRANSLATE_NOOP("ruota", "option '%1' takes no value")).Arg(Dashed(name));
+    }
     if (!withValue && takesValue(name)) {
-      if (n + 1 == arguments.size()) return QStringLiteral("option '%1' needs a value").arg(Dashed(name));
+      if (n + 1 == arguments.size()) {
+        return Text(QT_TRANSLATE_NOOP("ruota", "option '%1' needs a value")).Arg(Dashed(name));
+      }
       ++n;  // its value, whatever it looks like
     }
   }
   QString text = parser.errorText();
   if (text.endsWith('.')) text.chop(1);
   if (!text.isEmpty()) text[0] = text[0].toLower();
-  return text;
+  return Text::Verbatim(text);
 }
 
 }  // namespace
@@ -199,8 +226,10 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   CommandLine line;
   if (arguments.size() <= 1) return line;
   QCommandLineParser parser;
-  const QList<QCommandLineOption> options = Options();
-  Declare(parser, options);
+  // The options' names and values alone count here: their help, in English,
+  // is never shown.
+  const QList<QCommandLineOption> options = Options(Language());
+  Declare(parser, options, Language());
   if (!parser.parse(arguments)) return UsageError(ParseError(parser, options, arguments));
   if (parser.isSet(kHelp)) {
     line.mode = CommandLine::Mode::Help;
@@ -212,55 +241,78 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
 
   const QStringList sources = parser.positionalArguments();
-  if (sources.size() > 1) return UsageError(QStringLiteral("one SOURCE at a time, not %1").arg(sources.size()));
+  if (sources.size() > 1) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "one SOURCE at a time, not %1")).Arg(sources.size()));
+  }
   // An empty name names no file: not the shipped pair, not the current directory.
   TurnRequest& request = line.request;
   if (!sources.isEmpty()) request.source = sources.front();
-  if (!sources.isEmpty() && request.source.isEmpty()) return UsageError(QStringLiteral("SOURCE needs a file, not ''"));
+  if (!sources.isEmpty() && request.source.isEmpty()) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "SOURCE needs a file, not ''")));
+  }
   if (parser.isSet(kCanvas)) request.canvas = parser.value(kCanvas);
   if (parser.isSet(kCanvas) && request.canvas.isEmpty()) {
-    return UsageError(QStringLiteral("option '--canvas' needs a file"));
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "option '%1' needs a file")).Arg(Dashed(kCanvas)));
   }
   request.asStored = parser.isSet(kAsStored);
-  if (const std::optional<QString> error = TakeSize(parser, request)) return UsageError(*error);
+  if (std::optional<Text> error = TakeSize(parser, request)) return UsageError(std::move(*error));
   line.sweep = parser.isSet(kSweep);
   if (parser.isSet(kAngle) && !WholeNumber(parser.value(kAngle), 1, 255, line.angle)) {
-    return UsageError(QStringLiteral("--angle takes a whole number from 1 to 255, not '%1'").arg(parser.value(kAngle)));
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a whole number from %2 to %3, not '%4'"))
+                          .Arg(Dashed(kAngle))
+                          .Arg(1)
+                          .Arg(255)
+                          .Arg(parser.value(kAngle)));
   }
-  if (line.sweep && parser.isSet(kAngle)) return UsageError(QStringLiteral("--sweep and --angle exclude each other"));
-  if (const QString error = ParseSpin(parser, line); !error.isEmpty()) return UsageError(error);
+  if (line.sweep && parser.isSet(kAngle)) {
+    return UsageError(
+        Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(kSweep)).Arg(Dashed(kAngle)));
+  }
+  if (std::optional<Text> error = ParseSpin(parser, line)) return UsageError(std::move(*error));
 
   if (!parser.isSet(kExport)) {
-    if (line.sweep) return UsageError(QStringLiteral("--sweep needs --export"));
-    if (line.spin) return UsageError(QStringLiteral("--spin needs --export"));
-    if (parser.isSet(kDelay)) return UsageError(QStringLiteral("--delay needs --export"));
+    const Text needsExport = Text(QT_TRANSLATE_NOOP("ruota", "%1 needs %2"));
+    if (line.sweep) return UsageError(needsExport.Arg(Dashed(kSweep)).Arg(Dashed(kExport)));
+    if (line.spin) return UsageError(needsExport.Arg(Dashed(kSpin)).Arg(Dashed(kExport)));
+    if (parser.isSet(kDelay)) return UsageError(needsExport.Arg(Dashed(kDelay)).Arg(Dashed(kExport)));
     line.mode = CommandLine::Mode::Window;
     return line;
   }
   line.mode = CommandLine::Mode::Export;
   line.output = parser.value(kExport);
-  if (line.output.isEmpty()) return UsageError(QStringLiteral("option '--export' needs a file"));
+  if (line.output.isEmpty()) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "option '%1' needs a file")).Arg(Dashed(kExport)));
+  }
   const std::optional<CommandLine::Format> format = ExportFormatOf(line.output);
-  if (!format) return UsageError(QStringLiteral("--export writes a .gif or a .png file, not '%1'").arg(line.output));
+  if (!format) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif or a .png file, not '%2'"))
+                          .Arg(Dashed(kExport))
+                          .Arg(line.output));
+  }
   line.format = *format;
   if (line.format == CommandLine::Format::Png && line.sweep) {
-    return UsageError(QStringLiteral("--sweep writes a .gif, not a .png"));
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, not a .png")).Arg(Dashed(kSweep)));
   }
   if (line.format == CommandLine::Format::Png && line.spin) {
-    return UsageError(QStringLiteral("--spin writes a .gif, not a .png"));
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, not a .png")).Arg(Dashed(kSpin)));
   }
   if (parser.isSet(kDelay)) {
-    if (line.format == CommandLine::Format::Png) return UsageError(QStringLiteral("--delay needs a .gif"));
+    if (line.format == CommandLine::Format::Png) {
+      return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .gif")).Arg(Dashed(kDelay)));
+    }
     if (!WholeNumber(parser.value(kDelay), 0, 65535, line.delayCentiseconds)) {
-      return UsageError(
-          QStringLiteral("--delay takes a whole number from 0 to 65535, not '%1'").arg(parser.value(kDelay)));
+      return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a whole number from %2 to %3, not '%4'"))
+                            .Arg(Dashed(kDelay))
+                            .Arg(0)
+                            .Arg(65535)
+                            .Arg(parser.value(kDelay)));
     }
   }
   return line;
 }
 
-QString HelpText() {
+QString HelpText(const Language& language) {
   QCommandLineParser parser;
-  Declare(parser, Options());
+  Declare(parser, Options(language), language);
   return parser.helpText();
 }

@@ -15,6 +15,7 @@
 #include <QString>
 #include <QStringList>
 
+#include "text.h"
 #include "turn_export.h"
 #include "turn_request.h"
 
@@ -23,7 +24,7 @@ struct CommandLine {
   using Format = TurnExport::Format;
 
   Mode mode = Mode::Window;
-  QString error;        // for UsageError: what is wrong, without the program's name
+  Text error;           // for UsageError: what is wrong, without the program's name
   TurnRequest request;  // SOURCE, --canvas, --as-stored, --size; the caller sets its program directory
   QString output;       // for Export
   Format format = Format::Gif;
@@ -42,5 +43,7 @@ struct CommandLine {
 // program started as it always was.
 CommandLine ParseCommandLine(const QStringList& arguments);
 
-// The --help text; needs the application object (for the program's name).
-QString HelpText();
+// The --help text in `language`; needs the application object (for the
+// program's name), and Qt's catalogue for `language` installed in it for
+// Qt's own words ("Usage:", "Options:").
+QString HelpText(const Language& language);

@@ -9,7 +9,7 @@
 std::optional<TurnFailure> Form1::Form_Load() {
   LoadedTurn loaded = LoadTurn(FittedToScreen(request_));
   if (loaded.failure) return std::move(loaded.failure);
-  for (const QString& note : loaded.notes) Complain(note);
+  for (const Text& note : loaded.notes) Complain(note);
   if (!request_.ShippedSource()) setWindowTitle(TitleFor(QFileInfo(request_.source).fileName()));
   TakePictures(std::move(loaded.pictures));
   FillAngleTables(state_);

@@ -20,8 +20,10 @@
 
 #include "angle_tables.h"
 #include "error_report.h"
+#include "file_dialog_room.h"
 #include "form1.h"
 #include "form1_texts.h"
+#include "languages.h"
 #include "picture_box.h"
 #include "remembered_folder.h"
 #include "toolkit_message_box.h"
@@ -69,6 +71,7 @@ void Form1::mnuOpen_Click() {
   QFileDialog dialog(this, QString::fromUtf8(kOpenCaption).chopped(1), RememberedFolder(), ReadableFilter());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
+  GiveHeadingsRoom(dialog);
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return;
   const QString path = dialog.selectedFiles().front();
   RememberFolder(QFileInfo(path).absolutePath());
@@ -85,7 +88,7 @@ bool Form1::OpenPicture(const QString& path) {
     ShowFailure(*loaded.failure);
     return false;
   }
-  for (const QString& note : loaded.notes) Complain(note);
+  for (const Text& note : loaded.notes) Complain(note);
   setWindowTitle(TitleFor(QFileInfo(path).fileName()));
   // As a fresh start leaves the form state: the offset tables empty, so no
   // entry computed for a larger source before is ever read for this one.
@@ -109,7 +112,7 @@ void Form1::TakePictures(TurnPictures pictures) {
 }
 
 void Form1::ShowFailure(const TurnFailure& failure) {
-  ShowMessageBox(this, failure.Message(), QMessageBox::Critical);
+  ShowMessageBox(this, failure.Message().In(WindowLanguage()), QMessageBox::Critical);
 }
 
 void Form1::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }

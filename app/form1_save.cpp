@@ -18,6 +18,7 @@
 #include <QFileInfo>
 #include <QProgressDialog>
 
+#include "file_dialog_room.h"
 #include "form1.h"
 #include "form1_texts.h"
 #include "picture.h"
@@ -34,6 +35,7 @@ namespace {
 QString AskForOutput(QWidget* parent, const char* caption, const QString& name, const QStringList& filters) {
   QFileDialog dialog(parent, QString::fromUtf8(caption).chopped(1), QDir(RememberedFolder()).filePath(name));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
+  GiveHeadingsRoom(dialog);
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("gif"));
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
@@ -45,8 +47,8 @@ QString AskForOutput(QWidget* parent, const char* caption, const QString& name, 
   return path;
 }
 
-TurnFailure WrongFormat(const QString& path, const QString& reason) {
-  TurnFailure failure = Refusal(TurnFailure::Kind::kWrongFormat, reason);
+TurnFailure WrongFormat(const QString& path, Text reason) {
+  TurnFailure failure = Refusal(TurnFailure::Kind::kWrongFormat, std::move(reason));
   failure.path = QFileInfo(path).absoluteFilePath();
   return failure;
 }
@@ -80,8 +82,8 @@ void Form1::mnuSpin_Click() {
 bool Form1::WritesAs(const QString& path, bool sweep, TurnExport& job) {
   const std::optional<TurnExport::Format> format = ExportFormatOf(path);
   if (!format || (sweep && *format != TurnExport::Format::Gif)) {
-    ShowFailure(WrongFormat(path, sweep ? QStringLiteral("the turn is written as a .gif")
-                                        : QStringLiteral("a frame is written as a .gif or a .png")));
+    ShowFailure(WrongFormat(path, sweep ? Text(QT_TRANSLATE_NOOP("ruota", "the turn is written as a .gif"))
+                                        : Text(QT_TRANSLATE_NOOP("ruota", "a frame is written as a .gif or a .png"))));
     return false;
   }
   job.output = path;

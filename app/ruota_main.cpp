@@ -16,6 +16,7 @@
 #include "command_line.h"
 #include "display_check.h"
 #include "error_report.h"
+#include "languages.h"
 #include "load_turn.h"
 #include "program_dir.h"
 #include "spin_positions.h"
@@ -38,17 +39,24 @@ int EndOutput() {
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
   const int error = errno;
-  Complain(error == 0 ? QStringLiteral("write error")
-                      : QStringLiteral("write error: %1").arg(QString::fromLocal8Bit(std::strerror(error))));
+  Complain(error == 0 ? Text(QT_TRANSLATE_NOOP("ruota", "write error"))
+                      : Text(QT_TRANSLATE_NOOP("ruota", "write error: %1"))
+                            .Arg(QString::fromLocal8Bit(std::strerror(error))));
   return 1;
 }
 
-int UsageError(const QString& text) {
+int UsageError(const Text& text) {
   Complain(text);
-  std::fputs("Try 'ruota --help' for more information.\n", stderr);
+  const Text tryHelp(QT_TRANSLATE_NOOP("ruota", "Try '%1 --help' for more information."));
+  std::fprintf(stderr, "%s\n",
+               tryHelp.Arg(QString::fromLatin1(kName)).In(TerminalLanguage()).toLocal8Bit().constData());
   std::fflush(stderr);
   return 2;
 }
+
+// The application object of a run without the window, speaking the
+// terminal's language in Qt's words too.
+void SpeakTerminalLanguage() { InstallQtLanguage(TerminalLanguage()); }
 
 // An export says in its own one line what went wrong; what Qt's readers
 // say while a picture is read the reading keeps (reader_damage.h), and of
@@ -75,7 +83,7 @@ int Export(const CommandLine& line) {
     Complain(loaded.failure->Message());
     return 1;
   }
-  for (const QString& note : loaded.notes) Complain(note);
+  for (const Text& note : loaded.notes) Complain(note);
   TurnExport job;
   job.output = line.output;
   job.format = line.format;
@@ -96,11 +104,19 @@ int Export(const CommandLine& line) {
 
 int Window(int argc, char** argv, CommandLine line) {
   if (!DisplayAvailable()) {
-    Complain(QStringLiteral("cannot open the window: no display; --export works without one"));
+    Complain(Text(QT_TRANSLATE_NOOP("ruota", "cannot open the window: no display; --export works without one")));
     return 1;
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(kTitle);
+  // Italian, whatever the locale; without Qt's catalogue its dialogs and
+  // buttons speak English, and the window works all the same.
+  const QString missing = InstallQtLanguage(WindowLanguage());
+  if (!missing.isEmpty()) {
+    Complain(Text(QT_TRANSLATE_NOOP("ruota", "%1: Qt's Italian catalogue is missing; its dialogs and buttons speak "
+                                             "English"))
+                 .Arg(missing));
+  }
   line.request.programDirectory = ProgramDirectory();
   return RunWindow(line.request, line.angle);
 }
@@ -121,12 +137,14 @@ int Run(int argc, char** argv) {
       char name[] = "ruota";
       char* names[] = {name, nullptr};
       QCoreApplication application(count, names);
-      std::fputs(HelpText().toLocal8Bit().constData(), stdout);
+      SpeakTerminalLanguage();
+      std::fputs(HelpText(TerminalLanguage()).toLocal8Bit().constData(), stdout);
       return EndOutput();
     }
     case CommandLine::Mode::Export: {
       QCoreApplication application(argc, argv);
       QCoreApplication::setApplicationName(kTitle);
+      SpeakTerminalLanguage();
       line.request.programDirectory = ProgramDirectory();
       return Export(line);
     }
@@ -141,10 +159,10 @@ int Run(int argc, char** argv) {
 int RuotaMain(int argc, char** argv) {
   try {
     return Run(argc, argv);
-  } catch (const std::bad_alloc&) {
-    Complain(QStringLiteral("not enough memory"));
+  } catch (const std::bad_alloc& error) {
+    Complain(ReasonOf(error));
   } catch (const std::exception&) {
-    Complain(QStringLiteral("internal error; nothing was written"));
+    Complain(Text(QT_TRANSLATE_NOOP("ruota", "internal error; nothing was written")));
   }
   return 1;
 }

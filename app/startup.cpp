@@ -1,7 +1,6 @@
 #include "startup.h"
 
 #include <exception>
-#include <new>
 
 #include <QApplication>
 
@@ -12,13 +11,11 @@ namespace {
 
 // The load event, with what leaves it as its failure's text; empty when it
 // went through.
-QString Load(Form1& window) {
+Text Load(Form1& window) {
   try {
     if (const std::optional<TurnFailure> failure = window.Form_Load()) return failure->Message();
-  } catch (const std::bad_alloc&) {
-    return QStringLiteral("not enough memory");
   } catch (const std::exception& error) {
-    return QString::fromUtf8(error.what());
+    return ReasonOf(error);
   }
   return {};
 }
@@ -32,8 +29,8 @@ int RunWindow(const TurnRequest& request, int position) {
   // first, so nothing of the window is destroyed under it.
   Form1 window(request);
   window.SetStartPosition(position);
-  const QString failure = Load(window);
-  if (!failure.isEmpty()) {
+  const Text failure = Load(window);
+  if (!failure.IsEmpty()) {
     ShowErrorReport(failure);
     return 1;
   }

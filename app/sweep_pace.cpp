@@ -1,7 +1,6 @@
 #include "sweep_pace.h"
 
 #include <cmath>
-#include <cstdio>
 
 #include <QByteArray>
 #include <QEventLoop>
@@ -9,6 +8,8 @@
 #include <QScreen>
 #include <QTimer>
 #include <QWidget>
+
+#include "error_report.h"
 
 namespace {
 
@@ -21,10 +22,10 @@ bool PacedByEnvironment() {
   const QByteArray pace = qgetenv("RUOTA_SWEEP_PACE");
   if (pace == "none") return false;
   if (!pace.isEmpty()) {
-    std::fprintf(stderr,
-                 "ruota: RUOTA_SWEEP_PACE=%s is not known (only \"none\" is); the sweep keeps to the display's "
-                 "refresh\n",
-                 pace.constData());
+    Complain(Text(QT_TRANSLATE_NOOP("ruota",
+                                    "RUOTA_SWEEP_PACE=%1 is not known (only \"none\" is); the sweep keeps to the "
+                                    "display's refresh"))
+                 .Arg(QString::fromLocal8Bit(pace)));
   }
   return true;
 }

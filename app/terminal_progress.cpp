@@ -4,6 +4,9 @@
 
 #include <cstdio>
 
+#include "languages.h"
+#include "text.h"
+
 namespace {
 
 // Often enough to be seen moving, seldom enough to cost nothing.
@@ -33,7 +36,7 @@ void TerminalProgress::Show(int done, int total) {
   if (sinceShown_.isValid() && done < total && sinceShown_.elapsed() < kEveryMs) return;
   sinceShown_.start();
   // The counts only grow, so each line covers the one before it whole.
-  const QString line = QStringLiteral("\rruota: writing %1: %2 of %3 frames").arg(output_).arg(done).arg(total);
-  std::fputs(line.toLocal8Bit().constData(), stderr);
+  const Text line = Text(QT_TRANSLATE_NOOP("ruota", "writing %1: %2 of %3 frames")).Arg(output_).Arg(done).Arg(total);
+  std::fprintf(stderr, "\rruota: %s", line.In(TerminalLanguage()).toLocal8Bit().constData());
   std::fflush(stderr);
 }

@@ -3,7 +3,9 @@
 # makes ruota_<version>_<arch>.deb of everything `cmake --install` puts in
 # place under /usr, with the Debian files made here: the copyright file in
 # Debian's machine-readable format and the changelog. The dependencies come
-# from the binary through dpkg-shlibdeps, never written by hand.
+# from the binary through dpkg-shlibdeps, never written by hand, but for
+# the one it cannot see: Qt's own catalogues, which the window loads to
+# speak Italian in Qt's dialogs and buttons.
 include(GNUInstallDirs)
 
 set(RUOTA_PACKAGE_MAINTAINER "The Ruota developers <ruota@example.org>" CACHE STRING
@@ -76,5 +78,7 @@ set(CPACK_DEBIAN_PACKAGE_MAINTAINER "${RUOTA_PACKAGE_MAINTAINER}")
 set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# CPack puts the libraries dpkg-shlibdeps finds after this.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

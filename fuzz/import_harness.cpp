@@ -86,12 +86,13 @@ bool RunImportInput(const uint8_t* data, std::size_t size) {
   QImage image;
   QSize given;
   if (const std::optional<TurnFailure> refused = DecodeShownImage(bytes, image, given)) {
-    Check(!refused->reason.isEmpty(), "a picture that cannot be read comes without a reason");
-    Check(!refused->reason.contains(QStringLiteral("std::")), "a reason speaks of C++");
+    const QString reason = refused->reason.English();
+    Check(!reason.isEmpty(), "a picture that cannot be read comes without a reason");
+    Check(!reason.contains(QStringLiteral("std::")), "a reason speaks of C++");
     // What the readers said is no state of the program's: the same bytes
     // are refused again for the same reason.
     const std::optional<TurnFailure> again = DecodeShownImage(bytes, image, given);
-    Check(again && again->kind == refused->kind && again->reason == refused->reason,
+    Check(again && again->kind == refused->kind && again->reason.English() == reason,
           "the same bytes, refused once, are taken or refused for another reason the second time");
     return false;
   }

@@ -67,10 +67,11 @@ void DrawAndCompare(const FormState& state, Picture& canvas, const Picture& sour
 bool RunLoaderInput(const uint8_t* data, std::size_t size) {
   LoadResult result = DecodeGif(data, size);
   if (!result.picture) {
-    Check(result.error != GifError::kNone && !result.reason.empty(), "a failed load does not say why");
+    Check(result.error != GifError::kNone && result.reason != GifReason::kNone, "a failed load does not say why");
     return false;
   }
-  Check(result.error == GifError::kNone && result.reason.empty(), "a load that returned a picture also failed");
+  Check(result.error == GifError::kNone && result.reason == GifReason::kNone,
+        "a load that returned a picture also failed");
   Picture& loaded = *result.picture;
   CheckPicture(loaded);
 

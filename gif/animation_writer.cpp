@@ -51,7 +51,8 @@ struct AnimationWriter::Frame {
   std::vector<uint8_t> now;     // the canvas's indices in the rectangle, rect.width a row
   std::vector<uint8_t> before;  // the same of the canvas before, where unchanged pixels may be masked
   std::vector<uint8_t> bytes;   // the frame as the file holds it, once encoded
-  std::string error;            // why it could not be encoded
+  GifWriteFailure failure = GifWriteFailure::kNone;  // why it could not be encoded
+  int giflibError = 0;
   bool encoded = false;         // under the writer's lock
 };
 
@@ -137,9 +138,9 @@ GifRect AnimationWriter::ContentRect(const Picture& canvas) const {
 }
 
 bool AnimationWriter::AddFrame(const Picture& canvas) {
-  if (!error_.empty() || !encoder_.Error().empty()) return false;
+  if (Failure() != GifWriteFailure::kNone) return false;
   if (canvas.BitsPerPixel() != 8 || canvas.Width() != width_ || canvas.Height() != height_ || canvas.Bits() == nullptr) {
-    error_ = "a frame is not an 8-bit picture of the animation's size";
+    failure_ = GifWriteFailure::kNotAFrame;
     return false;
   }
   auto frame = std::make_shared<Frame>();
@@ -230,7 +231,8 @@ void AnimationWriter::Encode(Frame& frame) const {
   }
   frame.now = {};
   frame.before = {};
-  GifEncoder::EncodeFrame(screen_, stored.data(), rect.width, rect, frame.options, frame.bytes, frame.error);
+  GifEncoder::EncodeFrame(screen_, stored.data(), rect.width, rect, frame.options, frame.bytes, frame.failure,
+                          frame.giflibError);
 }
 
 bool AnimationWriter::WriteReady(bool all, size_t kept) {
@@ -243,8 +245,9 @@ bool AnimationWriter::WriteReady(bool all, size_t kept) {
     }
     inHand_.pop_front();
     lock.unlock();
-    if (!front->error.empty()) {
-      error_ = front->error;
+    if (front->failure != GifWriteFailure::kNone) {
+      failure_ = front->failure;
+      giflibError_ = front->giflibError;
       return false;
     }
     if (!encoder_.AddEncodedFrame(front->bytes)) return false;
@@ -269,6 +272,6 @@ void AnimationWriter::Work() {
 }
 
 bool AnimationWriter::Finish() {
-  if (!error_.empty() || !encoder_.Error().empty()) return false;
+  if (Failure() != GifWriteFailure::kNone) return false;
   return WriteReady(true, 0) && encoder_.Close();
 }

@@ -39,7 +39,6 @@
 #include <deque>
 #include <memory>
 #include <mutex>
-#include <string>
 #include <thread>
 #include <vector>
 
@@ -75,7 +74,13 @@ class AnimationWriter {
   // Writes every frame still in hand and the trailer.
   bool Finish();
 
-  const std::string& Error() const { return encoder_.Error().empty() ? error_ : encoder_.Error(); }
+  // What went wrong, the encoder's failure first; giflib's code with it.
+  GifWriteFailure Failure() const {
+    return encoder_.Failure() != GifWriteFailure::kNone ? encoder_.Failure() : failure_;
+  }
+  int GiflibError() const {
+    return encoder_.Failure() != GifWriteFailure::kNone ? encoder_.GiflibError() : giflibError_;
+  }
 
  private:
   struct Frame;
@@ -99,7 +104,8 @@ class AnimationWriter {
   std::array<uint8_t, 256> fileIndex_{};  // canvas index -> index in the file's palette
   int spare_ = -1;                        // a file index no pixel uses, or -1
   std::vector<uint8_t> previous_;         // the last canvas, width_ bytes a row, opaque mode only
-  std::string error_;
+  GifWriteFailure failure_ = GifWriteFailure::kNone;
+  int giflibError_ = 0;  // giflib's code for a frame that could not be encoded
 
   // Frames in hand, in the order they are written; those not yet taken by
   // a thread also wait in `toEncode_`.

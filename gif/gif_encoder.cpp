@@ -50,34 +50,33 @@ int GifEncoder::Write(GifFileType* gif, const uint8_t* data, int length) {
   return length;
 }
 
-bool GifEncoder::Fail(const std::string& what, int code) {
-  if (!error_.empty()) return false;
+bool GifEncoder::Fail(GifWriteFailure failure, int code) {
+  if (failure_ != GifWriteFailure::kNone) return false;
   if (sinkFailed_) {
-    error_ = "the file could not be written";
+    failure_ = GifWriteFailure::kSinkRefused;
   } else {
-    const char* text = GifErrorString(code);
-    error_ = what + " (" + (text != nullptr ? text : "unknown error") + ")";
+    failure_ = failure;
+    giflibError_ = code;
   }
   return false;
 }
 
 bool GifEncoder::Open(GifSink sink, const GifScreen& screen) {
-  if (gif_ != nullptr || !error_.empty()) return Fail("the encoder is already in use", E_GIF_ERR_OPEN_FAILED);
+  if (gif_ != nullptr || failure_ != GifWriteFailure::kNone) return Fail(GifWriteFailure::kInUse);
   if (screen.width <= 0 || screen.height <= 0 || screen.width > 65535 || screen.height > 65535) {
-    error_ = "a GIF picture is 1 to 65535 pixels wide and high";
-    return false;
+    return Fail(GifWriteFailure::kScreenSize);
   }
   sink_ = std::move(sink);
   screen_ = screen;
   int code = 0;
   gif_ = EGifOpen(this, &GifEncoder::Write, &code);
-  if (gif_ == nullptr) return Fail("the encoder could not start", code);
+  if (gif_ == nullptr) return Fail(GifWriteFailure::kStart, code);
   // Graphics control and application extensions are GIF89a.
   EGifSetGifVersion(gif_, true);
   const ColorMap map = MakeMap(screen.palette, screen.colours);
-  if (map == nullptr) return Fail("no memory for the palette", E_GIF_ERR_NOT_ENOUGH_MEM);
+  if (map == nullptr) return Fail(GifWriteFailure::kPalette, E_GIF_ERR_NOT_ENOUGH_MEM);
   if (EGifPutScreenDesc(gif_, screen.width, screen.height, 8, 0, map.get()) != GIF_OK) {
-    return Fail("the screen could not be written", gif_->Error);
+    return Fail(GifWriteFailure::kScreen, gif_->Error);
   }
   if (screen.loops >= 0) {
     // NETSCAPE2.0: sub-block 1, then the loop count, little-endian.
@@ -87,7 +86,7 @@ bool GifEncoder::Open(GifSink sink, const GifScreen& screen) {
     if (EGifPutExtensionLeader(gif_, APPLICATION_EXT_FUNC_CODE) != GIF_OK ||
         EGifPutExtensionBlock(gif_, sizeof kApplication, kApplication) != GIF_OK ||
         EGifPutExtensionBlock(gif_, sizeof loop, loop) != GIF_OK || EGifPutExtensionTrailer(gif_) != GIF_OK) {
-      return Fail("the loop extension could not be written", gif_->Error);
+      return Fail(GifWriteFailure::kLoop, gif_->Error);
     }
   }
   return true;
@@ -95,15 +94,14 @@ bool GifEncoder::Open(GifSink sink, const GifScreen& screen) {
 
 bool GifEncoder::AddFrame(const uint8_t* pixels, std::ptrdiff_t stride, const GifRect& rect,
                           const GifFrameOptions& options) {
-  if (gif_ == nullptr || !error_.empty() || !Fits(rect)) return false;
+  if (gif_ == nullptr || failure_ != GifWriteFailure::kNone || !Fits(rect)) return false;
   return PutFrame(pixels + static_cast<std::ptrdiff_t>(rect.top) * stride + rect.left, stride, rect, options);
 }
 
 bool GifEncoder::Fits(const GifRect& rect) {
   if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||
       rect.left + rect.width > screen_.width || rect.top + rect.height > screen_.height) {
-    error_ = "a frame lies outside the picture";
-    return false;
+    return Fail(GifWriteFailure::kFrameOutside);
   }
   return true;
 }
@@ -120,11 +118,11 @@ bool GifEncoder::PutFrame(const uint8_t* first, std::ptrdiff_t stride, const Gif
     GifByteType block[4];
     const size_t length = EGifGCBToExtension(&control, block);
     if (EGifPutExtension(gif_, GRAPHICS_EXT_FUNC_CODE, static_cast<int>(length), block) != GIF_OK) {
-      return Fail("a frame's control block could not be written", gif_->Error);
+      return Fail(GifWriteFailure::kControlBlock, gif_->Error);
     }
   }
   if (EGifPutImageDesc(gif_, rect.left, rect.top, rect.width, rect.height, false, nullptr) != GIF_OK) {
-    return Fail("a frame could not be written", gif_->Error);
+    return Fail(GifWriteFailure::kFrame, gif_->Error);
   }
   // giflib takes a line it may not change through a non-const pointer.
   std::vector<GifPixelType> line(static_cast<size_t>(rect.width));
@@ -132,7 +130,7 @@ bool GifEncoder::PutFrame(const uint8_t* first, std::ptrdiff_t stride, const Gif
     const uint8_t* row = first + static_cast<std::ptrdiff_t>(y) * stride;
     std::copy(row, row + rect.width, line.begin());
     if (EGifPutLine(gif_, line.data(), rect.width) != GIF_OK) {
-      return Fail("a frame could not be written", gif_->Error);
+      return Fail(GifWriteFailure::kFrame, gif_->Error);
     }
   }
   return true;
@@ -140,7 +138,7 @@ bool GifEncoder::PutFrame(const uint8_t* first, std::ptrdiff_t stride, const Gif
 
 bool GifEncoder::EncodeFrame(const GifScreen& screen, const uint8_t* first, std::ptrdiff_t stride,
                              const GifRect& rect, const GifFrameOptions& options, std::vector<uint8_t>& bytes,
-                             std::string& error) {
+                             GifWriteFailure& failure, int& giflibError) {
   // A file of its own for the one frame: what giflib writes before the
   // frame (the header, the screen, its palette and any loop extension) and
   // the trailer after it are left out; the frame's bytes between them are
@@ -156,7 +154,8 @@ bool GifEncoder::EncodeFrame(const GifScreen& screen, const uint8_t* first, std:
   const size_t header = bytes.size();
   done = done && part.PutFrame(first, stride, rect, options) && part.Close();
   if (!done || bytes.size() <= header) {
-    error = part.Error().empty() ? "a frame could not be encoded" : part.Error();
+    failure = part.Failure() == GifWriteFailure::kNone ? GifWriteFailure::kFrame : part.Failure();
+    giflibError = part.GiflibError();
     bytes.clear();
     return false;
   }
@@ -166,11 +165,11 @@ bool GifEncoder::EncodeFrame(const GifScreen& screen, const uint8_t* first, std:
 }
 
 bool GifEncoder::AddEncodedFrame(const std::vector<uint8_t>& bytes) {
-  if (gif_ == nullptr || !error_.empty()) return false;
+  if (gif_ == nullptr || failure_ != GifWriteFailure::kNone) return false;
   if (bytes.empty()) return true;
   if (sinkFailed_ || !sink_(bytes.data(), bytes.size())) {
     sinkFailed_ = true;
-    return Fail("a frame could not be written", E_GIF_ERR_WRITE_FAILED);
+    return Fail(GifWriteFailure::kFrame, E_GIF_ERR_WRITE_FAILED);
   }
   return true;
 }
@@ -180,6 +179,6 @@ bool GifEncoder::Close() {
   int code = 0;
   const int result = EGifCloseFile(gif_, &code);
   gif_ = nullptr;
-  if (result != GIF_OK || sinkFailed_) return Fail("the file could not be finished", code);
-  return error_.empty();
+  if (result != GIF_OK || sinkFailed_) return Fail(GifWriteFailure::kFinish, code);
+  return failure_ == GifWriteFailure::kNone;
 }

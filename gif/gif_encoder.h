@@ -6,12 +6,11 @@
 // The order of calls: Open (header, logical screen, global palette and,
 // for an animation, the loop extension), one AddFrame per frame, Close.
 // The first failure sticks: later calls do nothing and return false, and
-// Error() says what went wrong.
+// Failure() says what went wrong, for the caller to say in its own words.
 
 #include <cstddef>
 #include <cstdint>
 #include <functional>
-#include <string>
 #include <vector>
 
 #include "picture.h"
@@ -46,6 +45,23 @@ struct GifScreen {
   int loops = -1;
 };
 
+// What went wrong while a GIF was written.
+enum class GifWriteFailure {
+  kNone,
+  kSinkRefused,    // the sink took no more bytes: the file could not be written
+  kInUse,          // Open on an encoder already opened
+  kScreenSize,     // a screen of no pixels, or past 65535 on a side
+  kStart,          // giflib's encoder did not start
+  kPalette,        // no memory for the palette
+  kScreen,         // giflib refused to write the logical screen,
+  kLoop,           // the loop extension,
+  kControlBlock,   // a frame's graphics control block,
+  kFrame,          // a frame,
+  kFinish,         // or the trailer
+  kFrameOutside,   // a frame's rectangle leaves the screen
+  kNotAFrame,      // (AnimationWriter) a canvas of another size or depth than the animation's
+};
+
 struct GifFrameOptions {
   int delayCentiseconds = 0;
   GifDisposal disposal = GifDisposal::Keep;
@@ -73,18 +89,23 @@ class GifEncoder {
   // into `bytes`: `first` is the rectangle's top-left pixel, rows `stride`
   // bytes apart. Frames of one screen may be encoded so on several threads
   // at once, each one then written with AddEncodedFrame, in order. False
-  // with the reason in `error` when it cannot be encoded.
+  // with what went wrong in `failure` (and giflib's code in `giflibError`)
+  // when it cannot be encoded.
   static bool EncodeFrame(const GifScreen& screen, const uint8_t* first, std::ptrdiff_t stride, const GifRect& rect,
-                          const GifFrameOptions& options, std::vector<uint8_t>& bytes, std::string& error);
+                          const GifFrameOptions& options, std::vector<uint8_t>& bytes, GifWriteFailure& failure,
+                          int& giflibError);
   // Writes a frame EncodeFrame made for this file's screen.
   bool AddEncodedFrame(const std::vector<uint8_t>& bytes);
 
-  const std::string& Error() const { return error_; }
+  GifWriteFailure Failure() const { return failure_; }
+  // giflib's error code for a failure it reported, 0 otherwise.
+  int GiflibError() const { return giflibError_; }
 
  private:
   static int Write(GifFileType* gif, const uint8_t* data, int length);
-  bool Fail(const std::string& what, int code);
-  // Whether `rect` lies on the screen; if not, the error says so.
+  // Fails with `failure`, or with kSinkRefused when the sink refused bytes on the way.
+  bool Fail(GifWriteFailure failure, int code = 0);
+  // Whether `rect` lies on the screen; if not, the failure says so.
   bool Fits(const GifRect& rect);
   bool PutFrame(const uint8_t* first, std::ptrdiff_t stride, const GifRect& rect, const GifFrameOptions& options);
 
@@ -92,5 +113,6 @@ class GifEncoder {
   GifSink sink_;
   GifScreen screen_;
   bool sinkFailed_ = false;
-  std::string error_;
+  GifWriteFailure failure_ = GifWriteFailure::kNone;
+  int giflibError_ = 0;
 };

@@ -57,28 +57,56 @@ struct GifCloser {
 };
 using GifHandle = std::unique_ptr<GifFileType, GifCloser>;
 
-LoadResult Failure(GifError error, std::string_view reason) {
-  LoadResult result;
-  result.error = error;
-  result.reason = reason;
-  return result;
+GifError KindOf(GifReason reason) {
+  switch (reason) {
+    case GifReason::kNone:
+      return GifError::kNone;
+    case GifReason::kEmpty:
+      return GifError::kEmpty;
+    case GifReason::kNotGif:
+      return GifError::kNotGif;
+    case GifReason::kTooLarge:
+      return GifError::kTooLarge;
+    case GifReason::kOutOfMemory:
+      return GifError::kOutOfMemory;
+    default:
+      return GifError::kDamaged;
+  }
 }
 
-LoadResult Damaged(const std::string& what) {
-  return Failure(GifError::kDamaged, "damaged picture data (" + what + ")");
+LoadResult Failure(GifReason reason) {
+  LoadResult result;
+  result.error = KindOf(reason);
+  result.reason = reason;
+  return result;
 }
 
 LoadResult FailureFromGif(int code) {
   switch (code) {
     case D_GIF_ERR_READ_FAILED:
-      return Damaged("the file ends before the picture does");
+      return Failure(GifReason::kEndsEarly);
     case D_GIF_ERR_NOT_GIF_FILE:
-      return Failure(GifError::kNotGif, "not a GIF file");
+      return Failure(GifReason::kNotGif);
     case D_GIF_ERR_NOT_ENOUGH_MEM:
-      return Failure(GifError::kOutOfMemory, kOutOfMemory);
+      return Failure(GifReason::kOutOfMemory);
+    case D_GIF_ERR_NO_SCRN_DSCR:
+      return Failure(GifReason::kNoScreen);
+    case D_GIF_ERR_NO_IMAG_DSCR:
+      return Failure(GifReason::kNoImage);
+    case D_GIF_ERR_NO_COLOR_MAP:
+      return Failure(GifReason::kNoColourMap);
+    case D_GIF_ERR_WRONG_RECORD:
+      return Failure(GifReason::kWrongRecord);
+    case D_GIF_ERR_DATA_TOO_BIG:
+      return Failure(GifReason::kTooManyPixels);
+    case D_GIF_ERR_IMAGE_DEFECT:
+      return Failure(GifReason::kImageDefect);
+    case D_GIF_ERR_EOF_TOO_SOON:
+      return Failure(GifReason::kImageEndsEarly);
     default: {
-      const char* text = GifErrorString(code);
-      return Damaged(text != nullptr ? text : "unknown error");
+      LoadResult result = Failure(GifReason::kOtherDecoderError);
+      result.decoderError = code;
+      return result;
     }
   }
 }
@@ -91,10 +119,6 @@ void CopyPalette(const ColorMapObject* map, Picture::Palette& palette) {
     palette[static_cast<size_t>(i)] =
         0xFF000000u | (uint32_t{c.Red} << 16) | (uint32_t{c.Green} << 8) | uint32_t{c.Blue};
   }
-}
-
-std::string SizeText(int64_t width, int64_t height) {
-  return std::to_string(width) + "x" + std::to_string(height);
 }
 
 // Reads past an extension; a graphics control extension's transparent
@@ -146,11 +170,11 @@ bool DecodeImageRows(GifFileType* gif, Picture& picture) {
   });
 }
 
-constexpr std::string_view kNoPixels = "the picture has no pixels (its width or height is 0)";
-
 LoadResult TooLarge(int64_t width, int64_t height) {
-  return Failure(GifError::kTooLarge,
-                 "the picture is " + SizeText(width, height) + " pixels, more than the 64 MiB this program takes");
+  LoadResult result = Failure(GifReason::kTooLarge);
+  result.width = width;
+  result.height = height;
+  return result;
 }
 
 // A decoder over a file held in memory, and what its failures mean.
@@ -162,7 +186,7 @@ struct MemoryDecoder {
   // read: giflib gives that code to an LZW code size past 8 bits.
   LoadResult Failed(int code) const {
     if (!input.ranOut && code == D_GIF_ERR_READ_FAILED) {
-      return Damaged("LZW code size out of range");
+      return Failure(GifReason::kLzwCodeSize);
     }
     return FailureFromGif(input.ranOut ? D_GIF_ERR_READ_FAILED : code);
   }
@@ -176,7 +200,7 @@ struct MemoryDecoder {
 // the failure, or nothing.
 std::optional<LoadResult> OpenScreen(MemoryDecoder& decoder) {
   const MemoryInput& input = decoder.input;
-  if (input.size == 0) return Failure(GifError::kEmpty, "the file is empty");
+  if (input.size == 0) return Failure(GifReason::kEmpty);
   static constexpr char kSignature[] = "GIF";
   if (std::memcmp(input.data, kSignature, std::min<size_t>(input.size, 3)) != 0) {
     return FailureFromGif(D_GIF_ERR_NOT_GIF_FILE);
@@ -184,7 +208,7 @@ std::optional<LoadResult> OpenScreen(MemoryDecoder& decoder) {
   int code = 0;
   decoder.gif.reset(DGifOpen(&decoder.input, ReadFromMemory, &code));
   if (!decoder.gif) return decoder.Failed(code);
-  if (decoder.gif->SWidth <= 0 || decoder.gif->SHeight <= 0) return Failure(GifError::kDamaged, kNoPixels);
+  if (decoder.gif->SWidth <= 0 || decoder.gif->SHeight <= 0) return Failure(GifReason::kNoPixels);
   return std::nullopt;
 }
 
@@ -195,7 +219,7 @@ std::optional<LoadResult> FindFirstImage(MemoryDecoder& decoder) {
   for (;;) {
     GifRecordType record = UNDEFINED_RECORD_TYPE;
     if (DGifGetRecordType(gif, &record) != GIF_OK) return decoder.Failed(gif->Error);
-    if (record == TERMINATE_RECORD_TYPE) return Failure(GifError::kDamaged, "the file holds no picture");
+    if (record == TERMINATE_RECORD_TYPE) return Failure(GifReason::kNoPicture);
     if (record == EXTENSION_RECORD_TYPE) {
       if (!SkipExtension(gif, decoder.transparent)) return decoder.Failed(gif->Error);
       continue;
@@ -203,12 +227,15 @@ std::optional<LoadResult> FindFirstImage(MemoryDecoder& decoder) {
     if (record != IMAGE_DESC_RECORD_TYPE) return decoder.Failed(D_GIF_ERR_WRONG_RECORD);
     if (DGifGetImageDesc(gif) != GIF_OK) return decoder.Failed(gif->Error);
     const GifImageDesc& image = gif->Image;
-    if (image.Width <= 0 || image.Height <= 0) return Failure(GifError::kDamaged, kNoPixels);
+    if (image.Width <= 0 || image.Height <= 0) return Failure(GifReason::kNoPixels);
     // Refused before anything is allocated for the image or its screen.
     const int64_t pixelData = ImageDataBytes(decoder.input);
     if (int64_t{image.Width} * image.Height > kPixelsPerDataByte * (pixelData + 1)) {
-      return Damaged("the image declares " + SizeText(image.Width, image.Height) + " pixels, more than its " +
-                     std::to_string(pixelData) + " bytes of pixel data can hold");
+      LoadResult result = Failure(GifReason::kOutrunsItsData);
+      result.width = image.Width;
+      result.height = image.Height;
+      result.dataBytes = pixelData;
+      return result;
     }
     return std::nullopt;
   }
@@ -231,7 +258,7 @@ LoadResult DecodeOrThrow(const uint8_t* data, std::size_t size) {
   }
 
   std::unique_ptr<Picture> picture = Picture::Create(static_cast<int32_t>(width), static_cast<int32_t>(height), 8);
-  if (!picture) return Failure(GifError::kOutOfMemory, kOutOfMemory);
+  if (!picture) return Failure(GifReason::kOutOfMemory);
 
   // The screen's background fills what the image leaves; padding stays 0.
   const uint8_t background = static_cast<uint8_t>(gif->SBackGroundColor);
@@ -314,7 +341,7 @@ LoadResult CatchingMemoryFailure(Load&& load) {
   try {
     return load();
   } catch (const std::bad_alloc&) {
-    return Failure(GifError::kOutOfMemory, kOutOfMemory);
+    return Failure(GifReason::kOutOfMemory);
   }
 }
 

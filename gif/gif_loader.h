@@ -8,12 +8,10 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
-#include <string>
-#include <string_view>
 
 #include "picture.h"
 
-// Why a decode failed, for the caller to branch on; the reason says it in words.
+// Why a decode failed, for the caller to branch on.
 enum class GifError {
   kNone,
   kEmpty,        // no bytes at all
@@ -23,14 +21,38 @@ enum class GifError {
   kOutOfMemory,  // memory ran out while it was decoded
 };
 
-struct LoadResult {
-  std::unique_ptr<Picture> picture;  // null when the decode failed
-  GifError error = GifError::kNone;
-  std::string reason;                // why it failed, in the program's words; empty otherwise
+// What exactly a failed decode met, for the caller to say in its own words
+// (and its user's language): the loader has none of its own.
+enum class GifReason {
+  kNone,
+  kEmpty,              // no bytes at all
+  kNotGif,             // no GIF signature
+  kEndsEarly,          // the file ends before the picture does
+  kLzwCodeSize,        // an LZW code size past 8 bits
+  kNoScreen,           // giflib found no screen descriptor
+  kNoImage,            // giflib found no image descriptor where one was due
+  kNoColourMap,        // neither a global nor a local colour map
+  kWrongRecord,        // a block of a type GIF does not know
+  kTooManyPixels,      // more pixels than the image's width x height
+  kImageDefect,        // LZW data that do not decode
+  kImageEndsEarly,     // the image's data end before its pixels do
+  kOtherDecoderError,  // any other failure of giflib's decoder: decoderError
+  kNoPixels,           // a screen or an image 0 pixels wide or high
+  kNoPicture,          // the file holds no image
+  kTooLarge,           // width x height, more than a picture may take
+  kOutrunsItsData,     // an image of width x height, more than its dataBytes of LZW data can code
+  kOutOfMemory,        // memory ran out
 };
 
-// The reason given when memory runs out while a picture is decoded.
-inline constexpr std::string_view kOutOfMemory = "not enough memory to load the picture";
+struct LoadResult {
+  std::unique_ptr<Picture> picture;     // null when the decode failed
+  GifError error = GifError::kNone;     // the kind of failure
+  GifReason reason = GifReason::kNone;  // what exactly
+  int64_t width = 0;                    // for kTooLarge and kOutrunsItsData: the size declared
+  int64_t height = 0;
+  int64_t dataBytes = 0;                // for kOutrunsItsData
+  int decoderError = 0;                 // for kOtherDecoderError: giflib's error code
+};
 
 // Decodes a GIF held in memory. Memory that runs out is a failure too
 // (kOutOfMemory), never an exception.

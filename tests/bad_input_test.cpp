@@ -23,6 +23,7 @@
 
 #include "gif_edits.h"
 #include "gif_writer.h"
+#include "program_run.h"
 #include "startup_run.h"
 
 namespace {
@@ -201,7 +202,10 @@ TEST_P(BadInput, RunsOrReportsAndLeavesThePicturesAlone) {
     EXPECT_TRUE(run.exited);
     EXPECT_EQ(run.exitCode, 1);
     EXPECT_NE(errors.find("\nruota: " + report + "\n"), std::string::npos) << "expected: " << report << "\n" << errors;
-    EXPECT_EQ(run.boxes, QStringList{QString::fromStdString(report)}) << errors;
+    // The box says it in Italian, as the same line does under an Italian locale.
+    const QString italian = ItalianReport(dir + "/ruota", {}, dir);
+    EXPECT_EQ(run.boxes, QStringList{italian}) << errors;
+    EXPECT_NE(italian.toStdString(), report);
   }
 
   if (row.put == Put::kUnreadableBytes) QFile::setPermissions(spoilt, QFileDevice::ReadOwner | QFileDevice::WriteOwner);

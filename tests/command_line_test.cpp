@@ -126,7 +126,7 @@ TEST_P(Parse, GivesItsModeOrItsError) {
   const ParseCase& c = GetParam();
   const CommandLine line = ParseCommandLine(QStringList{"ruota"} + c.arguments);
   EXPECT_EQ(line.mode, c.mode);
-  EXPECT_EQ(line.error.toStdString(), c.error.toStdString());
+  EXPECT_EQ(line.error.English().toStdString(), c.error.toStdString());
 }
 
 INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::ValuesIn(kParseCases),
@@ -224,6 +224,70 @@ TEST(ProgramWithoutDisplay, SaysSoInsteadOfAborting) {
   const ProgramResult run = RunCommand(kProgram, {}, dir.path(), environment);
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(run.err, "ruota: cannot open the window: no display; --export works without one\n");
+}
+
+// The command line speaks the locale's language, as GNU tools do: the same
+// failure in English or in Italian, with the same status, and --help with
+// Qt's own words in the same language. The language is read as Qt reads the
+// environment; the C library here has no Italian locale, and needs none.
+TEST(ProgramLanguage, FollowsTheLocale) {
+  QTemporaryDir dir;
+  struct Environment {
+    const char* name;
+    QStringList settings;  // NAME=value, over LANG=C and nothing else of the language
+    bool italian;
+  };
+  const Environment environments[] = {
+      {"LANG=C", {}, false},
+      {"LANG=it_IT.UTF-8", {"LANG=it_IT.UTF-8"}, true},
+      {"LANGUAGE=it over LANG=C", {"LANGUAGE=it"}, true},
+      {"LC_MESSAGES=it_IT.UTF-8", {"LC_MESSAGES=it_IT.UTF-8"}, true},
+      {"LC_ALL=C over LANG=it_IT.UTF-8", {"LANG=it_IT.UTF-8", "LC_ALL=C"}, false},
+      {"LANG=fr_FR.UTF-8, no catalogue", {"LANG=fr_FR.UTF-8"}, false},
+      {"LANGUAGE=fr:it", {"LANG=fr_FR.UTF-8", "LANGUAGE=fr:it"}, true},
+      {"LANGUAGE=en:it", {"LANG=it_IT.UTF-8", "LANGUAGE=en:it"}, false},
+  };
+  const QString missing = dir.filePath("missing.png");
+  struct Said {
+    QStringList arguments;
+    int status;
+    QString english;  // all of standard error, or of standard output for --help
+    QString italian;
+  };
+  const Said said[] = {
+      {{"--angle", "0"},
+       2,
+       "ruota: --angle takes a whole number from 1 to 255, not '0'\nTry 'ruota --help' for more information.\n",
+       "ruota: --angle accetta un numero intero da 1 a 255, non '0'\nUsare 'ruota --help' per maggiori "
+       "informazioni.\n"},
+      {{"--export", "out.gif", missing},
+       1,
+       "ruota: " + missing + ": file not found\n",
+       "ruota: " + missing + ": file non trovato\n"},
+      {{},
+       1,
+       "ruota: cannot open the window: no display; --export works without one\n",
+       "ruota: impossibile aprire la finestra: nessuno schermo; --export funziona anche senza\n"},
+      {{"--help"}, 0, "Usage: ruota [options] [SOURCE]\n", "Utilizzo: ruota [opzioni] [SOURCE]\n"},
+  };
+  for (const Environment& environment : environments) {
+    QProcessEnvironment settings = HeadlessEnvironment();
+    for (const QString& setting : environment.settings) {
+      settings.insert(setting.section('=', 0, 0), setting.section('=', 1));
+    }
+    for (const Said& s : said) {
+      SCOPED_TRACE(std::string(environment.name) + ": " + s.arguments.join(' ').toStdString());
+      const ProgramResult run = RunCommand(kProgram, s.arguments, dir.path(), settings);
+      EXPECT_EQ(run.status, s.status);
+      const QString& expected = environment.italian ? s.italian : s.english;
+      if (s.status == 0) {
+        EXPECT_TRUE(run.out.startsWith(expected)) << run.out.toStdString();
+      } else {
+        EXPECT_EQ(run.err.toStdString(), expected.toStdString());
+      }
+    }
+  }
+  EXPECT_EQ(Entries(dir.path()), QStringList());
 }
 
 void Write(const QString& path, const QByteArray& bytes) {

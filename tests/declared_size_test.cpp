@@ -273,7 +273,8 @@ TEST(DeclaredSizes, GoodFilesOfEveryFormatHold) {
     ASSERT_FALSE(file.bytes.isEmpty()) << file.name;
     const DeclaredSizeVerdict verdict =
         CheckDeclaredSizes({reinterpret_cast<const uint8_t*>(file.bytes.constData()), static_cast<size_t>(file.bytes.size())});
-    EXPECT_EQ(verdict.kind, DeclaredSizeVerdict::Kind::kHolds) << file.name << ": " << verdict.reason;
+    EXPECT_EQ(verdict.kind, DeclaredSizeVerdict::Kind::kHolds)
+        << file.name << ": " << verdict.reason.English().toStdString();
   }
 }
 

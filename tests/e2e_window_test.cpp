@@ -222,6 +222,81 @@ class RealWindow : public ::testing::Test {
     return false;
   }
 
+  // The window titled `title` once it has the keyboard, another than `other`
+  // (a box titled as the window it comes over); 0 when it never gets it.
+  // With no window manager to give it, the program asks for it
+  // itself, and may make the window's X window anew meanwhile; on a busy
+  // machine another window's request may land after, and then a click in
+  // the window's bare corner takes it, as a person would click there.
+  uint32_t KeyboardTo(const QString& title, uint32_t other = 0) {
+    QElapsedTimer clock;
+    clock.start();
+    bool clicked = false;
+    while (clock.elapsed() < 30000) {
+      uint32_t found = 0;
+      for (const uint32_t mapped : client_->MappedWindows()) {
+        if (mapped != other && client_->Title(mapped) == title) found = mapped;
+      }
+      if (found == 0) {
+        QThread::msleep(50);
+        continue;
+      }
+      if (client_->WaitForFocus(found, 500)) return found;
+      if (!clicked && clock.elapsed() > 3000) {
+        client_->Click(found, QPoint(2, 2));
+        clicked = true;
+      }
+    }
+    client_->CaptureScreen().save(kScreenshotDir + "/e2e_window_no_keyboard.png", "PNG");
+    std::string windows;
+    for (const uint32_t mapped : client_->MappedWindows()) {
+      windows += " " + std::to_string(mapped) + " \"" + client_->Title(mapped).toStdString() + "\"";
+    }
+    ADD_FAILURE() << "\"" << title.toStdString() << "\" never had the keyboard; window " << client_->Focus()
+                  << " has it; mapped:" << windows << "; the screen: e2e_window_no_keyboard.png";
+    return 0;
+  }
+
+  // The file dialog titled `title`, opened from `window` by its shortcut,
+  // Control and `key`, once it has the keyboard; 0 when it never comes.
+  uint32_t OpenDialog(uint32_t window, uint32_t key, const QString& title) {
+    client_->Click(window, QPoint(2, 2));
+    if (!client_->WaitForFocus(window, 30000)) return 0;
+    client_->PressKeys({kControl, key});
+    return KeyboardTo(title);
+  }
+
+  // A path typed over the name the dialog titled `title` offers, and Enter;
+  // true once the dialog has closed.
+  bool ChoosePath(const QString& title, const QString& path) {
+    client_->PressKeys({kControl, 'a'});
+    client_->Type(path);
+    // Typing opens the list of names that complete it; an Enter while it
+    // shows only closes it, and the next takes the name.
+    for (int enter = 0; enter < 3; ++enter) {
+      client_->PressKey(kReturn);
+      if (client_->WaitUntilGone(title, 2000)) return true;
+    }
+    return false;
+  }
+
+  // What `window` shows once it has not changed for `looks` looks in a row,
+  // `pauseMs` apart (a slow build may take its time to paint; a text
+  // field's blinking cursor changes every half second, so a dialog with one
+  // settles only on short looks), or as it is after 30 s.
+  QImage Settled(uint32_t window, int looks = 3, unsigned long pauseMs = 200) {
+    QImage now = client_->Capture(window);
+    QElapsedTimer clock;
+    clock.start();
+    for (int same = 0; same < looks && clock.elapsed() < 30000;) {
+      QThread::msleep(pauseMs);
+      const QImage later = client_->Capture(window);
+      same = later == now && !later.isNull() ? same + 1 : 0;
+      now = later;
+    }
+    return now;
+  }
+
   static int Block(double scale) { return FiguresAt(scale).block; }
 
   // The canvas's part of a screenshot, where the first frame was found.
@@ -413,6 +488,59 @@ QByteArray WaitForFile(const QString& path, int timeoutMs) {
   return {};
 }
 
+// The window speaks Italian whatever the locale, here LANG=C: Qt's own open
+// dialog reads in Italian, buttons and labels, and so does the box for a
+// picture that cannot be taken.
+TEST_F(RealWindow, SpeaksItalianInItsDialogsAndBoxes) {
+  if (!HasTextReader()) GTEST_SKIP() << "tesseract is not installed: the dialog is not read";
+  QTemporaryDir dir;
+  ASSERT_TRUE(dir.isValid());
+  const QString broken = dir.filePath("rotta.png");
+  {
+    const QString photo = dir.filePath("foto.png");
+    ASSERT_TRUE(WritePhoto(photo, 300, 200));
+    QFile whole(photo), part(broken);
+    ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
+    part.write(whole.read(200));
+  }
+  QProcessEnvironment environment = ProgramEnvironment(server_.Display(), 1.0);
+  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+  environment.insert("HOME", dir.path());
+  ChildProcess program;
+  uint32_t window = 0;
+  QImage shot;
+  if (!Launch(program, 1.0, &window, &shot, environment)) return;
+
+  const QString title = QStringLiteral("Apri immagine");
+  const uint32_t dialog = OpenDialog(window, 'o', title);
+  ASSERT_NE(dialog, 0u);
+  const QImage seen = Settled(dialog, 2, 100);
+  seen.save(kScreenshotDir + "/e2e_window_open_dialog.png", "PNG");
+  // tesseract may run words together where their spaces are narrow, and
+  // garbles the words beside the name field's frame now and then.
+  const QString words = ReadText(seen, 2.0).remove(' ');
+  for (const char* italian : {"Cercain:", "Fileditipo:", "Dimensione", "Annulla"}) {
+    EXPECT_TRUE(words.contains(QString::fromUtf8(italian))) << italian << " not read in: " << words.toStdString();
+  }
+  for (const char* english : {"Lookin", "Filename", "Filesoftype", "Cancel", "Open"}) {
+    EXPECT_FALSE(words.contains(QString::fromUtf8(english))) << english << " read in: " << words.toStdString();
+  }
+
+  ASSERT_TRUE(ChoosePath(title, broken)) << "the open dialog did not close";
+  const uint32_t box = KeyboardTo(QStringLiteral("Ruota"), window);
+  ASSERT_NE(box, 0u) << "no message box for " << broken.toStdString();
+  const QImage boxSeen = Settled(box);
+  boxSeen.save(kScreenshotDir + "/e2e_window_broken_box.png", "PNG");
+  const QString report = ReadText(boxSeen, 2.0);
+  EXPECT_TRUE(report.contains("danneggiati")) << report.toStdString();
+  EXPECT_FALSE(report.contains("damaged")) << report.toStdString();
+  client_->PressKey(kReturn);
+  EXPECT_TRUE(client_->WaitUntilGone(box, 30000)) << "the box did not close with Enter";
+  client_->RequestClose(window);
+  ASSERT_TRUE(program.process.waitForFinished(10000));
+  EXPECT_EQ(program.process.exitCode(), 0) << program.process.readAll().toStdString();
+}
+
 // A picture of one's own, worked through the context menu's shortcuts and
 // the file dialogs, as a user who types paths does.
 TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
@@ -435,53 +563,8 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   QImage shot;
   if (!Launch(program, 1.0, &window, &shot, environment)) return;
 
-  // The window titled `title` once it has the keyboard; 0 when it never
-  // gets it. With no window manager to give it, the program asks for it
-  // itself, and may make the window's X window anew meanwhile; on a busy
-  // machine another window's request may land after, and then a click in
-  // the window's bare corner takes it, as a person would click there.
-  const auto keyboardTo = [this](const QString& title) -> uint32_t {
-    QElapsedTimer clock;
-    clock.start();
-    bool clicked = false;
-    while (clock.elapsed() < 30000) {
-      const uint32_t found = client_->WaitForWindow(title, 1000);
-      if (found == 0) continue;
-      if (client_->WaitForFocus(found, 500)) return found;
-      if (!clicked && clock.elapsed() > 3000) {
-        client_->Click(found, QPoint(2, 2));
-        clicked = true;
-      }
-    }
-    client_->CaptureScreen().save(kScreenshotDir + "/e2e_window_no_keyboard.png", "PNG");
-    std::string windows;
-    for (const uint32_t mapped : client_->MappedWindows()) {
-      windows += " " + std::to_string(mapped) + " \"" + client_->Title(mapped).toStdString() + "\"";
-    }
-    ADD_FAILURE() << "\"" << title.toStdString() << "\" never had the keyboard; window " << client_->Focus()
-                  << " has it; mapped:" << windows << "; the screen: e2e_window_no_keyboard.png";
-    return 0;
-  };
-  // The file dialog titled `title` once it has come: a path typed over the
-  // name it offers, and Enter.
-  const auto answerDialog = [this, keyboardTo](const QString& title, const QString& path) {
-    if (keyboardTo(title) == 0) return false;
-    client_->PressKeys({kControl, 'a'});
-    client_->Type(path);
-    // Typing opens the list of names that complete it; an Enter while it
-    // shows only closes it, and the next takes the name.
-    for (int enter = 0; enter < 3; ++enter) {
-      client_->PressKey(kReturn);
-      if (client_->WaitUntilGone(title, 2000)) return true;
-    }
-    return false;
-  };
-  // The same, the dialog opened by its shortcut.
-  const auto throughDialog = [this, window, answerDialog](uint32_t key, const QString& title, const QString& path) {
-    client_->Click(window, QPoint(2, 2));
-    if (!client_->WaitForFocus(window, 30000)) return false;
-    client_->PressKeys({kControl, key});
-    return answerDialog(title, path);
+  const auto throughDialog = [this, window](uint32_t key, const QString& title, const QString& path) {
+    return OpenDialog(window, key, title) != 0 && ChoosePath(title, path);
   };
   // The window once it is `size` large and has not changed for a while
   // (a slow build may take its time to repaint), or as it is after 30 s.
@@ -511,7 +594,7 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
 
   // A broken file: a box, and after OK the window as it was.
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), broken)) << "the open dialog did not close";
-  const uint32_t box = keyboardTo(QStringLiteral("Ruota"));
+  const uint32_t box = KeyboardTo(QStringLiteral("Ruota"));
   ASSERT_NE(box, 0u) << "no message box for " << broken.toStdString();
   client_->Capture(box).save(kScreenshotDir + "/e2e_window_broken.png", "PNG");
   client_->PressKey(kReturn);
@@ -575,7 +658,8 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   ASSERT_NE(openMenu(), 0u) << "no menu came up";
   for (int entry = 0; entry < 4; ++entry) client_->PressKey(kDown);
   client_->PressKey(kReturn);
-  ASSERT_TRUE(answerDialog(QStringLiteral("Esporta giro completo"), spinFile));
+  const QString spinTitle = QStringLiteral("Esporta giro completo");
+  ASSERT_TRUE(KeyboardTo(spinTitle) != 0 && ChoosePath(spinTitle, spinFile));
   const DecodedGif spin = DecodeWithQt(WaitForFile(spinFile, 60000));
   ASSERT_TRUE(spin.ok) << spinFile.toStdString();
   EXPECT_EQ(spin.loopCount, -1);

@@ -26,6 +26,7 @@
 #include "form1_peer.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
+#include "language_environment.h"
 #include "picture_box.h"
 #include "program_run.h"
 #include "photo.h"
@@ -214,12 +215,12 @@ void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
 void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
-  QTest::addColumn<QString>("reason");    // how the reason begins
-  const QString damaged = QStringLiteral("damaged picture data (");
+  QTest::addColumn<QString>("reason");    // how the reason begins, in the window's Italian
+  const QString damaged = QStringLiteral("dati dell'immagine danneggiati (");
   const QByteArray jpeg = ImageBytes(Photo(120, 90), "JPEG"), bmp = ImageBytes(Photo(120, 90), "BMP");
-  QTest::newRow("missing") << "missing.png" << QByteArray() << "file not found";
-  QTest::newRow("empty") << "empty.png" << QByteArray("") << "the file is empty";
-  QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n") << "not a picture file";
+  QTest::newRow("missing") << "missing.png" << QByteArray() << "file non trovato";
+  QTest::newRow("empty") << "empty.png" << QByteArray("") << QString::fromUtf8("il file è vuoto");
+  QTest::newRow("not a picture") << "notes.png" << QByteArray("just some words\n") << "non è un file d'immagine";
   QTest::newRow("truncated PNG") << "truncated.png" << Read(photo_).left(300) << damaged;
   QTest::newRow("truncated GIF") << "damaged.gif" << Read(gif_).left(40) << damaged;
   QTest::newRow("truncated JPEG") << "truncated.jpg" << jpeg.left(jpeg.size() * 3 / 4) << damaged;
@@ -231,7 +232,8 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
 }
 
 // The box names the full path and the reason in the command line's words,
-// and after OK the window shows and holds exactly what it did.
+// as they are under an Italian locale, and after OK the window shows and
+// holds exactly what it did.
 void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
@@ -239,7 +241,8 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   const QString path = scratch_.filePath(name);
   QFile::remove(path);
   if (name != "missing.png") QVERIFY(WriteBytes(path, bytes));
-  const ProgramResult cli = RunCommand(kProgram, {"--export", scratch_.filePath("never.gif"), path}, scratch_.path());
+  const ProgramResult cli = RunCommand(kProgram, {"--export", scratch_.filePath("never.gif"), path}, scratch_.path(),
+                                       WithLanguage(HeadlessEnvironment(), "it_IT.UTF-8"));
   QCOMPARE(cli.status, 1);
 
   Form1 form(pictures_->Path());
@@ -360,19 +363,20 @@ void Form1FilesTest::writesWhatTheCommandLineWrites() {
 
 void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::addColumn<QString>("output");  // relative to the scratch directory, or absolute
-  // What the boxes of the frame and of the sweep say after the full path and ": ".
+  // What the boxes of the frame and of the sweep say after the full path and
+  // ": ", in Italian.
   QTest::addColumn<QString>("reason");
   QTest::addColumn<QString>("sweepReason");
-  const QString input = QStringLiteral("is an input of this export; it is never written");
-  const QString cannot = QStringLiteral("cannot write: ");
+  const QString input = QStringLiteral("è uno dei file letti da questa esportazione; non viene mai scritto");
+  const QString cannot = QStringLiteral("impossibile scrivere: ");
   QTest::newRow("the open source by a symbolic link") << "link.gif" << input << input;
   QTest::newRow("the open source by another spelling") << "./sub/../own.gif" << input << input;
   QTest::newRow("a directory that is not there") << "nowhere/out.gif" << cannot << cannot;
   QTest::newRow("a file in place of a directory") << "own.gif/out.gif" << cannot << cannot;
   QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << cannot << cannot;
-  QTest::newRow("neither .gif nor .png") << "out.jpg" << "a frame is written as a .gif or a .png"
-                                         << "the turn is written as a .gif";
-  const QString notRegular = QStringLiteral("not a regular file");
+  QTest::newRow("neither .gif nor .png") << "out.jpg" << "un fotogramma si scrive come .gif o .png"
+                                         << "la rotazione si scrive come .gif";
+  const QString notRegular = QStringLiteral("non è un file regolare");
   QTest::newRow("a FIFO") << "fifo.gif" << notRegular << notRegular;
   QTest::newRow("a symbolic link to a FIFO") << "to-fifo.gif" << notRegular << notRegular;
   QTest::newRow("a symbolic link to a device") << "to-null.gif" << notRegular << notRegular;

@@ -418,7 +418,7 @@ void Form1Test::loadFailures() {
   const std::optional<TurnFailure> failure = form.Form_Load();
   QVERIFY(failure);
   QCOMPARE(failure->kind, kind);
-  QCOMPARE(failure->Message(), pictures->dir.filePath(error));
+  QCOMPARE(failure->Message().English(), pictures->dir.filePath(error));
   QVERIFY(Parts(form).Pictbox->GetPicture() == nullptr);
   QVERIFY(Parts(form).Pictbuf->GetPicture() == nullptr);
   QCOMPARE(frames.count(), 0);

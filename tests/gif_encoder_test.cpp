@@ -88,10 +88,10 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
   std::vector<std::vector<uint8_t>> shown;
   for (const char step : c.script) {
     if (step != 's') Scribble(*canvas, random, c.colours - 1, step == 'c');
-    ASSERT_TRUE(writer.AddFrame(*canvas)) << writer.Error();
+    ASSERT_TRUE(writer.AddFrame(*canvas)) << static_cast<int>(writer.Failure());
     shown.emplace_back(canvas->Bits(), canvas->Bits() + canvas->ByteCount());
   }
-  ASSERT_TRUE(writer.Finish()) << writer.Error();
+  ASSERT_TRUE(writer.Finish()) << static_cast<int>(writer.Failure());
 
   // The same canvases with every frame compressed before AddFrame returns.
   std::vector<uint8_t> alone;
@@ -101,9 +101,9 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
                         *canvas, options));
   for (const std::vector<uint8_t>& bytes : shown) {
     std::memcpy(canvas->Bits(), bytes.data(), bytes.size());
-    ASSERT_TRUE(one.AddFrame(*canvas)) << one.Error();
+    ASSERT_TRUE(one.AddFrame(*canvas)) << static_cast<int>(one.Failure());
   }
-  ASSERT_TRUE(one.Finish()) << one.Error();
+  ASSERT_TRUE(one.Finish()) << static_cast<int>(one.Failure());
   EXPECT_TRUE(alone == file) << "the file differs with its frames compressed on no thread but the caller's";
 
   const DecodedGif decoded = DecodeWithQt(Bytes(file));
@@ -163,7 +163,7 @@ TEST(Animation, ASinkThatFailsEndsTheFileWithAReason) {
   }
   ok = writer.Finish() && ok;
   EXPECT_FALSE(ok);
-  EXPECT_EQ(writer.Error(), "the file could not be written");
+  EXPECT_EQ(writer.Failure(), GifWriteFailure::kSinkRefused);
 }
 
 TEST(GifEncoderOpen, RefusesAScreenGifCannotHold) {
@@ -172,7 +172,7 @@ TEST(GifEncoderOpen, RefusesAScreenGifCannotHold) {
   screen.width = 70000;
   screen.height = 1;
   EXPECT_FALSE(encoder.Open([](const uint8_t*, size_t) { return true; }, screen));
-  EXPECT_NE(encoder.Error(), "");
+  EXPECT_EQ(encoder.Failure(), GifWriteFailure::kScreenSize);
 }
 
 TEST(GifEncoderFrame, RefusesARectangleOffTheScreen) {
@@ -183,7 +183,7 @@ TEST(GifEncoderFrame, RefusesARectangleOffTheScreen) {
   ASSERT_TRUE(encoder.Open([](const uint8_t*, size_t) { return true; }, screen));
   const std::vector<uint8_t> pixels(100, 0);
   EXPECT_FALSE(encoder.AddFrame(pixels.data(), 10, {5, 5, 6, 1}, {}));
-  EXPECT_EQ(encoder.Error(), "a frame lies outside the picture");
+  EXPECT_EQ(encoder.Failure(), GifWriteFailure::kFrameOutside);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 
 #include "gif_edits.h"
 #include "gif_loader.h"
+#include "gif_reader.h"
 #include "gif_writer.h"
 #include "picture.h"
 
@@ -44,9 +45,9 @@ TEST(GifLoader, KeepsEveryIndexAndEveryColour) {
   GifLayout layout = SimpleGif(17, 16, Indices(17 * 16), Colours(256));
   layout.frames[0].transparentIndex = 5;
   const LoadResult result = Decode(EncodeGif(layout));
-  ASSERT_TRUE(result.picture) << result.reason;
+  ASSERT_TRUE(result.picture) << Describe(result);
   EXPECT_EQ(result.error, GifError::kNone);
-  EXPECT_EQ(result.reason, "");
+  EXPECT_EQ(result.reason, GifReason::kNone);
   const Picture& picture = *result.picture;
   EXPECT_EQ(picture.Width(), 17);
   EXPECT_EQ(picture.Height(), 16);
@@ -62,7 +63,7 @@ TEST(GifLoader, KeepsEveryIndexAndEveryColour) {
 TEST(GifLoader, ColoursTheFileDoesNotDefineAreBlack) {
   // Three colours make a table of 4; entries 4..255 are not in the file.
   const LoadResult result = Decode(EncodeGif(SimpleGif(2, 2, {0, 1, 2, 1}, {0xFF0000, 0x00FF00, 0x0000FF})));
-  ASSERT_TRUE(result.picture) << result.reason;
+  ASSERT_TRUE(result.picture) << Describe(result);
   const Picture::Palette& palette = result.picture->Colors();
   EXPECT_EQ(palette[0], 0xFFFF0000u);
   EXPECT_EQ(palette[1], 0xFF00FF00u);
@@ -76,7 +77,7 @@ TEST(GifLoader, ColoursTheFileDoesNotDefineAreBlack) {
   bare[10] &= 0x7F;
   bare.erase(bare.begin() + 13, bare.begin() + 19);
   const LoadResult none = Decode(bare);
-  ASSERT_TRUE(none.picture) << none.reason;
+  ASSERT_TRUE(none.picture) << Describe(none);
   for (const uint32_t colour : none.picture->Colors()) EXPECT_EQ(colour, kBlack);
 }
 
@@ -89,7 +90,7 @@ TEST(GifLoader, PadsEveryRowWithZerosToAMultipleOf4) {
     layout.screenHeight = 4;  // the last row is background
     layout.background = 7;
     const LoadResult result = Decode(EncodeGif(layout));
-    ASSERT_TRUE(result.picture) << width << ": " << result.reason;
+    ASSERT_TRUE(result.picture) << width << ": " << Describe(result);
     const Picture& picture = *result.picture;
     const int32_t stride = picture.Stride();
     EXPECT_EQ(stride % 4, 0) << width;
@@ -112,7 +113,7 @@ TEST(GifLoader, PutsInterlacedRowsInDisplayOrder) {
     GifLayout layout = SimpleGif(3, height, indices, Colours(64));
     layout.frames[0].interlace = true;
     const LoadResult result = Decode(EncodeGif(layout));
-    ASSERT_TRUE(result.picture) << height << ": " << result.reason;
+    ASSERT_TRUE(result.picture) << height << ": " << Describe(result);
     for (int32_t y = 0; y < height; ++y) {
       const std::vector<uint8_t> expected = {static_cast<uint8_t>(10 + y), static_cast<uint8_t>(10 + y),
                                              static_cast<uint8_t>(10 + y), 0};
@@ -125,7 +126,7 @@ TEST(GifLoader, TakesTheImagesOwnColoursOverTheScreens) {
   GifLayout layout = SimpleGif(2, 1, {1, 2}, {0x111111, 0x222222, 0x333333, 0x444444});
   layout.frames[0].localPalette = {0xAA0000, 0x00BB00, 0x0000CC};
   const LoadResult result = Decode(EncodeGif(layout));
-  ASSERT_TRUE(result.picture) << result.reason;
+  ASSERT_TRUE(result.picture) << Describe(result);
   EXPECT_EQ(result.picture->Row(0)[0], 1);
   EXPECT_EQ(result.picture->Row(0)[1], 2);
   EXPECT_EQ(result.picture->Colors()[0], 0xFFAA0000u);
@@ -143,7 +144,7 @@ TEST(GifLoader, ReadsTheFirstImageOnly) {
   second.localPalette = {0xFFFFFF, 0xFFFFFF};
   layout.frames.push_back(second);
   const LoadResult result = Decode(EncodeGif(layout));
-  ASSERT_TRUE(result.picture) << result.reason;
+  ASSERT_TRUE(result.picture) << Describe(result);
   EXPECT_EQ(RowBytes(*result.picture, 0), (std::vector<uint8_t>{2, 3, 4, 0}));
   EXPECT_EQ(RowBytes(*result.picture, 1), (std::vector<uint8_t>{5, 6, 7, 0}));
   EXPECT_EQ(result.picture->Colors()[0], kOpaque | Colours(16)[0]);
@@ -155,7 +156,7 @@ TEST(GifLoader, TakesAWholePictureWhoseFileLacksOnlyItsTrailer) {
   const GifBytes bytes = EncodeGif(SimpleGif(3, 2, {2, 3, 4, 5, 6, 7}, Colours(16)));
   ASSERT_EQ(bytes.back(), 0x3B);
   const LoadResult result = Decode(CutTo(bytes, bytes.size() - 1));
-  ASSERT_TRUE(result.picture) << result.reason;
+  ASSERT_TRUE(result.picture) << Describe(result);
   EXPECT_EQ(RowBytes(*result.picture, 1), (std::vector<uint8_t>{5, 6, 7, 0}));
 }
 
@@ -191,7 +192,7 @@ TEST_P(GifPlacement, PutsTheImageOnTheScreen) {
   layout.background = 3;
   GifBytes bytes = WithFirstImageBox(WithScreenSize(EncodeGif(layout), 5, 4), c.left, c.top, c.width, c.height);
   const LoadResult result = Decode(bytes);
-  ASSERT_TRUE(result.picture) << result.reason;
+  ASSERT_TRUE(result.picture) << Describe(result);
   const Picture& picture = *result.picture;
   ASSERT_EQ(picture.Width(), 5);
   ASSERT_EQ(picture.Height(), 4);
@@ -208,18 +209,23 @@ INSTANTIATE_TEST_SUITE_P(Cases, GifPlacement, testing::ValuesIn(kPlacementCases)
 // 8192 x 8192 is exactly the 64 MiB a picture may take.
 TEST(GifLoader, TakesAScreenOfExactly64MiB) {
   const LoadResult result = Decode(WithScreenSize(EncodeGif(SimpleGif(1, 1, {5}, Colours(8))), 8192, 8192));
-  ASSERT_TRUE(result.picture) << result.reason;
+  ASSERT_TRUE(result.picture) << Describe(result);
   EXPECT_EQ(result.picture->ByteCount(), int64_t{64} << 20);
   EXPECT_EQ(result.picture->Row(0)[0], 5);
   EXPECT_EQ(result.picture->Row(8191)[8191], 0);
 }
 
-// Broken files, each with the kind of its failure and the reason the user reads.
+// Broken files, each with what the loader met, the figures it names (a
+// size declared, the bytes of pixel data there are) and the kind of its
+// failure; the program's words for each are turn/'s.
 struct ErrorCase {
   const char* name;
   GifBytes bytes;
-  std::string reason;
+  GifReason reason;
   GifError kind = GifError::kDamaged;
+  int64_t width = 0;
+  int64_t height = 0;
+  int64_t dataBytes = 0;
 };
 
 GifBytes Sample() {
@@ -242,8 +248,9 @@ size_t PixelDataBytes(const GifBytes& gif) {
 std::vector<ErrorCase> ErrorCases() {
   const GifBytes sample = Sample();
   const size_t image = FirstImageOffset(sample);
-  const std::string truncated = "damaged picture data (the file ends before the picture does)";
-  const std::string noPixels = "the picture has no pixels (its width or height is 0)";
+  const GifReason truncated = GifReason::kEndsEarly;
+  const GifReason noPixels = GifReason::kNoPixels;
+  const int64_t dataBytes = static_cast<int64_t>(PixelDataBytes(sample));
   GifLayout noImage = SimpleGif(4, 4, {}, Colours(4));
   noImage.frames.clear();
   GifLayout withExtension = SimpleGif(4, 4, Indices(16), Colours(256));
@@ -252,10 +259,10 @@ std::vector<ErrorCase> ErrorCases() {
   unknownRecord.push_back(0x99);
   unknownRecord.push_back(0x3B);
   return {
-      {"Empty", {}, "the file is empty", GifError::kEmpty},
+      {"Empty", {}, GifReason::kEmpty, GifError::kEmpty},
       {"PngSignature", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'},
-       "not a GIF file", GifError::kNotGif},
-      {"Text", Text("this is not a picture\n"), "not a GIF file", GifError::kNotGif},
+       GifReason::kNotGif, GifError::kNotGif},
+      {"Text", Text("this is not a picture\n"), GifReason::kNotGif, GifError::kNotGif},
       {"OneByte", Text("G"), truncated},
       {"CutInTheSignature", CutTo(sample, 4), truncated},
       {"CutInTheScreenDescriptor", CutTo(sample, 10), truncated},
@@ -266,25 +273,22 @@ std::vector<ErrorCase> ErrorCases() {
       {"CutAtThePixelDataStart", CutTo(sample, image + 11), truncated},
       {"CutInThePixelData", CutTo(sample, (image + sample.size()) / 2), truncated},
       {"CutBeforeTheLastBlockEnds", CutTo(sample, sample.size() - 3), truncated},
-      {"CorruptPixelData", WithCorruptPixels(sample),
-       "damaged picture data (Image is defective, decoding aborted)"},
-      {"UnknownRecord", unknownRecord, "damaged picture data (Wrong record type detected)"},
-      {"NoImage", EncodeGif(noImage), "the file holds no picture"},
+      {"CorruptPixelData", WithCorruptPixels(sample), GifReason::kImageDefect},
+      {"UnknownRecord", unknownRecord, GifReason::kWrongRecord},
+      {"NoImage", EncodeGif(noImage), GifReason::kNoPicture},
       {"ZeroScreenWidth", WithScreenSize(sample, 0, 40), noPixels},
       {"ZeroScreenHeight", WithScreenSize(sample, 40, 0), noPixels},
       {"ZeroImageWidth", WithFirstImageBox(sample, 0, 0, 0, 40), noPixels},
       {"ZeroImageHeight", WithFirstImageBox(sample, 0, 0, 40, 0), noPixels},
-      {"LargestDeclaredScreen", WithScreenSize(sample, 65535, 65535),
-       "the picture is 65535x65535 pixels, more than the 64 MiB this program takes", GifError::kTooLarge},
-      {"ScreenJustOver64MiB", WithScreenSize(sample, 8192, 8193),
-       "the picture is 8192x8193 pixels, more than the 64 MiB this program takes", GifError::kTooLarge},
-      {"LargestDeclaredImage", WithFirstImageBox(sample, 0, 0, 65535, 65535),
-       "damaged picture data (the image declares 65535x65535 pixels, more than its " +
-           std::to_string(PixelDataBytes(sample)) + " bytes of pixel data can hold)"},
+      {"LargestDeclaredScreen", WithScreenSize(sample, 65535, 65535), GifReason::kTooLarge, GifError::kTooLarge, 65535,
+       65535},
+      {"ScreenJustOver64MiB", WithScreenSize(sample, 8192, 8193), GifReason::kTooLarge, GifError::kTooLarge, 8192,
+       8193},
+      {"LargestDeclaredImage", WithFirstImageBox(sample, 0, 0, 65535, 65535), GifReason::kOutrunsItsData,
+       GifError::kDamaged, 65535, 65535, dataBytes},
       // Refused before the 61 MiB of its screen are allocated.
       {"ImageLargerThanItsDataCanCode", WithFirstImageBox(WithScreenSize(sample, 8000, 8000), 0, 0, 8000, 8000),
-       "damaged picture data (the image declares 8000x8000 pixels, more than its " +
-           std::to_string(PixelDataBytes(sample)) + " bytes of pixel data can hold)"},
+       GifReason::kOutrunsItsData, GifError::kDamaged, 8000, 8000, dataBytes},
   };
 }
 
@@ -294,7 +298,10 @@ TEST_P(GifRefusal, GivesNoPictureAndSaysWhy) {
   const LoadResult result = Decode(GetParam().bytes);
   EXPECT_FALSE(result.picture);
   EXPECT_EQ(result.error, GetParam().kind);
-  EXPECT_EQ(result.reason, GetParam().reason);
+  EXPECT_EQ(result.reason, GetParam().reason) << Describe(result);
+  EXPECT_EQ(result.width, GetParam().width);
+  EXPECT_EQ(result.height, GetParam().height);
+  EXPECT_EQ(result.dataBytes, GetParam().dataBytes);
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, GifRefusal, testing::ValuesIn(ErrorCases()),

@@ -91,7 +91,7 @@ TEST_P(LoaderOutOfMemory, NamesTheFileAndSaysMemoryRanOut) {
   EXPECT_FALSE(loaded.pictures.canvas);
   ASSERT_TRUE(loaded.failure);
   EXPECT_EQ(loaded.failure->kind, TurnFailure::Kind::kOutOfMemory);
-  EXPECT_EQ(loaded.failure->Message(), path + ": not enough memory to load the picture");
+  EXPECT_EQ(loaded.failure->Message().English(), path + ": not enough memory to load the picture");
 }
 
 INSTANTIATE_TEST_SUITE_P(
@@ -124,7 +124,7 @@ TEST(LoadOutOfMemory, EveryFailingAllocationNamesItsFile) {
       EXPECT_FALSE(loaded.failure) << "allocation " << n;
       break;
     }
-    const QString error = loaded.failure ? loaded.failure->Message() : QString();
+    const QString error = loaded.failure ? loaded.failure->Message().English() : QString();
     if (error == canvas + ": not enough memory to load the picture") {
       ++canvasFailures;
     } else if (error == source + ": not enough memory to load the picture") {

@@ -41,8 +41,8 @@ lintian --fail-on error --display-info "$deb" || fail "lintian reports errors (a
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "--- Depends: $depends"
-for library in 'libqt6widgets6' 'libgif[0-9]+'; do
-  grep -Eq "(^|, )$library( |,|$)" <<<"$depends" || fail "Depends names no $library"
+for package in 'libqt6widgets6' 'libgif[0-9]+' 'qt6-translations-l10n'; do
+  grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends names no $package"
 done
 
 root=$work/root

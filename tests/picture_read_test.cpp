@@ -184,7 +184,7 @@ TEST_P(Conversion, KeepsEveryColourAndMakesTransparencyBackground) {
   QImage image;
   QSize given;
   const std::optional<TurnFailure> failure = ReadShownImage(path, image, given);
-  ASSERT_FALSE(failure) << failure->Message().toStdString();
+  ASSERT_FALSE(failure) << failure->Message().English().toStdString();
   EXPECT_EQ(given, QSize(c.width, c.height));
   const ConvertedPicture converted = ConvertForTurn(image, nullptr);
   ASSERT_TRUE(converted.source && converted.canvas);
@@ -266,7 +266,7 @@ TEST(ShownImage, IsTurnedUprightByItsExifOrientation) {
   QImage shown;
   QSize given;
   const std::optional<TurnFailure> failure = ReadShownImage(path, shown, given);
-  ASSERT_FALSE(failure) << failure->Message().toStdString();
+  ASSERT_FALSE(failure) << failure->Message().English().toStdString();
   EXPECT_EQ(shown.size(), QSize(20, 40));
   EXPECT_EQ(given, QSize(20, 40));
   const auto blue = [&shown](int x, int y) { return qBlue(shown.pixel(x, y)) > 200 && qRed(shown.pixel(x, y)) < 60; };
@@ -364,15 +364,15 @@ TEST_P(Damage, IsRefusedWhereverItIsAndAWholePictureNever) {
   qInstallMessageHandler(before);
   EXPECT_EQ(heard, QStringList());
   if (c.reason.isEmpty()) {
-    EXPECT_FALSE(shown) << shown->reason.toStdString();
+    EXPECT_FALSE(shown) << shown->reason.English().toStdString();
     EXPECT_FALSE(image.isNull());
-    EXPECT_TRUE(canvas.picture) << canvas.failure->reason.toStdString();
+    EXPECT_TRUE(canvas.picture) << canvas.failure->reason.English().toStdString();
   } else {
     ASSERT_TRUE(shown && canvas.failure);
     EXPECT_FALSE(canvas.picture);
     for (const TurnFailure& failure : {*shown, *canvas.failure}) {
       EXPECT_EQ(failure.kind, TurnFailure::Kind::kDamaged);
-      EXPECT_TRUE(failure.reason.startsWith(c.reason)) << failure.reason.toStdString();
+      EXPECT_TRUE(failure.reason.English().startsWith(c.reason)) << failure.reason.English().toStdString();
     }
   }
 }
@@ -426,7 +426,7 @@ TEST(ShownImage, OfALargeGifIsReadScaledDownNearestNeighbour) {
   QImage image;
   QSize given;
   const std::optional<TurnFailure> failure = DecodeShownImage(bytes, image, given);
-  ASSERT_FALSE(failure) << failure->reason.toStdString();
+  ASSERT_FALSE(failure) << failure->reason.English().toStdString();
   EXPECT_EQ(given, QSize(kSide, kSide));
   ASSERT_EQ(image.size(), QSize(2048, 2048));
   int wrong = 0;
@@ -446,9 +446,9 @@ TEST(MissingFile, SuggestsTheNameThatDiffersOnlyInCase) {
   QFile file(dir.filePath(QStringLiteral("rotate1.Gif")));
   ASSERT_TRUE(file.open(QIODevice::WriteOnly));
   file.close();
-  EXPECT_EQ(MissingFileReason(dir.filePath(QStringLiteral("rotate1.gif"))),
+  EXPECT_EQ(MissingFileReason(dir.filePath(QStringLiteral("rotate1.gif"))).English(),
             QStringLiteral("file not found; did you mean rotate1.Gif?"));
-  EXPECT_EQ(MissingFileReason(dir.filePath(QStringLiteral("other.png"))), QStringLiteral("file not found"));
+  EXPECT_EQ(MissingFileReason(dir.filePath(QStringLiteral("other.png"))).English(), QStringLiteral("file not found"));
 }
 
 }  // namespace

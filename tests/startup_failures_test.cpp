@@ -11,6 +11,7 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QLibraryInfo>
 #include <QStandardPaths>
 #include <QStringList>
 #include <QTemporaryDir>
@@ -18,6 +19,7 @@
 #include <cctype>
 #include <ostream>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "gif_writer.h"
@@ -64,6 +66,12 @@ class ScratchInstall {
   QString ProgramDir() const { return programDir_; }
   QString WorkDir() const { return workDir_; }
 
+  // The report of a start-up with `arguments` that fails, in Italian, as
+  // its box says it.
+  QString ItalianReportFor(const QStringList& arguments = {}) const {
+    return ItalianReport(programDir_ + "/ruota", arguments, workDir_);
+  }
+
   StartupRun Start(const QStringList& arguments = {}) const {
     StartupOptions options;
     options.arguments = arguments;
@@ -104,17 +112,26 @@ QStringList Complaints(const QString& errors) {
   return lines;
 }
 
-// A start-up that failed: the report on standard error and in one box, the
-// same text but for "ruota: ", the status 1, and no window.
-void ExpectReport(const StartupRun& run, const QString& report) {
+// The report of a start-up that failed, without "ruota: ": the one line on
+// standard error, in English under LANG=C; empty when there is not one.
+QString EnglishReport(const StartupRun& run) {
+  const QStringList lines = Complaints(run.errors);
+  return lines.size() == 1 ? lines.front().mid(QStringLiteral("ruota: ").size()) : QString();
+}
+
+// A start-up that failed: the report on standard error under LANG=C, and
+// the same in Italian in one box (`italian`, which says it otherwise); the
+// status 1, and no window.
+void ExpectReport(const StartupRun& run, const QString& report, const QString& italian) {
   const std::string log = run.errors.toStdString();
   ASSERT_TRUE(run.started) << run.setUpError.toStdString();
   EXPECT_FALSE(run.crashed) << log;
   EXPECT_TRUE(run.exited) << log;
   EXPECT_EQ(run.exitCode, 1) << log;
   EXPECT_FALSE(run.shown) << log;
-  EXPECT_EQ(run.boxes, QStringList{report}) << log;
   EXPECT_EQ(Complaints(run.errors), QStringList{"ruota: " + report}) << log;
+  EXPECT_EQ(run.boxes, QStringList{italian}) << log;
+  EXPECT_NE(italian, report) << log;
 }
 
 // Runs `check` on the program started without a SOURCE, with no arguments
@@ -125,7 +142,7 @@ void ForEachStartWithoutSource(const ScratchInstall& install, Check&& check) {
     SCOPED_TRACE(arguments.join(' ').toStdString());
     const StartupRun run = install.Start(arguments);
     ASSERT_TRUE(run.started) << run.setUpError.toStdString();
-    check(run, run.errors.toStdString());
+    check(run, run.errors.toStdString(), arguments);
   }
 }
 
@@ -165,16 +182,16 @@ TEST_P(StartupFailure, ReportsTheFileAndEndsWithoutShowingTheWindow) {
   ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (scripts/packages-test.txt)";
   ScratchInstall install(c.files);
   ASSERT_TRUE(install.Ready());
-  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log) {
+  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log, const QStringList& arguments) {
     const QString head = install.ProgramDir() + "/" + c.report;
-    ASSERT_EQ(run.boxes.size(), 1) << log;
+    const QString report = EnglishReport(run);
     if (c.wholeReport) {
-      ExpectReport(run, head);
+      EXPECT_EQ(report, head) << log;
     } else {
-      EXPECT_TRUE(run.boxes.front().startsWith(head) && run.boxes.front().size() > head.size()) << log;
-      ExpectReport(run, run.boxes.front());
+      EXPECT_TRUE(report.startsWith(head) && report.size() > head.size()) << log;
     }
-    EXPECT_TRUE(run.boxes.front().contains(c.mentions)) << log;
+    ExpectReport(run, report, install.ItalianReportFor(arguments));
+    EXPECT_TRUE(report.contains(c.mentions)) << log;
 
     ASSERT_FALSE(TraceLinesNaming(run, "rotate2.gif").isEmpty()) << "strace saw nothing: " << log;
     if (c.sourceNeverTried) {
@@ -217,18 +234,20 @@ TEST(StartupFailure, SameFileSameMessageWhicheverWayItComesIn) {
     const QString path = install.ProgramDir() + "/" + spoilt;
     const QString other = install.ProgramDir() + "/other.gif";
 
-    // Shipped, the window: the report in the box and on standard error.
+    // Shipped, the window: the report on standard error and in the box, in
+    // Italian.
     const StartupRun shipped = install.Start();
-    ASSERT_EQ(shipped.boxes.size(), 1) << shipped.errors.toStdString();
-    const QString report = shipped.boxes.front();
-    EXPECT_TRUE(report.startsWith(path + ": ")) << report.toStdString();
-    ExpectReport(shipped, report);
-    ExpectReport(install.Start({"--angle", "3"}), report);
+    const QString report = EnglishReport(shipped);
+    const QString italian = install.ItalianReportFor();
+    EXPECT_TRUE(report.startsWith(path + ": ")) << shipped.errors.toStdString();
+    EXPECT_TRUE(italian.startsWith(path + ": ")) << italian.toStdString();
+    ExpectReport(shipped, report, italian);
+    ExpectReport(install.Start({"--angle", "3"}), report, italian);
     // Given on the command line, to the window and to an export.
     const QStringList given = spoilt == "rotate2.gif" ? QStringList{"--canvas", path, other} : QStringList{path};
     // A GIF cut short is damaged whether its indices are taken or its
     // colours.
-    ExpectReport(install.Start(given), report);
+    ExpectReport(install.Start(given), report, italian);
     const ProgramResult exported =
         RunCommand(install.ProgramDir() + "/ruota", QStringList{"--export", "out.gif"} + given, install.WorkDir());
     EXPECT_EQ(exported.status, 1);
@@ -249,7 +268,7 @@ TEST(Startup, ShippedCanvasOfAnotherDepthIsRefusedAtTheRedraw) {
   ASSERT_TRUE(deep.save(&buffer, "PNG"));
   ScratchInstall install({{"rotate2.gif", png}, {"rotate1.Gif", Shipped("rotate1.Gif")}});
   ASSERT_TRUE(install.Ready());
-  ForEachStartWithoutSource(install, [](const StartupRun& run, const std::string& log) {
+  ForEachStartWithoutSource(install, [](const StartupRun& run, const std::string& log, const QStringList&) {
     EXPECT_EQ(run.boxes, QStringList{" 8-bit bitmaps only"}) << log;
     EXPECT_TRUE(run.shown) << log;
     EXPECT_TRUE(run.aliveAfter) << log;
@@ -261,7 +280,7 @@ TEST(Startup, WithBothPicturesShowsTheWindowAndRuns) {
   ASSERT_FALSE(QStandardPaths::findExecutable("strace").isEmpty()) << "strace is needed (scripts/packages-test.txt)";
   ScratchInstall install({{"rotate2.gif", Shipped("rotate2.gif")}, {"rotate1.Gif", Shipped("rotate1.Gif")}});
   ASSERT_TRUE(install.Ready());
-  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log) {
+  ForEachStartWithoutSource(install, [&](const StartupRun& run, const std::string& log, const QStringList&) {
     EXPECT_TRUE(run.shown) << log;
     EXPECT_TRUE(run.aliveAfter) << log;
     EXPECT_EQ(run.boxes, QStringList()) << log;
@@ -277,6 +296,43 @@ TEST(Startup, WithBothPicturesShowsTheWindowAndRuns) {
     EXPECT_LT(run.trace.indexOf(canvas.first()), run.trace.indexOf(source.first()));
     ExpectPicturesNeverWritten(run);
   });
+}
+
+// Qt without its own catalogues (a qt.conf beside the program naming an
+// empty directory for them, every other path Qt's own): the window opens
+// and runs all the same, and one line on standard error says what is
+// missing; the program's own catalogue is built into it, so a picture that
+// cannot be taken is still reported in Italian in the box.
+TEST(Startup, WithoutQtsCatalogueTheWindowRunsAndSaysWhatIsMissing) {
+  const QByteArray canvas = Shipped("rotate2.gif");
+  QTemporaryDir empty;
+  ASSERT_TRUE(empty.isValid());
+  QByteArray conf = "[Paths]\n";
+  const std::pair<const char*, QLibraryInfo::LibraryPath> paths[] = {
+      {"Prefix", QLibraryInfo::PrefixPath},       {"ArchData", QLibraryInfo::ArchDataPath},
+      {"Data", QLibraryInfo::DataPath},           {"Libraries", QLibraryInfo::LibrariesPath},
+      {"LibraryExecutables", QLibraryInfo::LibraryExecutablesPath}, {"Plugins", QLibraryInfo::PluginsPath}};
+  for (const auto& [key, path] : paths) conf += QByteArray(key) + "=" + QLibraryInfo::path(path).toUtf8() + "\n";
+  conf += "Translations=" + empty.path().toUtf8() + "\n";
+  const QString missing = "ruota: " + empty.path() +
+                          "/qtbase_it.qm: Qt's Italian catalogue is missing; its dialogs and buttons speak English";
+
+  ScratchInstall install({{"rotate2.gif", canvas}, {"rotate1.Gif", Shipped("rotate1.Gif")}, {"qt.conf", conf}});
+  ASSERT_TRUE(install.Ready());
+  const StartupRun run = install.Start();
+  ASSERT_TRUE(run.started) << run.setUpError.toStdString();
+  EXPECT_TRUE(run.shown) << run.errors.toStdString();
+  EXPECT_TRUE(run.aliveAfter) << run.errors.toStdString();
+  EXPECT_EQ(run.boxes, QStringList()) << run.errors.toStdString();
+  EXPECT_EQ(Complaints(run.errors), QStringList{missing}) << run.errors.toStdString();
+
+  ScratchInstall withoutSource({{"rotate2.gif", canvas}, {"qt.conf", conf}});
+  ASSERT_TRUE(withoutSource.Ready());
+  const StartupRun failed = withoutSource.Start();
+  const QString report = withoutSource.ProgramDir() + "/rotate1.Gif: file not found";
+  EXPECT_EQ(Complaints(failed.errors), QStringList({missing, "ruota: " + report})) << failed.errors.toStdString();
+  EXPECT_EQ(failed.boxes, QStringList{withoutSource.ProgramDir() + "/rotate1.Gif: file non trovato"})
+      << failed.errors.toStdString();
 }
 
 }  // namespace

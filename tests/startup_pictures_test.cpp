@@ -34,8 +34,8 @@ std::vector<uint8_t> Pixels(const Picture& picture) {
 
 TEST(ShippedPictures, AreWhatTheGeneratorDrawsInOnePalette) {
   const Shipped shipped;
-  ASSERT_TRUE(shipped.canvas.picture) << shipped.canvas.reason;
-  ASSERT_TRUE(shipped.source.picture) << shipped.source.reason;
+  ASSERT_TRUE(shipped.canvas.picture) << Describe(shipped.canvas);
+  ASSERT_TRUE(shipped.source.picture) << Describe(shipped.source);
   const Picture& canvas = *shipped.canvas.picture;
   const Picture& source = *shipped.source.picture;
 
@@ -130,7 +130,7 @@ TEST(ShippedIcon, WindowIconFilesAreWhatTheGeneratorDraws) {
   for (const int size : {32, 16}) {
     const std::string path = kAssets + "/ruota-" + std::to_string(size) + ".gif";
     const LoadResult loaded = ReadGifFile(path);
-    ASSERT_TRUE(loaded.picture) << loaded.reason;
+    ASSERT_TRUE(loaded.picture) << Describe(loaded);
     const Picture& picture = *loaded.picture;
     ASSERT_EQ(picture.Width(), size);
     ASSERT_EQ(picture.Height(), size);

@@ -32,6 +32,7 @@
 
 #include "form1.h"
 #include "form1_peer.h"
+#include "language_environment.h"
 #include "picture_box.h"
 #include "startup.h"
 #include "sweep_pace.h"
@@ -186,7 +187,7 @@ struct ChildRun {
 // closes itself (BoxCloser).
 ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failAt, bool paced = false) {
   QProcess child;
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = WithLanguage(QProcessEnvironment::systemEnvironment());
   if (paced) environment.remove("RUOTA_SWEEP_PACE");
   child.setProcessEnvironment(environment);
   child.setProgram(QCoreApplication::applicationFilePath());
@@ -516,15 +517,17 @@ void SweepTest::errorInASweepStepEndsTheProgramWithTheReport_data() {
 }
 
 // A redraw that fails inside a sweep ends the program on the spot: the
-// report on standard error and in its box, status 1, the event loop never
-// returning.
+// report on standard error, and in its box in Italian, status 1, the event
+// loop never returning.
 void SweepTest::errorInASweepStepEndsTheProgramWithTheReport() {
   QFETCH(int, clickAt);
   QFETCH(int, failAt);
   const ChildRun run = RunChildProcess(pictures_->Path(), clickAt, 0, failAt);
   QCOMPARE(run.exitStatus, QProcess::NormalExit);
   QCOMPARE(run.exitCode, 1);
-  QVERIFY2(run.err.contains("\nruota: overflow\n") && run.err.contains("\nmessage: overflow\n"), run.err.constData());
+  QVERIFY2(run.err.contains("\nruota: overflow\n") &&
+               run.err.contains("\nmessage: valore fuori dai limiti (overflow)\n"),
+           run.err.constData());
   QVERIFY2(run.out.isEmpty(), run.out.constData());
 }
 

@@ -54,7 +54,7 @@ TEST(TurnExport, ReportsEveryFrameAndLeavesNoFileWhenCancelled) {
     seen.push_back(done);
     return true;
   });
-  EXPECT_TRUE(outcome.written) << outcome.failure->Message().toStdString();
+  EXPECT_TRUE(outcome.written) << outcome.failure->Message().English().toStdString();
   EXPECT_EQ(seen.size(), 306u);
   EXPECT_TRUE(QFileInfo(job.output).size() > 0);
 }
@@ -72,7 +72,7 @@ TEST(TurnExport, RefusesACanvasOfAnotherDepthWithTheRemapsWordsBeforeOpeningTheF
   EXPECT_FALSE(outcome.written);
   ASSERT_TRUE(outcome.failure);
   EXPECT_EQ(outcome.failure->kind, TurnFailure::Kind::kNotEightBit);
-  EXPECT_EQ(outcome.failure->Message(), dir.filePath("canvas.png") + QStringLiteral(": 8-bit bitmaps only"));
+  EXPECT_EQ(outcome.failure->Message().English(), dir.filePath("canvas.png") + QStringLiteral(": 8-bit bitmaps only"));
   EXPECT_FALSE(QFileInfo::exists(job.output));
 }
 

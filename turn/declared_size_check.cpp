@@ -32,22 +32,31 @@ bool StartsWith(Bytes file, std::string_view prefix) {
 bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f'; }
 bool IsDigit(uint8_t c) { return c >= '0' && c <= '9'; }
 
-std::string SizeText(uint64_t width, uint64_t height) { return std::to_string(width) + "x" + std::to_string(height); }
+QString SizeText(uint64_t width, uint64_t height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
 
-Verdict Damaged(const std::string& what) { return {Kind::kDamaged, "damaged picture data (" + what + ")"}; }
+Verdict Damaged(const Text& what) {
+  return {Kind::kDamaged, Text(QT_TRANSLATE_NOOP("ruota", "damaged picture data (%1)")).Arg(what)};
+}
 
-Verdict ClaimsPastEnd(const std::string& part, uint64_t claimed, uint64_t left) {
-  return Damaged("its " + part + " claims " + std::to_string(claimed) + " bytes, more than the " +
-                 std::to_string(left) + " left in the file");
+// `part` names the part with its owner, "its IDAT chunk".
+Verdict ClaimsPastEnd(const Text& part, uint64_t claimed, uint64_t left) {
+  return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 claims %2 bytes, more than the %3 left in the file"))
+                     .Arg(part)
+                     .Arg(QString::number(claimed))
+                     .Arg(QString::number(left)));
 }
 
 Verdict MoreThanDataHolds(uint64_t width, uint64_t height, uint64_t dataBytes) {
-  return Damaged("it declares " + SizeText(width, height) + " pixels, more than its " + std::to_string(dataBytes) +
-                 " bytes of pixel data can hold");
+  const Text declares(
+      QT_TRANSLATE_NOOP("ruota", "it declares %1 pixels, more than its %2 bytes of pixel data can hold"));
+  return Damaged(declares.Arg(SizeText(width, height)).Arg(QString::number(dataBytes)));
 }
 
-Verdict TooLarge(uint64_t width, uint64_t height, std::string_view as) {
-  return {Kind::kTooLarge, "the picture is " + SizeText(width, height) + " pixels, too large to read as " + std::string(as)};
+// `as` names the coding, "a progressive JPEG".
+Verdict TooLarge(uint64_t width, uint64_t height, const Text& as) {
+  return {Kind::kTooLarge, Text(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read as %2"))
+                               .Arg(SizeText(width, height))
+                               .Arg(as)};
 }
 
 // ---- PNG: chunks of a 4-byte length, a 4-letter type, the data and a CRC.
@@ -56,13 +65,14 @@ constexpr std::string_view kPngSignature("\x89PNG\r\n\x1a\n", 8);
 // Deflate's highest ratio: a match of 258 bytes in two 1-bit codes.
 constexpr uint64_t kDeflateRatio = 1032;
 
-std::string ChunkName(Bytes type) {
-  std::string name;
+Text ChunkName(Bytes type) {
+  QString name;
   for (const uint8_t c : type) {
-    if (!((c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'))) return "unnamed chunk";
-    name += static_cast<char>(c);
+    const bool letter = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z');
+    if (!letter) return Text(QT_TRANSLATE_NOOP("ruota", "its unnamed chunk"));
+    name += QChar::fromLatin1(static_cast<char>(c));
   }
-  return name + " chunk";
+  return Text(QT_TRANSLATE_NOOP("ruota", "its %1 chunk")).Arg(name);
 }
 
 Verdict CheckPng(Bytes file) {
@@ -112,7 +122,7 @@ bool IsStartOfFrame(uint8_t marker) {
   return marker >= 0xC0 && marker <= 0xCF && marker != 0xC4 && marker != 0xC8 && marker != 0xCC;
 }
 
-std::string SegmentName(uint8_t marker) {
+Text SegmentName(uint8_t marker) {
   std::string name;
   if (marker >= 0xE0 && marker <= 0xEF) {
     name = "APP" + std::to_string(marker - 0xE0);
@@ -133,7 +143,7 @@ std::string SegmentName(uint8_t marker) {
       }
     }
   }
-  return name + " segment";
+  return Text(QT_TRANSLATE_NOOP("ruota", "its %1 segment")).Arg(QString::fromStdString(name));
 }
 
 // Only the codings the decoder here reads: baseline, extended and
@@ -224,10 +234,12 @@ Verdict CheckJpeg(Bytes file) {
   // one, in a progressive file's first scan as in a sequential file's.
   if (!frame.arithmetic && mostBlocks > Times(entropy + 1, 8)) return MoreThanDataHolds(frame.width, frame.height, entropy);
   if (frame.arithmetic && frame.width * frame.height > kMaxUnboundedPixels) {
-    return TooLarge(frame.width, frame.height, "an arithmetic-coded JPEG");
+    return TooLarge(frame.width, frame.height, Text(QT_TRANSLATE_NOOP("ruota", "an arithmetic-coded JPEG")));
   }
   if ((frame.progressive || severalScans) && coefficientBytes > kMaxCoefficientBytes) {
-    return TooLarge(frame.width, frame.height, frame.progressive ? "a progressive JPEG" : "a JPEG of several scans");
+    return TooLarge(frame.width, frame.height,
+                    frame.progressive ? Text(QT_TRANSLATE_NOOP("ruota", "a progressive JPEG"))
+                                      : Text(QT_TRANSLATE_NOOP("ruota", "a JPEG of several scans")));
   }
   return {};
 }
@@ -240,7 +252,7 @@ Verdict CheckBmp(Bytes file) {
   if (file.size() < kFileHeader + 4) return {};
   const uint64_t headerBytes = Le32(file, kFileHeader);
   const uint64_t left = file.size() - kFileHeader;
-  if (headerBytes > left) return ClaimsPastEnd("header", headerBytes, left);
+  if (headerBytes > left) return ClaimsPastEnd(Text(QT_TRANSLATE_NOOP("ruota", "its header")), headerBytes, left);
   uint64_t width = 0, height = 0;
   uint32_t bits = 0, compression = 0;
   if (headerBytes == 12) {  // OS/2's, of 16-bit sizes
@@ -273,7 +285,9 @@ Verdict CheckBmp(Bytes file) {
     }
     case 1:  // RLE8
     case 2:  // RLE4: two bytes may end the picture, whatever its size
-      if (Times(width, height) > kMaxUnboundedPixels) return TooLarge(width, height, "a run-length coded BMP");
+      if (Times(width, height) > kMaxUnboundedPixels) {
+        return TooLarge(width, height, Text(QT_TRANSLATE_NOOP("ruota", "a run-length coded BMP")));
+      }
       break;
     default:
       break;
@@ -298,15 +312,18 @@ Verdict CheckIcon(Bytes file) {
     return {};
   }
   if (count * kEntry > file.size() - kHeader) {
-    return Damaged("its directory lists " + std::to_string(count) + " pictures, more than the file holds");
+    return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its directory lists %1 pictures, more than the file holds"))
+                       .Arg(QString::number(count)));
   }
   for (uint64_t n = 0; n < count; ++n) {
     const Bytes entry = file.subspan(kHeader + n * kEntry, kEntry);
     const uint64_t length = Le32(entry, 8);
     const uint64_t offset = Le32(entry, 12);
-    const std::string picture = "picture " + std::to_string(n + 1);
+    const Text picture = Text(QT_TRANSLATE_NOOP("ruota", "its picture %1")).Arg(QString::number(n + 1));
     if (offset >= file.size()) {
-      return Damaged("its " + picture + " starts at byte " + std::to_string(offset) + ", past the end of the file");
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 starts at byte %2, past the end of the file"))
+                         .Arg(picture)
+                         .Arg(QString::number(offset)));
     }
     if (length > file.size() - offset) return ClaimsPastEnd(picture, length, file.size() - offset);
     const Bytes bytes = file.subspan(offset, length);

@@ -26,18 +26,19 @@
 // XPM, the formats Qt reads here besides GIF (the GIF loader checks its
 // own, gif_loader.cpp).
 //
-// Plain C++: the file's bytes in, a verdict out.
+// The file's bytes in, a verdict out.
 
 #include <cstdint>
 #include <span>
-#include <string>
+
+#include "text.h"
 
 struct DeclaredSizeVerdict {
   enum class Kind { kHolds, kDamaged, kTooLarge };
   Kind kind = Kind::kHolds;
   // Why the file is refused, in the program's words without the file's
   // name ("damaged picture data (...)"); empty when it holds.
-  std::string reason;
+  Text reason;
 };
 
 // Largest picture taken in a coding whose data does not bound its size.

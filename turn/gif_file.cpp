@@ -22,7 +22,48 @@ std::vector<uint8_t> IndicesDrawnFrom(const Picture& source) {
   return indices;
 }
 
-FramesWritten Failed(const QString& reason) { return {FramesWritten::End::kFailed, reason}; }
+FramesWritten Failed(Text reason) { return {FramesWritten::End::kFailed, std::move(reason)}; }
+
+// What the animation writer met, in the program's words, with giflib's
+// error code where giflib gave one.
+Text WriterFailure(const AnimationWriter& writer) {
+  Text what;
+  switch (writer.Failure()) {
+    case GifWriteFailure::kNone:
+    case GifWriteFailure::kSinkRefused:
+      return Text(QT_TRANSLATE_NOOP("ruota", "the file could not be written"));
+    case GifWriteFailure::kInUse:
+      return Text(QT_TRANSLATE_NOOP("ruota", "the encoder is already in use"));
+    case GifWriteFailure::kScreenSize:
+      return Text(QT_TRANSLATE_NOOP("ruota", "a GIF picture is 1 to 65535 pixels wide and high"));
+    case GifWriteFailure::kFrameOutside:
+      return Text(QT_TRANSLATE_NOOP("ruota", "a frame lies outside the picture"));
+    case GifWriteFailure::kNotAFrame:
+      return Text(QT_TRANSLATE_NOOP("ruota", "a frame is not an 8-bit picture of the animation's size"));
+    case GifWriteFailure::kStart:
+      what = Text(QT_TRANSLATE_NOOP("ruota", "the encoder could not start"));
+      break;
+    case GifWriteFailure::kPalette:
+      what = Text(QT_TRANSLATE_NOOP("ruota", "no memory for the palette"));
+      break;
+    case GifWriteFailure::kScreen:
+      what = Text(QT_TRANSLATE_NOOP("ruota", "the screen could not be written"));
+      break;
+    case GifWriteFailure::kLoop:
+      what = Text(QT_TRANSLATE_NOOP("ruota", "the loop extension could not be written"));
+      break;
+    case GifWriteFailure::kControlBlock:
+      what = Text(QT_TRANSLATE_NOOP("ruota", "a frame's control block could not be written"));
+      break;
+    case GifWriteFailure::kFrame:
+      what = Text(QT_TRANSLATE_NOOP("ruota", "a frame could not be written"));
+      break;
+    case GifWriteFailure::kFinish:
+      what = Text(QT_TRANSLATE_NOOP("ruota", "the file could not be finished"));
+      break;
+  }
+  return Text(QT_TRANSLATE_NOOP("ruota", "%1 (giflib error %2)")).Arg(what).Arg(writer.GiflibError());
+}
 
 }  // namespace
 
@@ -39,8 +80,8 @@ FramesWritten WriteGifFile(OutputFile& file, TurnFrames& frames, const GifFileOp
   // A write that failed keeps its reason with the file; otherwise the
   // encoder says what went wrong.
   const auto writeFailure = [&] {
-    const QString reason = file.WriteError();
-    return Failed(reason.isEmpty() ? QString::fromStdString(writer.Error()) : reason);
+    const Text reason = file.WriteError();
+    return Failed(reason.IsEmpty() ? WriterFailure(writer) : reason);
   };
   if (!writer.Begin(sink, frames.Canvas(), animation)) return writeFailure();
   int done = 0;

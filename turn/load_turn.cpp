@@ -7,10 +7,9 @@
 #include <QImage>
 
 #include "form_state.h"
-#include "gif_loader.h"
-#include "message_box.h"
 #include "picture_conversion.h"
 #include "picture_read.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -65,9 +64,8 @@ class Loader {
     PictureRead canvas = ReadCanvas(file);
     if (!canvas.picture) return Fail(std::move(*canvas.failure));
     if (Origin().canvas == TurnOrigin::Canvas::kGiven && canvas.picture->BitsPerPixel() != 8) {
-      // The remap's own words, without their leading space.
-      const QString words = QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size()));
-      return Fail(Refusal(Kind::kNotEightBit, words.trimmed()));
+      // The remap's own words, as they are.
+      return Fail(Refusal(Kind::kNotEightBit, Text::Verbatim(EightBitOnlyWords())));
     }
     loaded_.pictures.canvas = std::move(canvas.picture);
     return true;
@@ -86,10 +84,10 @@ class Loader {
     // its stride as well.
     const Picture& picture = *source.picture;
     if (picture.Width() > kTableSize || picture.Height() > kTableSize) {
-      Fail(Refusal(Kind::kTooLarge,
-                   QStringLiteral("the picture is %1 pixels; the largest source this program turns as stored is "
-                                  "256x256")
-                       .arg(SizeText(picture.Width(), picture.Height()))));
+      Fail(Refusal(Kind::kTooLarge, Text(QT_TRANSLATE_NOOP("ruota",
+                                                           "the picture is %1 pixels; the largest source this "
+                                                           "program turns as stored is 256x256"))
+                                        .Arg(SizeText(picture.Width(), picture.Height()))));
       return;
     }
     Origin().colours = ColoursDrawnFrom(picture);
@@ -110,12 +108,13 @@ class Loader {
     std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
     ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size);
     if (converted.drawn != given && converted.scaling != ConvertedPicture::Scaling::kAsked) {
-      const QString why = converted.scaling == ConvertedPicture::Scaling::kCanvasLimit
-                              ? QStringLiteral(" to fit the screen")
-                              : QStringLiteral(", the default size (--size N for another)");
-      loaded_.notes << QStringLiteral("%1: scaled from %2 to %3%4")
-                           .arg(reading_, SizeText(given.width(), given.height()),
-                                SizeText(converted.drawn.width(), converted.drawn.height()), why);
+      const Text note = converted.scaling == ConvertedPicture::Scaling::kCanvasLimit
+                            ? Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the screen"))
+                            : Text(QT_TRANSLATE_NOOP("ruota",
+                                                     "%1: scaled from %2 to %3, the default size (--size N for another)"));
+      loaded_.notes.push_back(note.Arg(reading_)
+                                  .Arg(SizeText(given.width(), given.height()))
+                                  .Arg(SizeText(converted.drawn.width(), converted.drawn.height())));
     }
     Origin().wideTurn = true;
     loaded_.pictures.source = std::move(converted.source);
@@ -142,8 +141,7 @@ LoadedTurn LoadTurn(const TurnRequest& request) {
   } catch (const std::bad_alloc&) {
     loaded.pictures.canvas.reset();
     loaded.pictures.source.reset();
-    loaded.failure = Refusal(Kind::kOutOfMemory,
-                             QString::fromUtf8(kOutOfMemory.data(), static_cast<qsizetype>(kOutOfMemory.size())));
+    loaded.failure = Refusal(Kind::kOutOfMemory, OutOfMemoryReason());
     loaded.failure->path = loader.Reading();
   }
   if (loaded.failure) loaded.pictures = TurnPictures{};

@@ -13,11 +13,13 @@
 
 #include <memory>
 #include <optional>
+#include <vector>
 
 #include <QString>
 #include <QStringList>
 
 #include "picture.h"
+#include "text.h"
 #include "turn_failure.h"
 #include "turn_request.h"
 
@@ -54,7 +56,7 @@ struct LoadedTurn {
   // from 4000x3000 to 1024x768, the default size (--size N for another)",
   // or "... to fit the screen" where a canvas limit asked for it. A size
   // asked for goes without a note.
-  QStringList notes;
+  std::vector<Text> notes;
 };
 
 LoadedTurn LoadTurn(const TurnRequest& request);

@@ -9,10 +9,13 @@
 
 namespace {
 
-QString Lowered(QString text) {
-  if (!text.isEmpty()) text[0] = text[0].toLower();
-  return text;
+// "cannot write: " and the system's words, first letter lower case.
+Text CannotWrite(QString words) {
+  if (!words.isEmpty()) words[0] = words[0].toLower();
+  return Text(QT_TRANSLATE_NOOP("ruota", "cannot write: %1")).Arg(words);
 }
+
+Text NotRegular() { return Text(QT_TRANSLATE_NOOP("ruota", "not a regular file")); }
 
 // What `path` names once its symbolic links are followed is a directory, a
 // FIFO, a socket or a device: replacing it would take the node away (a
@@ -22,8 +25,6 @@ bool IsOtherThanRegularFile(const QString& path) {
   struct stat target {};
   return ::stat(QFile::encodeName(path).constData(), &target) == 0 && !S_ISREG(target.st_mode);
 }
-
-const QString kNotRegular = QStringLiteral("not a regular file");
 
 }  // namespace
 
@@ -45,13 +46,13 @@ bool IsOneOf(const QString& output, const QStringList& inputs) {
 
 OutputFile::OutputFile(const QString& path) : file_(path) {}
 
-bool OutputFile::Open(QString& reason) {
+bool OutputFile::Open(Text& reason) {
   if (IsOtherThanRegularFile(file_.fileName())) {
-    reason = kNotRegular;
+    reason = NotRegular();
     return false;
   }
   if (file_.open(QIODevice::WriteOnly)) return true;
-  reason = QStringLiteral("cannot write: %1").arg(Lowered(file_.errorString()));
+  reason = CannotWrite(file_.errorString());
   return false;
 }
 
@@ -60,32 +61,29 @@ bool OutputFile::Write(const uint8_t* data, std::size_t size) {
   errno = 0;
   if (file_.write(reinterpret_cast<const char*>(data), length) == length) return true;
   const int error = errno;
-  if (writeError_.isEmpty()) {
-    writeError_ = QStringLiteral("cannot write: %1")
-                      .arg(Lowered(error != 0 ? qt_error_string(error) : file_.errorString()));
-  }
+  if (writeError_.IsEmpty()) writeError_ = CannotWrite(error != 0 ? qt_error_string(error) : file_.errorString());
   return false;
 }
 
-QString OutputFile::WriteError() const {
-  if (!writeError_.isEmpty()) return writeError_;
+Text OutputFile::WriteError() const {
+  if (!writeError_.IsEmpty()) return writeError_;
   if (file_.error() == QFileDevice::NoError) return {};
-  return QStringLiteral("cannot write: %1").arg(Lowered(file_.errorString()));
+  return CannotWrite(file_.errorString());
 }
 
-bool OutputFile::Commit(QString& reason) {
+bool OutputFile::Commit(Text& reason) {
   // The target may have become another kind of node while the file was
   // written; it is left as it is then.
   if (IsOtherThanRegularFile(file_.fileName())) {
     file_.cancelWriting();
-    reason = kNotRegular;
+    reason = NotRegular();
     return false;
   }
   // A write that failed keeps its reason in the file's error string, and
   // commit then refuses.
   if (file_.error() == QFileDevice::NoError && file_.commit()) return true;
   reason = WriteError();
-  if (reason.isEmpty()) reason = QStringLiteral("cannot write: %1").arg(Lowered(file_.errorString()));
+  if (reason.IsEmpty()) reason = CannotWrite(file_.errorString());
   file_.cancelWriting();
   return false;
 }

@@ -15,6 +15,8 @@
 #include <QString>
 #include <QStringList>
 
+#include "text.h"
+
 // True when `output` is the very file of one of `inputs`: the same device
 // and inode (a hard link, a symbolic link, another spelling), or, where that
 // cannot be told, the same canonical path.
@@ -24,13 +26,14 @@ class OutputFile {
  public:
   explicit OutputFile(const QString& path);
 
-  bool Open(QString& reason);
+  bool Open(Text& reason);
   // False once a write has failed; WriteError() then says why.
   bool Write(const uint8_t* data, std::size_t size);
-  QString WriteError() const;
+  // Empty while no write has failed.
+  Text WriteError() const;
   QIODevice& Device() { return file_; }
   // Puts the file in place; false with the reason, and nothing left behind.
-  bool Commit(QString& reason);
+  bool Commit(Text& reason);
   // Leaves nothing behind and the target as it was.
   void Discard() { file_.cancelWriting(); }
 
@@ -39,5 +42,5 @@ class OutputFile {
   // Why the first failed write failed, in the system's words ("no space
   // left on device"): Qt's own error string for a failed buffered write
   // only says "Unknown error".
-  QString writeError_;
+  Text writeError_;
 };

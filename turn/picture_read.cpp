@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <string>
 
 #include <QImage>
 #include <QImageReader>
@@ -30,9 +29,20 @@ bool IsGif(const std::vector<uint8_t>& bytes) {
   return bytes.size() >= 3 && std::memcmp(bytes.data(), "GIF", 3) == 0;
 }
 
-QString FromStd(const std::string& text) { return QString::fromStdString(text); }
+TurnFailure Empty() { return Refusal(Kind::kEmpty, Text(QT_TRANSLATE_NOOP("ruota", "the file is empty"))); }
 
-TurnFailure Empty() { return Refusal(Kind::kEmpty, QStringLiteral("the file is empty")); }
+QString SizeText(qint64 width, qint64 height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
+QString SizeText(QSize size) { return SizeText(size.width(), size.height()); }
+
+TurnFailure Damaged(const Text& what) {
+  return Refusal(Kind::kDamaged, Text(QT_TRANSLATE_NOOP("ruota", "damaged picture data (%1)")).Arg(what));
+}
+
+TurnFailure TooLarge(const QString& size) {
+  return Refusal(Kind::kTooLarge,
+                 Text(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, more than the 64 MiB this program takes"))
+                     .Arg(size));
+}
 
 std::optional<TurnFailure> ReadFileBytes(const QString& path, std::vector<uint8_t>& bytes) {
   if (std::optional<TurnFailure> failure = ReadWholeFile(path, bytes)) return failure;
@@ -40,24 +50,52 @@ std::optional<TurnFailure> ReadFileBytes(const QString& path, std::vector<uint8_
   return std::nullopt;
 }
 
+// What the GIF loader met, in the program's words; giflib's own reasons
+// in the words giflib gives them.
 TurnFailure FromGif(const LoadResult& loaded) {
-  switch (loaded.error) {
-    case GifError::kEmpty:
-      return Refusal(Kind::kEmpty, FromStd(loaded.reason));
-    case GifError::kNotGif:
-      return Refusal(Kind::kNotAPicture, FromStd(loaded.reason));
-    case GifError::kTooLarge:
-      return Refusal(Kind::kTooLarge, FromStd(loaded.reason));
-    case GifError::kOutOfMemory:
-      return Refusal(Kind::kOutOfMemory, FromStd(loaded.reason));
-    case GifError::kNone:
-    case GifError::kDamaged:
+  switch (loaded.reason) {
+    case GifReason::kEmpty:
+      return Empty();
+    case GifReason::kNotGif:
+      return Refusal(Kind::kNotAPicture, Text(QT_TRANSLATE_NOOP("ruota", "not a GIF file")));
+    case GifReason::kTooLarge:
+      return TooLarge(SizeText(loaded.width, loaded.height));
+    case GifReason::kOutOfMemory:
+      return Refusal(Kind::kOutOfMemory, OutOfMemoryReason());
+    case GifReason::kNoPixels:
+      return Refusal(Kind::kDamaged,
+                     Text(QT_TRANSLATE_NOOP("ruota", "the picture has no pixels (its width or height is 0)")));
+    case GifReason::kNoPicture:
+      return Refusal(Kind::kDamaged, Text(QT_TRANSLATE_NOOP("ruota", "the file holds no picture")));
+    case GifReason::kEndsEarly:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the file ends before the picture does")));
+    case GifReason::kLzwCodeSize:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "LZW code size out of range")));
+    case GifReason::kNoScreen:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "No screen descriptor detected")));
+    case GifReason::kNoImage:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "No Image Descriptor detected")));
+    case GifReason::kNoColourMap:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "Neither global nor local color map")));
+    case GifReason::kWrongRecord:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "Wrong record type detected")));
+    case GifReason::kTooManyPixels:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "Number of pixels bigger than width * height")));
+    case GifReason::kImageDefect:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "Image is defective, decoding aborted")));
+    case GifReason::kImageEndsEarly:
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "Image EOF detected before image complete")));
+    case GifReason::kOutrunsItsData: {
+      const Text declares(
+          QT_TRANSLATE_NOOP("ruota", "the image declares %1 pixels, more than its %2 bytes of pixel data can hold"));
+      return Damaged(declares.Arg(SizeText(loaded.width, loaded.height)).Arg(loaded.dataBytes));
+    }
+    case GifReason::kNone:
+    case GifReason::kOtherDecoderError:
       break;
   }
-  return Refusal(Kind::kDamaged, FromStd(loaded.reason));
+  return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "giflib error %1")).Arg(loaded.decoderError));
 }
-
-QString SizeText(QSize size) { return QStringLiteral("%1x%2").arg(size.width()).arg(size.height()); }
 
 // A refusal for a file that declares more than it holds, before any
 // decoder allocates for it (declared_size_check.h).
@@ -67,25 +105,31 @@ std::optional<TurnFailure> DeclaresMoreThanItHolds(const std::vector<uint8_t>& b
     case DeclaredSizeVerdict::Kind::kHolds:
       return std::nullopt;
     case DeclaredSizeVerdict::Kind::kDamaged:
-      return Refusal(Kind::kDamaged, FromStd(verdict.reason));
+      return Refusal(Kind::kDamaged, verdict.reason);
     case DeclaredSizeVerdict::Kind::kTooLarge:
       break;
   }
-  return Refusal(Kind::kTooLarge, FromStd(verdict.reason));
+  return Refusal(Kind::kTooLarge, verdict.reason);
 }
 
-TurnFailure Damaged(const QString& what) {
-  return Refusal(Kind::kDamaged, QStringLiteral("damaged picture data (%1)").arg(what));
+// Qt's reader's failure by its kind, in the words Qt gives it, first letter
+// lower case. A reader of the file's bytes in memory finds its file and its
+// device; past the format (ReaderRefusal), only the data can fail it.
+Text ReaderError(QImageReader::ImageReaderError error) {
+  if (error == QImageReader::InvalidDataError) return Text(QT_TRANSLATE_NOOP("ruota", "unable to read image data"));
+  return Text(QT_TRANSLATE_NOOP("ruota", "unknown error"));
 }
 
 // Why `reader` failed: in the words of a warning of damage it gave on the
-// way, which say more than its error, or else in its own.
+// way, which say more than its error (the words of the library that reads
+// the format, libjpeg's say), or else by its error.
 TurnFailure ReaderRefusal(const QImageReader& reader, const DamageWatch& watch) {
-  if (!watch.Damage().isEmpty()) return Damaged(watch.Damage());
+  if (!watch.Damage().isEmpty()) return Damaged(Text::Verbatim(watch.Damage()));
   if (reader.error() == QImageReader::UnsupportedFormatError) {
-    return Refusal(Kind::kNotAPicture, QStringLiteral("not a picture file that can be read (its format is unknown)"));
+    return Refusal(Kind::kNotAPicture,
+                   Text(QT_TRANSLATE_NOOP("ruota", "not a picture file that can be read (its format is unknown)")));
   }
-  return Damaged(reader.errorString().toLower());
+  return Damaged(ReaderError(reader.error()));
 }
 
 // Reads the picture `reader` is set up for, of `format`, from `buffer`;
@@ -99,7 +143,7 @@ std::optional<TurnFailure> ReadUndamaged(QImageReader& reader, const QByteArray&
   if (!reader.read(&image) || !watch.Damage().isEmpty()) {
     failure = ReaderRefusal(reader, watch);
   } else if (EndsEarly(format, buffer)) {
-    failure = Damaged(QStringLiteral("the file ends before the picture does"));
+    failure = Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the file ends before the picture does")));
   }
   if (failure) image = QImage();
   return failure;
@@ -166,8 +210,7 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, QImage&
   const QByteArray format = reader.format();
   const QSize size = reader.size();
   if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
-    return Refusal(Kind::kTooLarge, QStringLiteral("the picture is %1 pixels, more than the 64 MiB this program takes")
-                                        .arg(SizeText(size)));
+    return TooLarge(SizeText(size));
   }
   return ReadUndamaged(reader, format, buffer, watch, image);
 }
@@ -175,7 +218,7 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, QImage&
 PictureRead Taken(std::unique_ptr<Picture> picture) {
   PictureRead read;
   if (picture == nullptr) {
-    read.failure = Refusal(Kind::kOutOfMemory, QStringLiteral("not enough memory for the picture"));
+    read.failure = Refusal(Kind::kOutOfMemory, Text(QT_TRANSLATE_NOOP("ruota", "not enough memory for the picture")));
   }
   read.picture = std::move(picture);
   return read;
@@ -205,8 +248,10 @@ PictureRead ReadAsStored(const QString& path, bool anyDepth) {
   if (std::optional<TurnFailure> failure = ReadStored(bytes, image)) return Refused(std::move(*failure));
   if (AsIndexed(image)) return Taken(EightBitPicture(image));
   if (anyDepth) return Taken(TrueColourPicture(image));
-  return Refused(Refusal(Kind::kNoPalette, QStringLiteral("the picture has no palette; a picture turned as stored is a "
-                                                          "palette picture (a GIF, or a PNG or BMP with a palette)")));
+  return Refused(Refusal(Kind::kNoPalette, Text(QT_TRANSLATE_NOOP("ruota",
+                                                                   "the picture has no palette; a picture turned as "
+                                                                   "stored is a palette picture (a GIF, or a PNG or "
+                                                                   "BMP with a palette)"))));
 }
 
 }  // namespace
@@ -240,8 +285,8 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
     if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
       reader.setScaledSize(stored.scaled(readSide, readSide, Qt::KeepAspectRatio));
     } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
-      return Refusal(Kind::kTooLarge,
-                     QStringLiteral("the picture is %1 pixels, too large to read").arg(SizeText(givenSize)));
+      const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read"));
+      return Refusal(Kind::kTooLarge, tooLarge.Arg(SizeText(givenSize)));
     } else {
       QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }
@@ -253,6 +298,8 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   image = image.convertToFormat(QImage::Format_ARGB32);
   return std::nullopt;
 }
+
+Text OutOfMemoryReason() { return Text(QT_TRANSLATE_NOOP("ruota", "not enough memory to load the picture")); }
 
 PictureRead ReadStoredIndices(const QString& path) { return ReadAsStored(path, false); }
 

@@ -49,3 +49,6 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
 PictureRead ReadStoredIndices(const QString& path);
 
 PictureRead ReadCanvas(const QString& path);
+
+// Why a picture could not be taken when memory ran out while it was read.
+Text OutOfMemoryReason();

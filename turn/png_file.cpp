@@ -37,7 +37,11 @@ FramesWritten WritePngFile(OutputFile& file, TurnFrames& frames, const PngFileOp
   if (!frames.Draw(options.position)) return {FramesWritten::End::kFailed, frames.Refused()};
   QImageWriter writer(&file.Device(), "png");
   if (!writer.write(Indexed(frames.Canvas(), options))) {
-    return {FramesWritten::End::kFailed, QStringLiteral("cannot write: %1").arg(writer.errorString().toLower())};
+    // A write that failed keeps its reason with the file; Qt's writer
+    // itself only knows that it failed.
+    Text reason = file.WriteError();
+    if (reason.IsEmpty()) reason = Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"));
+    return {FramesWritten::End::kFailed, reason};
   }
   if (progress && !progress(1, 1)) return {FramesWritten::End::kCancelled, {}};
   return {};

@@ -4,18 +4,18 @@
 
 #include "gif_file.h"
 #include "load_turn.h"
-#include "message_box.h"
 #include "output_file.h"
 #include "picture.h"
 #include "png_file.h"
+#include "turn_frames.h"
 
 namespace {
 
 using Kind = TurnFailure::Kind;
 
-ExportOutcome Failed(Kind kind, const QString& path, const QString& reason) {
+ExportOutcome Failed(Kind kind, const QString& path, Text reason) {
   ExportOutcome outcome;
-  outcome.failure = Refusal(kind, reason);
+  outcome.failure = Refusal(kind, std::move(reason));
   outcome.failure->path = path;
   return outcome;
 }
@@ -32,16 +32,16 @@ std::optional<TurnExport::Format> ExportFormatOf(const QString& path) {
 ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const TurnOrigin& origin, const TurnExport& job,
                          const ExportProgress& progress) {
   if (canvas.BitsPerPixel() != 8) {
-    // The remap's own words: "<canvas>: 8-bit bitmaps only".
-    return Failed(Kind::kNotEightBit, origin.canvasPath,
-                  QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size())).trimmed());
+    // The remap's own words, as they are: "<canvas>: 8-bit bitmaps only".
+    return Failed(Kind::kNotEightBit, origin.canvasPath, Text::Verbatim(EightBitOnlyWords()));
   }
   const QString output = QFileInfo(job.output).absoluteFilePath();
   if (IsOneOf(job.output, origin.inputs)) {
-    return Failed(Kind::kIsAnInput, output, QStringLiteral("is an input of this export; it is never written"));
+    return Failed(Kind::kIsAnInput, output,
+                  Text(QT_TRANSLATE_NOOP("ruota", "is an input of this export; it is never written")));
   }
   OutputFile file(job.output);
-  QString reason;
+  Text reason;
   if (!file.Open(reason)) return Failed(Kind::kCannotWrite, output, reason);
 
   TurnFrames frames(canvas, source, origin.wideTurn);

@@ -1,10 +1,12 @@
 #include "turn_failure.h"
 
-QString TurnFailure::Message() const { return path.isEmpty() ? reason : path + QStringLiteral(": ") + reason; }
+Text TurnFailure::Message() const {
+  return path.isEmpty() ? reason : Text::Form("%1: %2").Arg(path).Arg(reason);
+}
 
-TurnFailure Refusal(TurnFailure::Kind kind, const QString& reason) {
+TurnFailure Refusal(TurnFailure::Kind kind, Text reason) {
   TurnFailure failure;
   failure.kind = kind;
-  failure.reason = reason;
+  failure.reason = std::move(reason);
   return failure;
 }

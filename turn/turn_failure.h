@@ -1,13 +1,16 @@
 #pragma once
 // Why a picture could not be taken or a file could not be written: a kind
 // that callers branch on, the file it is about and the reason in the
-// program's words. Callers never look into the words; they show them.
+// program's words (text.h), said in the reader's language when it is
+// shown. Callers never look into the words; they show them.
 //
 // Every message about a file has one form, made here: "<full path>:
 // <reason>", which the command line writes after "ruota: " on standard
 // error and the window shows as it is in a box.
 
 #include <QString>
+
+#include "text.h"
 
 struct TurnFailure {
   enum class Kind {
@@ -28,12 +31,12 @@ struct TurnFailure {
 
   Kind kind = Kind::kCannotRead;
   QString path;    // absolute; empty while the failure has not reached the file's name
-  QString reason;  // without the path
+  Text reason;     // without the path
 
   // "<path>: <reason>", or the reason alone without a path.
-  QString Message() const;
+  Text Message() const;
 };
 
 // A failure of `kind` with `reason`, for its path to be added by the caller
 // that knows the file (TurnFailure::path).
-TurnFailure Refusal(TurnFailure::Kind kind, const QString& reason);
+TurnFailure Refusal(TurnFailure::Kind kind, Text reason);

@@ -23,6 +23,10 @@ class KeptMessage : public MessageBox {
 
 }  // namespace
 
+QString EightBitOnlyWords() {
+  return QString::fromUtf8(kEightBitOnly.data(), static_cast<qsizetype>(kEightBitOnly.size())).trimmed();
+}
+
 TurnFrames::TurnFrames(const Picture& canvas, const Picture& source, bool wide)
     : canvas_(canvas.Copy()), source_(source.Copy()), wide_(wide) {
   FillAngleTables(state_);

@@ -15,6 +15,7 @@
 #include "form_state.h"
 #include "picture.h"
 #include "wide_tables.h"
+#include "text.h"
 
 // Called after each frame with the frames done and the frames in all;
 // returning false cancels the export, which then leaves no file.
@@ -24,8 +25,12 @@ using ExportProgress = std::function<bool(int done, int total)>;
 struct FramesWritten {
   enum class End { kWritten, kCancelled, kFailed };
   End end = End::kWritten;
-  QString reason;  // for kFailed, without the file's name
+  Text reason;     // for kFailed, without the file's name
 };
+
+// The remap's refusal of a canvas of another depth than 8 bits per pixel,
+// in its own words without their leading space: "8-bit bitmaps only".
+QString EightBitOnlyWords();
 
 class TurnFrames {
  public:
@@ -39,7 +44,9 @@ class TurnFrames {
 
   const Picture& Canvas() const { return *canvas_; }
   const Picture& Source() const { return *source_; }
-  const QString& Refused() const { return refused_; }
+  // The remap's refusal, in its own words (which the program says as they
+  // are: they are not translated).
+  Text Refused() const { return Text::Verbatim(refused_); }
 
  private:
   std::unique_ptr<Picture> canvas_;

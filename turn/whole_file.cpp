@@ -21,11 +21,12 @@ TurnFailure FromErrno(int error, const QString& path) {
       return Refusal(Kind::kNotFound, MissingFileReason(path));
     case EACCES:
     case EPERM:
-      return Refusal(Kind::kCannotRead, QStringLiteral("permission denied"));
+      return Refusal(Kind::kCannotRead, Text(QT_TRANSLATE_NOOP("ruota", "permission denied")));
     case EISDIR:
-      return Refusal(Kind::kNotAFile, QStringLiteral("is a directory, not a picture file"));
+      return Refusal(Kind::kNotAFile, Text(QT_TRANSLATE_NOOP("ruota", "is a directory, not a picture file")));
     default:
-      return Refusal(Kind::kCannotRead, qt_error_string(error));
+      // The system's own words.
+      return Refusal(Kind::kCannotRead, Text::Verbatim(qt_error_string(error)));
   }
 }
 
@@ -39,17 +40,17 @@ struct FileDescriptor {
 
 }  // namespace
 
-QString MissingFileReason(const QString& path) {
+Text MissingFileReason(const QString& path) {
   const QFileInfo info(path);
   const QString name = info.fileName();
   const QStringList entries =
       info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
   for (const QString& entry : entries) {
     if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0) {
-      return QStringLiteral("file not found; did you mean %1?").arg(entry);
+      return Text(QT_TRANSLATE_NOOP("ruota", "file not found; did you mean %1?")).Arg(entry);
     }
   }
-  return QStringLiteral("file not found");
+  return Text(QT_TRANSLATE_NOOP("ruota", "file not found"));
 }
 
 std::optional<TurnFailure> ReadWholeFile(const QString& path, std::vector<uint8_t>& bytes) {
@@ -59,9 +60,10 @@ std::optional<TurnFailure> ReadWholeFile(const QString& path, std::vector<uint8_
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return FromErrno(errno, path);
   if (S_ISDIR(info.st_mode)) return FromErrno(EISDIR, path);
-  if (!S_ISREG(info.st_mode)) return Refusal(Kind::kNotAFile, QStringLiteral("not a regular file"));
+  if (!S_ISREG(info.st_mode)) return Refusal(Kind::kNotAFile, Text(QT_TRANSLATE_NOOP("ruota", "not a regular file")));
   if (info.st_size > kMaxPictureFileBytes) {
-    return Refusal(Kind::kTooLarge, QStringLiteral("the file is too large to be a picture this program can take"));
+    return Refusal(Kind::kTooLarge,
+                   Text(QT_TRANSLATE_NOOP("ruota", "the file is too large to be a picture this program can take")));
   }
   bytes.resize(static_cast<size_t>(info.st_size));
   size_t done = 0;

@@ -21,4 +21,4 @@ std::optional<TurnFailure> ReadWholeFile(const QString& path, std::vector<uint8_
 
 // Why `path` cannot be opened when it is not there: "file not found", with
 // the name in its directory that differs from it only in letter case.
-QString MissingFileReason(const QString& path);
+Text MissingFileReason(const QString& path);

@@ -12,9 +12,9 @@
 
 std::string WritePreview(const std::string& assetsDir, const std::string& outPath, const std::vector<int>& angles) {
   LoadResult canvas = ReadGifFile(assetsDir + "/rotate2.gif");
-  if (!canvas.picture) return canvas.reason;
+  if (!canvas.picture) return assetsDir + "/rotate2.gif: " + Describe(canvas);
   LoadResult source = ReadGifFile(assetsDir + "/rotate1.Gif");
-  if (!source.picture) return source.reason;
+  if (!source.picture) return assetsDir + "/rotate1.Gif: " + Describe(source);
 
   const int width = canvas.picture->Width();
   const int height = canvas.picture->Height();

@@ -6,6 +6,11 @@
 
 #include "gif_loader.h"
 
-// The file's picture, or a failure whose reason names the path when the
-// file cannot be read.
+// The file's picture, or a failure; a file that cannot be read gives no
+// bytes (kEmpty).
 LoadResult ReadGifFile(const std::string& path);
+
+// What a failed load met, for a test's or a tool's own message: the
+// loader's reason by its number, with the figures it names; empty for a
+// load that went through.
+std::string Describe(const LoadResult& result);

@@ -13,12 +13,15 @@
 #include <thread>
 #include <vector>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
 
+#include "language_environment.h"
+
 QProcessEnvironment HeadlessEnvironment() {
-  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment environment = WithLanguage(QProcessEnvironment::systemEnvironment());
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
   return environment;
 }
@@ -100,4 +103,15 @@ ProgramResult RunOnTerminal(const QString& program, const QStringList& arguments
   result.out = QString::fromLocal8Bit(shown);
   if (!open && WIFEXITED(status)) result.status = WEXITSTATUS(status);
   return result;
+}
+
+QString ItalianReport(const QString& program, const QStringList& arguments, const QString& workingDirectory) {
+  const QString output = QDir(workingDirectory).filePath(QStringLiteral("italian-report.gif"));
+  const ProgramResult run = RunCommand(program, QStringList{QStringLiteral("--export"), output} + arguments,
+                                       workingDirectory, WithLanguage(HeadlessEnvironment(), "it_IT.UTF-8"));
+  QFile::remove(output);
+  const QString prefix = QStringLiteral("ruota: ");
+  const QStringList lines = run.err.split('\n', Qt::SkipEmptyParts);
+  if (lines.size() != 1 || !lines.front().startsWith(prefix)) return run.err;
+  return lines.front().mid(prefix.size());
 }

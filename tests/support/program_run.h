@@ -1,7 +1,7 @@
 #pragma once
 // The real program run with arguments in a working directory, with no
 // display at all (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) unless
-// the caller adds one.
+// the caller adds one, under LANG=C (language_environment.h).
 
 #include <vector>
 
@@ -28,3 +28,10 @@ std::vector<ProgramResult> RunCommands(const QString& program, const std::vector
 // terminal shows it (each line feed as a carriage return and a line feed).
 ProgramResult RunOnTerminal(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                             const QProcessEnvironment& environment = HeadlessEnvironment(), int timeoutMs = 120000);
+
+
+// The report a start-up that fails shows in its box, in Italian: the one
+// line an export of the same pictures (`arguments`, as the window takes
+// them) writes on standard error under an Italian locale, without
+// "ruota: "; the whole of standard error when it is not one such line.
+QString ItalianReport(const QString& program, const QStringList& arguments, const QString& workingDirectory);

@@ -14,6 +14,8 @@
 #include <xcb/xcb.h>
 #include <xcb/xtest.h>
 
+#include "language_environment.h"
+
 namespace {
 
 // A reply of libxcb's, freed with free() when it goes.
@@ -67,7 +69,7 @@ bool XvfbServer::Start(int width, int height, QString* error) {
 }
 
 QProcessEnvironment ProgramEnvironment(const QString& display, double scale) {
-  QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+  QProcessEnvironment env = WithLanguage(QProcessEnvironment::systemEnvironment());
   for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"}) {
     env.remove(scaling);
   }

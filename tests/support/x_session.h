@@ -39,7 +39,8 @@ class XvfbServer {
 };
 
 // The environment in which the program shows its window on `display` at
-// the scale factor `scale`, and nothing of the caller's own scaling.
+// the scale factor `scale`, and nothing of the caller's own scaling, under
+// LANG=C (language_environment.h).
 QProcessEnvironment ProgramEnvironment(const QString& display, double scale);
 
 // A process ended, then killed, when it is let go of.

@@ -1,0 +1,12 @@
+#pragma once
+// Room in Qt's own file dialog for headings in any language. Qt sizes the
+// columns of its list of files for English headings ("Size", "Type"), so a
+// longer word ("Dimensione") is cut; after this each column is at least as
+// wide as its heading needs, the way the window's captions get the room
+// their words need.
+
+class QFileDialog;
+
+// Call once the dialog is made, before it shows. A dialog drawn by the
+// desktop rather than by Qt has no columns of Qt's and is left as it is.
+void GiveHeadingsRoom(QFileDialog& dialog);

@@ -1,0 +1,461 @@
+<?xml version="1.0" encoding="utf-8"?>
+<!DOCTYPE TS>
+<TS version="2.1" language="it_IT">
+<context>
+    <name>ruota</name>
+    <message>
+        <source>Displays help on commandline options.</source>
+        <translation>Mostra l&apos;aiuto sulle opzioni della riga di comando.</translation>
+    </message>
+    <message>
+        <source>Displays version information.</source>
+        <translation>Mostra le informazioni sulla versione.</translation>
+    </message>
+    <message>
+        <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take the nearest of its palette entries 2 to 255.</source>
+        <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255.</translation>
+    </message>
+    <message>
+        <source>The slider&apos;s position, a whole number from 1 to 255 (default 1): the window&apos;s first frame, or the frame exported.</source>
+        <translation>La posizione del cursore, un numero intero da 1 a 255 (predefinita 1): il primo fotogramma della finestra, o il fotogramma esportato.</translation>
+    </message>
+    <message>
+        <source>Take SOURCE&apos;s palette indices as they are, unconverted and unmirrored, with the canvas&apos;s palette (a palette picture of at most 256x256).</source>
+        <translation>Prende gli indici di tavolozza di SOURCE così come sono, non convertiti e non specchiati, con la tavolozza della tela (un&apos;immagine a tavolozza di al più 256x256).</translation>
+    </message>
+    <message>
+        <source>Write OUT, a .gif or a .png, instead of opening the window.</source>
+        <translation>Scrive OUT, un .gif o un .png, invece di aprire la finestra.</translation>
+    </message>
+    <message>
+        <source>With --export to a .gif: all 306 frames of the automatic sweep (1, 6, ..., 251, 255, 254, ..., 1), looping forever.</source>
+        <translation>Con --export in un .gif: tutti i 306 fotogrammi della rotazione automatica (1, 6, ..., 251, 255, 254, ..., 1), ripetuti all&apos;infinito.</translation>
+    </message>
+    <message>
+        <source>With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2).</source>
+        <translation>Con --export in un .gif: i centesimi di secondo per cui si vede ogni fotogramma, da 0 a 65535 (predefinito 2).</translation>
+    </message>
+    <message>
+        <source>The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads.</source>
+        <translation>L&apos;immagine da ruotare: PNG, JPEG, BMP, GIF o qualsiasi altro formato che Qt legga.</translation>
+    </message>
+    <message>
+        <source>unknown option &apos;%1&apos;</source>
+        <translation>opzione sconosciuta &apos;%1&apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; takes no value</source>
+        <translation>l&apos;opzione &apos;%1&apos; non accetta valori</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a value</source>
+        <translation>l&apos;opzione &apos;%1&apos; richiede un valore</translation>
+    </message>
+    <message>
+        <source>one SOURCE at a time, not %1</source>
+        <translation>una sola SOURCE alla volta, non %1</translation>
+    </message>
+    <message>
+        <source>SOURCE needs a file, not &apos;&apos;</source>
+        <translation>SOURCE richiede un file, non &apos;&apos;</translation>
+    </message>
+    <message>
+        <source>option &apos;%1&apos; needs a file</source>
+        <translation>l&apos;opzione &apos;%1&apos; richiede un file</translation>
+    </message>
+    <message>
+        <source>%1 takes a whole number from %2 to %3, not &apos;%4&apos;</source>
+        <translation>%1 accetta un numero intero da %2 a %3, non &apos;%4&apos;</translation>
+    </message>
+    <message>
+        <source>%1 and %2 exclude each other</source>
+        <translation>%1 e %2 si escludono a vicenda</translation>
+    </message>
+    <message>
+        <source>%1 needs %2</source>
+        <translation>%1 richiede %2</translation>
+    </message>
+    <message>
+        <source>%1 writes a .gif or a .png file, not &apos;%2&apos;</source>
+        <translation>%1 scrive un file .gif o .png, non &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1 writes a .gif, not a .png</source>
+        <translation>%1 scrive un .gif, non un .png</translation>
+    </message>
+    <message>
+        <source>%1 needs a .gif</source>
+        <translation>%1 richiede un .gif</translation>
+    </message>
+    <message>
+        <source>not enough memory</source>
+        <translation>memoria insufficiente</translation>
+    </message>
+    <message>
+        <source>overflow</source>
+        <translation>valore fuori dai limiti (overflow)</translation>
+    </message>
+    <message>
+        <source>the turn is written as a .gif</source>
+        <translation>la rotazione si scrive come .gif</translation>
+    </message>
+    <message>
+        <source>a frame is written as a .gif or a .png</source>
+        <translation>un fotogramma si scrive come .gif o .png</translation>
+    </message>
+    <message>
+        <source>write error</source>
+        <translation>errore di scrittura</translation>
+    </message>
+    <message>
+        <source>write error: %1</source>
+        <translation>errore di scrittura: %1</translation>
+    </message>
+    <message>
+        <source>Try &apos;%1 --help&apos; for more information.</source>
+        <translation>Usare &apos;%1 --help&apos; per maggiori informazioni.</translation>
+    </message>
+    <message>
+        <source>cannot open the window: no display; --export works without one</source>
+        <translation>impossibile aprire la finestra: nessuno schermo; --export funziona anche senza</translation>
+    </message>
+    <message>
+        <source>%1: Qt&apos;s Italian catalogue is missing; its dialogs and buttons speak English</source>
+        <translation>%1: manca il catalogo italiano di Qt; i suoi dialoghi e pulsanti parlano inglese</translation>
+    </message>
+    <message>
+        <source>internal error; nothing was written</source>
+        <translation>errore interno; non è stato scritto nulla</translation>
+    </message>
+    <message>
+        <source>unexpected error</source>
+        <translation>errore imprevisto</translation>
+    </message>
+    <message>
+        <source>damaged picture data (%1)</source>
+        <translation>dati dell&apos;immagine danneggiati (%1)</translation>
+    </message>
+    <message>
+        <source>%1 claims %2 bytes, more than the %3 left in the file</source>
+        <translation>%1 dichiara %2 byte, più dei %3 che restano nel file</translation>
+    </message>
+    <message>
+        <source>it declares %1 pixels, more than its %2 bytes of pixel data can hold</source>
+        <translation>dichiara %1 pixel, più di quanti ne possano contenere i suoi %2 byte di dati dei pixel</translation>
+    </message>
+    <message>
+        <source>the picture is %1 pixels, too large to read as %2</source>
+        <translation>l&apos;immagine è di %1 pixel, troppo grande da leggere come %2</translation>
+    </message>
+    <message>
+        <source>its unnamed chunk</source>
+        <translation>il suo blocco senza nome</translation>
+    </message>
+    <message>
+        <source>its %1 chunk</source>
+        <translation>il suo blocco %1</translation>
+    </message>
+    <message>
+        <source>its %1 segment</source>
+        <translation>il suo segmento %1</translation>
+    </message>
+    <message>
+        <source>an arithmetic-coded JPEG</source>
+        <translation>JPEG a codifica aritmetica</translation>
+    </message>
+    <message>
+        <source>a progressive JPEG</source>
+        <translation>JPEG progressivo</translation>
+    </message>
+    <message>
+        <source>a JPEG of several scans</source>
+        <translation>JPEG a più scansioni</translation>
+    </message>
+    <message>
+        <source>its header</source>
+        <translation>la sua intestazione</translation>
+    </message>
+    <message>
+        <source>a run-length coded BMP</source>
+        <translation>BMP a codifica run-length</translation>
+    </message>
+    <message>
+        <source>its directory lists %1 pictures, more than the file holds</source>
+        <translation>il suo indice elenca %1 immagini, più di quante il file ne contenga</translation>
+    </message>
+    <message>
+        <source>its picture %1</source>
+        <translation>la sua immagine %1</translation>
+    </message>
+    <message>
+        <source>%1 starts at byte %2, past the end of the file</source>
+        <translation>%1 inizia al byte %2, oltre la fine del file</translation>
+    </message>
+    <message>
+        <source>the file could not be written</source>
+        <translation>non è stato possibile scrivere il file</translation>
+    </message>
+    <message>
+        <source>the encoder is already in use</source>
+        <translation>il codificatore è già in uso</translation>
+    </message>
+    <message>
+        <source>a GIF picture is 1 to 65535 pixels wide and high</source>
+        <translation>un&apos;immagine GIF è larga e alta da 1 a 65535 pixel</translation>
+    </message>
+    <message>
+        <source>a frame lies outside the picture</source>
+        <translation>un fotogramma esce dall&apos;immagine</translation>
+    </message>
+    <message>
+        <source>a frame is not an 8-bit picture of the animation&apos;s size</source>
+        <translation>un fotogramma non è un&apos;immagine a 8 bit delle dimensioni dell&apos;animazione</translation>
+    </message>
+    <message>
+        <source>the encoder could not start</source>
+        <translation>non è stato possibile avviare il codificatore</translation>
+    </message>
+    <message>
+        <source>no memory for the palette</source>
+        <translation>memoria insufficiente per la tavolozza</translation>
+    </message>
+    <message>
+        <source>the screen could not be written</source>
+        <translation>non è stato possibile scrivere lo schermo logico</translation>
+    </message>
+    <message>
+        <source>the loop extension could not be written</source>
+        <translation>non è stato possibile scrivere l&apos;estensione di ripetizione</translation>
+    </message>
+    <message>
+        <source>a frame&apos;s control block could not be written</source>
+        <translation>non è stato possibile scrivere il blocco di controllo di un fotogramma</translation>
+    </message>
+    <message>
+        <source>a frame could not be written</source>
+        <translation>non è stato possibile scrivere un fotogramma</translation>
+    </message>
+    <message>
+        <source>the file could not be finished</source>
+        <translation>non è stato possibile completare il file</translation>
+    </message>
+    <message>
+        <source>%1 (giflib error %2)</source>
+        <translation>%1 (errore %2 di giflib)</translation>
+    </message>
+    <message>
+        <source>the picture is %1 pixels; the largest source this program turns as stored is 256x256</source>
+        <translation>l&apos;immagine è di %1 pixel; la sorgente più grande che questo programma ruota così com&apos;è è di 256x256</translation>
+    </message>
+    <message>
+        <source>cannot write: %1</source>
+        <translation>impossibile scrivere: %1</translation>
+    </message>
+    <message>
+        <source>not a regular file</source>
+        <translation>non è un file regolare</translation>
+    </message>
+    <message>
+        <source>the file is empty</source>
+        <translation>il file è vuoto</translation>
+    </message>
+    <message>
+        <source>the picture is %1 pixels, more than the 64 MiB this program takes</source>
+        <translation>l&apos;immagine è di %1 pixel, più dei 64 MiB che questo programma accetta</translation>
+    </message>
+    <message>
+        <source>not a GIF file</source>
+        <translation>non è un file GIF</translation>
+    </message>
+    <message>
+        <source>the picture has no pixels (its width or height is 0)</source>
+        <translation>l&apos;immagine non ha pixel (la sua larghezza o altezza è 0)</translation>
+    </message>
+    <message>
+        <source>the file holds no picture</source>
+        <translation>il file non contiene alcuna immagine</translation>
+    </message>
+    <message>
+        <source>the file ends before the picture does</source>
+        <translation>il file finisce prima dell&apos;immagine</translation>
+    </message>
+    <message>
+        <source>LZW code size out of range</source>
+        <translation>dimensione del codice LZW fuori dai limiti</translation>
+    </message>
+    <message>
+        <source>No screen descriptor detected</source>
+        <translation>nessun descrittore dello schermo trovato</translation>
+    </message>
+    <message>
+        <source>No Image Descriptor detected</source>
+        <translation>nessun descrittore d&apos;immagine trovato</translation>
+    </message>
+    <message>
+        <source>Neither global nor local color map</source>
+        <translation>nessuna tavolozza, né globale né locale</translation>
+    </message>
+    <message>
+        <source>Wrong record type detected</source>
+        <translation>trovato un tipo di blocco errato</translation>
+    </message>
+    <message>
+        <source>Number of pixels bigger than width * height</source>
+        <translation>numero di pixel maggiore di larghezza * altezza</translation>
+    </message>
+    <message>
+        <source>Image is defective, decoding aborted</source>
+        <translation>immagine difettosa, decodifica interrotta</translation>
+    </message>
+    <message>
+        <source>Image EOF detected before image complete</source>
+        <translation>i dati dell&apos;immagine finiscono prima che l&apos;immagine sia completa</translation>
+    </message>
+    <message>
+        <source>the image declares %1 pixels, more than its %2 bytes of pixel data can hold</source>
+        <translation>l&apos;immagine dichiara %1 pixel, più di quanti ne possano contenere i suoi %2 byte di dati dei pixel</translation>
+    </message>
+    <message>
+        <source>giflib error %1</source>
+        <translation>errore %1 di giflib</translation>
+    </message>
+    <message>
+        <source>unable to read image data</source>
+        <translation>impossibile leggere i dati dell&apos;immagine</translation>
+    </message>
+    <message>
+        <source>unknown error</source>
+        <translation>errore sconosciuto</translation>
+    </message>
+    <message>
+        <source>not a picture file that can be read (its format is unknown)</source>
+        <translation>non è un file d&apos;immagine leggibile (il suo formato è sconosciuto)</translation>
+    </message>
+    <message>
+        <source>not enough memory for the picture</source>
+        <translation>memoria insufficiente per l&apos;immagine</translation>
+    </message>
+    <message>
+        <source>the picture has no palette; a picture turned as stored is a palette picture (a GIF, or a PNG or BMP with a palette)</source>
+        <translation>l&apos;immagine non ha tavolozza; un&apos;immagine ruotata così com&apos;è è un&apos;immagine a tavolozza (una GIF, o una PNG o BMP con tavolozza)</translation>
+    </message>
+    <message>
+        <source>the picture is %1 pixels, too large to read</source>
+        <translation>l&apos;immagine è di %1 pixel, troppo grande da leggere</translation>
+    </message>
+    <message>
+        <source>not enough memory to load the picture</source>
+        <translation>memoria insufficiente per caricare l&apos;immagine</translation>
+    </message>
+    <message>
+        <source>cannot write: the PNG writer failed</source>
+        <translation>impossibile scrivere: la scrittura del PNG non è riuscita</translation>
+    </message>
+    <message>
+        <source>is an input of this export; it is never written</source>
+        <translation>è uno dei file letti da questa esportazione; non viene mai scritto</translation>
+    </message>
+    <message>
+        <source>permission denied</source>
+        <translation>permesso negato</translation>
+    </message>
+    <message>
+        <source>is a directory, not a picture file</source>
+        <translation>è una directory, non un file d&apos;immagine</translation>
+    </message>
+    <message>
+        <source>file not found; did you mean %1?</source>
+        <translation>file non trovato; forse si intendeva %1?</translation>
+    </message>
+    <message>
+        <source>file not found</source>
+        <translation>file non trovato</translation>
+    </message>
+    <message>
+        <source>the file is too large to be a picture this program can take</source>
+        <translation>il file è troppo grande per essere un&apos;immagine che questo programma possa accettare</translation>
+    </message>
+    <message>
+        <source>RUOTA_SWEEP_PACE=%1 is not known (only &quot;none&quot; is); the sweep keeps to the display&apos;s refresh</source>
+        <translation>RUOTA_SWEEP_PACE=%1 non è noto (è noto solo &quot;none&quot;); la rotazione automatica segue l&apos;aggiornamento dello schermo</translation>
+    </message>
+    <message>
+        <source>With --export to a .gif: one whole turn at an even pace (angle indices 1, 2, ..., 255), anticlockwise as the slider turns, looping forever without a jump.</source>
+        <translation>Con --export in un .gif: un giro completo a passo costante (indici d&apos;angolo 1, 2, ..., 255), in senso antiorario come ruota il cursore, ripetuto all&apos;infinito senza salti.</translation>
+    </message>
+    <message>
+        <source>With --spin: every N-th angle index (1, 1 + N, ...), 255 / N frames; N divides 255: 1, 3, 5, 15, 17, 51 or 85 (default 1).</source>
+        <translation>Con --spin: un indice d&apos;angolo ogni N (1, 1 + N, ...), 255 / N fotogrammi; N divide 255: 1, 3, 5, 15, 17, 51 o 85 (predefinito 1).</translation>
+    </message>
+    <message>
+        <source>With --spin: turn clockwise, the same frames in reverse order.</source>
+        <translation>Con --spin: ruota in senso orario, gli stessi fotogrammi in ordine inverso.</translation>
+    </message>
+    <message>
+        <source>Turn SOURCE at N pixels on its longer side, a whole number from %1 to %2, larger or smaller than its own (default: its own size, up to %3). Needs a SOURCE; not with --as-stored.</source>
+        <translation>Ruota SOURCE a N pixel sul lato più lungo, un numero intero da %1 a %2, più grande o più piccolo del suo (predefinito: la sua dimensione, fino a %3). Richiede SOURCE; non con --as-stored.</translation>
+    </message>
+    <message>
+        <source>Turns a picture under a slider, or writes the turn to a file.
+
+  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]
+      opens the window with SOURCE (any picture file) turning on its canvas;
+      without SOURCE, the pictures shipped with the program.
+  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+      writes the frame at K, or as a looping GIF the whole sweep or one whole
+      turn (a spin); needs no display.
+
+SOURCE is converted: indices 0 and 1 become background, fully or mostly
+transparent pixels background too, every colour is kept (more than 254 are
+reduced to 254 by median cut), and the picture is padded into a square. It
+is turned at its own size, up to 1024 pixels on its longer side, or at the
+size --size asks for, scaled nearest neighbour; the window scales it down
+further where its canvas would not fit the screen. Without --canvas a canvas
+is made to fit it, with a transparent background in files.</source>
+        <translation>Ruota un&apos;immagine sotto un cursore, o ne scrive la rotazione in un file.
+
+  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]
+      apre la finestra con SOURCE (un file d&apos;immagine qualsiasi) che ruota sulla sua tela;
+      senza SOURCE, le immagini fornite con il programma.
+  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+      scrive il fotogramma a K, o come GIF ripetuta l&apos;intera rotazione o un giro
+      completo; non richiede uno schermo.
+
+L&apos;immagine SOURCE viene convertita: gli indici 0 e 1 diventano sfondo, e così
+i pixel del tutto o quasi trasparenti, ogni colore viene mantenuto (oltre 254
+sono ridotti a 254 con il taglio mediano) e l&apos;immagine viene completata in un
+quadrato. Ruota alla sua dimensione, fino a 1024 pixel sul lato più lungo, o
+alla dimensione chiesta con --size, ridimensionata al pixel più vicino; la
+finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
+--canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
+    </message>
+    <message>
+        <source>%1 or %2</source>
+        <translation>%1 o %2</translation>
+    </message>
+    <message>
+        <source>%1 takes %2 (a divisor of 255), not &apos;%3&apos;</source>
+        <translation>%1 accetta %2 (un divisore di 255), non &apos;%3&apos;</translation>
+    </message>
+    <message>
+        <source>%1 needs a SOURCE</source>
+        <translation>%1 richiede SOURCE</translation>
+    </message>
+    <message>
+        <source>%1: scaled from %2 to %3 to fit the screen</source>
+        <translation>%1: ridimensionata da %2 a %3 per entrare nello schermo</translation>
+    </message>
+    <message>
+        <source>%1: scaled from %2 to %3, the default size (--size N for another)</source>
+        <translation>%1: ridimensionata da %2 a %3, la dimensione predefinita (--size N per un&apos;altra)</translation>
+    </message>
+    <message>
+        <source>writing %1: %2 of %3 frames</source>
+        <translation>scrittura di %1: %2 di %3 fotogrammi</translation>
+    </message>
+</context>
+</TS>
