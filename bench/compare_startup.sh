@@ -16,22 +16,8 @@ runs=$2
 shift 2
 watch=$build/bench/ruota_map_watch
 
-scratch=$(mktemp -d)
-xvfb_pid=
-cleanup() {
-  [ -n "$xvfb_pid" ] && kill "$xvfb_pid" 2>/dev/null && wait "$xvfb_pid" 2>/dev/null
-  rm -rf "$scratch"
-}
-trap cleanup EXIT
-Xvfb -displayfd 3 -screen 0 1024x768x24 -nolisten tcp 3>"$scratch/display" 2>"$scratch/xvfb.log" &
-xvfb_pid=$!
-for _ in $(seq 100); do
-  [ -s "$scratch/display" ] && break
-  sleep 0.1
-done
-[ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; echo "Xvfb did not start"; exit 1; }
-export DISPLAY=:$(cat "$scratch/display")
-export QT_QPA_PLATFORM=xcb
+# shellcheck source=bench/xvfb_server.sh
+source "$(dirname "${BASH_SOURCE[0]}")/xvfb_server.sh"
 
 for program in "$@"; do "$watch" warm 500 "$program" >/dev/null 2>&1; done
 for run in $(seq "$runs"); do

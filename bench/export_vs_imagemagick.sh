@@ -5,7 +5,7 @@
 # on one core; then the same for the spin, one whole turn of 255 frames (and
 # ruota's spin at --step 5, 51 frames). Run by hand, never by CTest:
 #
-#   bench/export_vs_imagemagick.sh build/<dir> [runs]
+#   [RUOTA_BENCH_CORE=N] bench/export_vs_imagemagick.sh build/<dir> [runs]
 #
 # Needs imagemagick and python3-pil (Debian), taskset and awk. Prints the time (best of `runs`) and the
 # file size of each, for a 150 x 150 source on a 200 x 200 canvas and for
@@ -28,7 +28,7 @@ here=$(cd "$(dirname "${BASH_SOURCE[0]}")" && pwd)
 work=$(mktemp -d)
 trap 'rm -rf "$work"' EXIT
 cd "$work"
-one_core=(taskset -c 0)
+one_core=(taskset -c "${RUOTA_BENCH_CORE:-0}")  # the core for the one-core runs
 
 # The pictures: a 150 x 150 source and a 200 x 200 canvas sharing a palette,
 # indices 0 and 1 the source's background.
@@ -240,5 +240,11 @@ tm=$(best "${one_core[@]}" convert-im6.q16 -limit thread 1 -size "${side}x${side
   -virtual-pixel transparent -filter point -define "distort:viewport=${side}x${side}+0+0" \
   -distort SRT "511.5,383.5 1 $degrees $centre,$centre" ")" -composite im-one.gif)
 report "convert-im6.q16 -distort SRT, one frame" "$tm" im-one.gif
+# The same with as many threads as ImageMagick takes, as each runs by default.
+tn=$(best convert-im6.q16 -size "${side}x${side}" xc:none "(" large.png -alpha set \
+  -virtual-pixel transparent -filter point -define "distort:viewport=${side}x${side}+0+0" \
+  -distort SRT "511.5,383.5 1 $degrees $centre,$centre" ")" -composite im-one-all.gif)
+report "convert-im6.q16 -distort SRT, one frame, all cores" "$tn" im-one-all.gif
 echo "per frame: ruota $(calc "$t1 * 1000 / 306") ms on one core, $(calc "$ta * 1000 / 306") ms on all;" \
-  "ImageMagick $(calc "$tm * 1000") ms: $(calc "$tm * 306 / $t1")x and $(calc "$tm * 306 / $ta")x"
+  "ImageMagick $(calc "$tm * 1000") ms on one core, $(calc "$tn * 1000") ms on all:" \
+  "$(calc "$tm * 306 / $t1")x on one core each, $(calc "$tn * 306 / $ta")x on all"

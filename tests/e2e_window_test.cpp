@@ -299,6 +299,23 @@ class RealWindow : public ::testing::Test {
 
   static int Block(double scale) { return FiguresAt(scale).block; }
 
+  // A photo of 300 x 200 pixels as `photo`, and its first 200 bytes as
+  // `broken`: a PNG cut short.
+  static bool WritePhotoAndCutCopy(const QString& photo, const QString& broken) {
+    if (!WritePhoto(photo, 300, 200)) return false;
+    QFile whole(photo), part(broken);
+    return whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly) && part.write(whole.read(200)) == 200;
+  }
+
+  // The program's environment on this server at scale 1, with settings of
+  // its own in `dir`.
+  QProcessEnvironment EnvironmentIn(const QTemporaryDir& dir) const {
+    QProcessEnvironment environment = ProgramEnvironment(server_.Display(), 1.0);
+    environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
+    environment.insert("HOME", dir.path());
+    return environment;
+  }
+
   // The canvas's part of a screenshot, where the first frame was found.
   QImage Canvas(const QImage& shot) const { return shot.copy(canvas_); }
 
@@ -496,16 +513,8 @@ TEST_F(RealWindow, SpeaksItalianInItsDialogsAndBoxes) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString broken = dir.filePath("rotta.png");
-  {
-    const QString photo = dir.filePath("foto.png");
-    ASSERT_TRUE(WritePhoto(photo, 300, 200));
-    QFile whole(photo), part(broken);
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
-    part.write(whole.read(200));
-  }
-  QProcessEnvironment environment = ProgramEnvironment(server_.Display(), 1.0);
-  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-  environment.insert("HOME", dir.path());
+  ASSERT_TRUE(WritePhotoAndCutCopy(dir.filePath("foto.png"), broken));
+  const QProcessEnvironment environment = EnvironmentIn(dir);
   ChildProcess program;
   uint32_t window = 0;
   QImage shot;
@@ -547,17 +556,9 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   QTemporaryDir dir;
   ASSERT_TRUE(dir.isValid());
   const QString photo = dir.filePath("Paesaggio.png");
-  ASSERT_TRUE(WritePhoto(photo, 300, 200));
   const QString broken = dir.filePath("rotta.png");
-  {
-    QFile whole(photo), part(broken);
-    ASSERT_TRUE(whole.open(QIODevice::ReadOnly) && part.open(QIODevice::WriteOnly));
-    part.write(whole.read(200));
-  }
-  // Settings of its own.
-  QProcessEnvironment environment = ProgramEnvironment(server_.Display(), 1.0);
-  environment.insert("XDG_CONFIG_HOME", dir.filePath("config"));
-  environment.insert("HOME", dir.path());
+  ASSERT_TRUE(WritePhotoAndCutCopy(photo, broken));
+  const QProcessEnvironment environment = EnvironmentIn(dir);
   ChildProcess program;
   uint32_t window = 0;
   QImage shot;
