@@ -62,13 +62,18 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "back by itself.\n"
   "\n"
   "It turns the pictures it ships with or any picture of one's own (PNG,\n"
-  "JPEG, BMP, GIF and the other formats Qt reads), every colour kept. The\n"
-  "picture is drawn by copying palette indices, so every frame is exact.\n"
+  "JPEG, BMP, GIF and the other formats Qt reads) at its own size, every\n"
+  "colour kept. The picture is drawn by copying palette indices, so every\n"
+  "frame is exact.\n"
   "\n"
   "From the window or from the command line, with no display needed, the\n"
-  "turn is written as a file: one frame as a GIF or a PNG, or the whole\n"
-  "sweep as a looping GIF. A file is written whole or not at all, and never\n"
-  "over one of its pictures.")
+  "turn is written as a file: one frame as a GIF or a PNG, the whole sweep\n"
+  "as a looping GIF, or one whole turn that loops seamlessly, either way\n"
+  "round. A file is written whole or not at all, and never over one of its\n"
+  "pictures.\n"
+  "\n"
+  "The window speaks Italian; the command line speaks Italian or English,\n"
+  "as the locale asks.")
 # Texts go into the package as they stand, quotes included.
 set(CPACK_VERBATIM_VARIABLES ON)
 set(CPACK_PACKAGING_INSTALL_PREFIX /usr)
