@@ -20,7 +20,11 @@
 // here must keep:
 //
 // - No store may be merged with another or moved past one. A pair (v, v) is
-//   one 16-bit store only where both of its writes land inside.
+//   one 16-bit store only where both of its writes land inside. The one
+//   exception is the walk in bands of canvas rows (RunInBands): stores to
+//   bytes of different rows change their order there, but those to one
+//   byte never do, and a store made early is always made again in its
+//   place.
 // - A write outside the canvas is never made: blocks of rows are stored
 //   without a test only when the range of their rows' shares keeps every
 //   write inside; any other block tests each write. Canvas positions stay
@@ -448,7 +452,7 @@ class Walk {
     uint8_t* const columnFirst = kColumnInside ? canvas + (columnIndex + rowBlocks[0].first) : nullptr;
     const int64_t* const rowOffsets = fromFirstRow_;
     const uint8_t* const column = strip_.Block(0, c);
-    // Where the stores of rows left out go, in StoreRowsElsewhere.
+    // Where the stores of rows left out go, for StoreRows without branches.
     uint16_t spare = 0;
     // Block b, with the rows of `skipped` (bit k for row 8b + k) taken as background.
     const auto block = [&](int32_t b, unsigned skipped) __attribute__((always_inline)) {
@@ -472,7 +476,7 @@ class Walk {
         } else if (skipped != 0) {
           // The first block of a run, which starts anywhere in it: no
           // branch to mispredict at each of its rows.
-          StoreRowsElsewhere<kColumnInside>(first, offsets, less, bytes, background, &spare);
+          StoreRows<false, kColumnInside, true>(first, offsets, less, bytes, background, &spare);
         } else {
           StoreRows<false, kColumnInside>(first, offsets, less, bytes, background);
         }
@@ -497,10 +501,11 @@ class Walk {
   // The foreground rows of a block inside the canvas, in ascending order,
   // each at its offset from `first`. Its pairs come in one load and are
   // taken apart in registers: loads from the strip between the canvas
-  // stores cost more than the shifts.
-  template <bool kFull, bool kFromRowZero>
+  // stores cost more than the shifts. With kNoBranch every row is stored,
+  // that of a background row into `spare`, with no branch per row.
+  template <bool kFull, bool kFromRowZero, bool kNoBranch = false>
   static void StoreRows(uint8_t* first, const int64_t* offsets, int64_t less, const uint8_t* bytes,
-                        unsigned background) {
+                        unsigned background, uint16_t* spare = nullptr) {
     uint64_t words[2];
     LoadPairs(bytes, words);
 #pragma GCC unroll 2
@@ -509,30 +514,14 @@ class Walk {
 #pragma GCC unroll 4
       for (int32_t k = 0; k < 4; ++k, word >>= 16) {
         const int32_t row = 4 * w + k;
-        if (kFull || ((background >> row) & 1u) == 0) {
-          StorePair(first + (kFromRowZero ? offsets[row] : offsets[row] - less), static_cast<uint16_t>(word));
+        uint8_t* const target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
+        if constexpr (kNoBranch) {
+          const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
+          const uintptr_t to = (reinterpret_cast<uintptr_t>(target) & ~away) | (reinterpret_cast<uintptr_t>(spare) & away);
+          StorePair(reinterpret_cast<uint8_t*>(to), static_cast<uint16_t>(word));
+        } else if (kFull || ((background >> row) & 1u) == 0) {
+          StorePair(target, static_cast<uint16_t>(word));
         }
-      }
-    }
-  }
-
-  // The same as StoreRows for any block, with a store for every row: that
-  // of a background row goes to `spare`. Every row's target lies inside.
-  template <bool kFromRowZero>
-  static void StoreRowsElsewhere(uint8_t* first, const int64_t* offsets, int64_t less, const uint8_t* bytes,
-                                 unsigned background, uint16_t* spare) {
-    uint64_t words[2];
-    LoadPairs(bytes, words);
-    const auto elsewhere = reinterpret_cast<uintptr_t>(spare);
-#pragma GCC unroll 2
-    for (int32_t w = 0; w < 2; ++w) {
-      uint64_t word = words[w];
-#pragma GCC unroll 4
-      for (int32_t k = 0; k < 4; ++k, word >>= 16) {
-        const int32_t row = 4 * w + k;
-        const auto target = reinterpret_cast<uintptr_t>(first + (kFromRowZero ? offsets[row] : offsets[row] - less));
-        const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
-        StorePair(reinterpret_cast<uint8_t*>((target & ~away) | (elsewhere & away)), static_cast<uint16_t>(word));
       }
     }
   }

@@ -42,7 +42,7 @@ struct CanvasBands {
   int32_t rows;            // canvas rows of a band, at least 1
 };
 // Up to 1280 rows one walk costs no more (a 1024-pixel picture's 1089
-// rows); from 2048 a band of 256 rows saves a third of the frame.
+// rows); at 2048 bands of 256 rows take a fifth off the frame.
 inline constexpr CanvasBands kCanvasBands{1280, 256};
 
 void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages,
