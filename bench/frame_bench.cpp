@@ -23,6 +23,9 @@
 // - wide/made_2048_on_3072: the same source on a canvas whose rows take
 //   3 x 2^10 bytes, so that the canvas lines a column turned on its side
 //   goes down share a few cache sets: what FitWideTurn's odd words are for.
+// - wide/made_1024/one_walk and wide/made_2048/one_walk: the same turns in
+//   one walk over the whole canvas, where the wide remap would walk it
+//   band by band of rows: what the bands save.
 // - wide/made_1024/repaint and wide/made_1024/whole_step: the real picture
 //   box painting the 1024-pixel picture's canvas into a backing store of
 //   the window's size, alone and after the wide tables and remap: a step
@@ -40,6 +43,7 @@
 #include <algorithm>
 #include <cstdlib>
 #include <functional>
+#include <limits>
 #include <memory>
 #include <string>
 #include <vector>
@@ -244,7 +248,7 @@ void Tables256(benchmark::State& bench, const BenchPictures& pictures) {
   ReportPerPixel(bench, *pictures.source);
 }
 
-void WideTurn(benchmark::State& bench, const BenchPictures& pictures) {
+void WideTurnIn(benchmark::State& bench, const BenchPictures& pictures, CanvasBands bands) {
   auto angles = std::make_unique<FormState>();
   FillAngleTables(*angles);
   WideTables tables;
@@ -253,11 +257,18 @@ void WideTurn(benchmark::State& bench, const BenchPictures& pictures) {
   for (auto _ : bench) {
     for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
       ComputeWideTables(tables, *angles, static_cast<int16_t>(angle));
-      WideRemap(tables, pictures.canvas->Handle(), pictures.source->Handle(), messages);
+      WideRemap(tables, pictures.canvas->Handle(), pictures.source->Handle(), messages, bands);
       benchmark::ClobberMemory();
     }
   }
   ReportPerPixel(bench, *pictures.source);
+}
+
+void WideTurn(benchmark::State& bench, const BenchPictures& pictures) { WideTurnIn(bench, pictures, kCanvasBands); }
+
+// The same in one walk over the whole canvas, however large.
+void WideTurnInOneWalk(benchmark::State& bench, const BenchPictures& pictures) {
+  WideTurnIn(bench, pictures, {std::numeric_limits<int64_t>::max(), 0});
 }
 
 // The repaint of a wide turn's canvas by the real picture box, into a
@@ -308,6 +319,8 @@ void RegisterWide() {
       {"wide/made_1024", WideTurn, [] { return MakeWidePictures(1024); }},
       {"wide/made_2048", WideTurn, [] { return MakeWidePictures(2048); }},
       {"wide/made_2048_on_3072", WideTurn, [] { return MakeWidePictures(2048, 3072); }},
+      {"wide/made_1024/one_walk", WideTurnInOneWalk, [] { return MakeWidePictures(1024); }},
+      {"wide/made_2048/one_walk", WideTurnInOneWalk, [] { return MakeWidePictures(2048); }},
       {"wide/made_1024/repaint", WideRepaintAlone, [] { return MakeWidePictures(1024); }},
       {"wide/made_1024/whole_step", WideWholeStep, [] { return MakeWidePictures(1024); }},
   };

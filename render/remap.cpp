@@ -5,6 +5,8 @@
 #include <cstddef>
 #include <cstring>
 #include <limits>
+#include <optional>
+#include <utility>
 
 #include "bitmap.h"
 #include "instruction_set.h"
@@ -18,7 +20,11 @@
 // here must keep:
 //
 // - No store may be merged with another or moved past one. A pair (v, v) is
-//   one 16-bit store only where both of its writes land inside.
+//   one 16-bit store only where both of its writes land inside. The one
+//   exception is the walk in bands of canvas rows (RunInBands): stores to
+//   bytes of different rows change their order there, but those to one
+//   byte never do, and a store made early is always made again in its
+//   place.
 // - A write outside the canvas is never made: blocks of rows are stored
 //   without a test only when the range of their rows' shares keeps every
 //   write inside; any other block tests each write. Canvas positions stay
@@ -306,7 +312,103 @@ class Walk {
     }
   }
 
+  // The same stores, in bands of `bandRows` canvas rows: for each strip,
+  // the walk over its columns once per band, each column making the writes
+  // whose canvas row lies in the band. A byte's row fixes its band, so every
+  // byte receives the very writes of Run in their order, and the last one
+  // still wins; but the lines of the canvas a strip writes stay few enough
+  // for the first-level cache, where a column crossing the canvas's rows in
+  // one walk touches a line per row. The rows of a column landing in a band
+  // are one run, found without visiting the others, where the rows' shares
+  // of the canvas row rise or fall from row 0 on, as they do for every angle
+  // (RowY is one rounding of a value linear in the row); for tables where
+  // they do not, this is Run.
+  //
+  // The bands go the way the rows of a column go down the canvas, so that
+  // the rows after a column's run land in bands still to come. Its last
+  // block is then stored whole: its rows past the run are written early,
+  // before the writes that precede theirs in Run, and again in their own
+  // band, in their place, so the last write to every byte is still the same.
+  // Only the rows of its first block before the run, which belong to bands
+  // done already, are left out.
+  void RunInBands(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) {
+    if (blocks_ == 0) return;
+    const std::optional<Bands> bands = BandsOf(bandRows, firstRowAt, bandEntries);
+    if (!bands) {
+      Run();
+      return;
+    }
+    const int64_t bandCount = (int64_t{lastRow_} + bandRows) / bandRows;
+    for (int32_t first = 0; first < columns_; first += Strip<kLayout>::kColumns) {
+      const int32_t count = std::min(Strip<kLayout>::kColumns, columns_ - first);
+      strip_.Fill(source_, sourceStride_, first, count, rows_);
+      for (int64_t n = 0; n < bandCount; ++n) {
+        const int64_t top = (bands->Rising() ? n : bandCount - 1 - n) * bandRows;
+        const int64_t end = std::min<int64_t>(top + bandRows, int64_t{lastRow_} + 1);
+        for (int32_t c = 0; c < count; ++c) {
+          const int32_t i = first + c;
+          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[i]);
+          if (j0 < j1) ColumnRows(i, c, j0, j1);
+        }
+      }
+    }
+  }
+
  private:
+  // The rows' shares of the canvas row as a key that never falls from one
+  // row to the next: the share itself, or the share negated.
+  class Bands {
+   public:
+    Bands(int32_t* firstRowAt, int64_t least, int64_t greatest, bool rising, int32_t rows)
+        : firstRowAt_(firstRowAt), least_(least), greatest_(greatest), rising_(rising), rows_(rows) {}
+
+    // Rows j0 to j1 - 1 of a column with this ColY: those whose targets
+    // lie in canvas rows top to end - 1, a target's row being ColY plus
+    // the row's share.
+    std::pair<int32_t, int32_t> Landing(int64_t top, int64_t end, int64_t columnY) const {
+      // Rising, the rows from FirstWithKey(row - columnY) on land at `row`
+      // or below; falling, those before FirstWithKey(columnY - row + 1).
+      if (rising_) return {FirstWithKey(top - columnY), FirstWithKey(end - columnY)};
+      return {FirstWithKey(columnY - end + 1), FirstWithKey(columnY - top + 1)};
+    }
+
+    bool Rising() const { return rising_; }
+
+   private:
+    // The first row with a key of at least `key`.
+    int32_t FirstWithKey(int64_t key) const {
+      if (key <= least_) return 0;
+      if (key > greatest_) return rows_;
+      return firstRowAt_[key - least_];
+    }
+
+    const int32_t* firstRowAt_;  // per key from `least_` to `greatest_`, the first row with a key at least that
+    int64_t least_;              // the keys of the first and the last row
+    int64_t greatest_;
+    bool rising_;
+    int32_t rows_;
+  };
+
+  // The keys' index for this frame, in the room's memory, or none: bands of
+  // no rows, a room without it, shares that rise and fall, or too many
+  // keys for the room.
+  std::optional<Bands> BandsOf(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) const {
+    if (bandRows <= 0 || firstRowAt == nullptr) return std::nullopt;
+    const bool rising = MinusRowY(rows_ - 1) >= MinusRowY(0);
+    const auto key = [this, rising](int32_t j) { return rising ? MinusRowY(j) : -MinusRowY(j); };
+    for (int32_t j = 1; j < rows_; ++j) {
+      if (key(j) < key(j - 1)) return std::nullopt;
+    }
+    const int64_t least = key(0), greatest = key(rows_ - 1);
+    if (greatest - least + 2 > static_cast<int64_t>(bandEntries)) return std::nullopt;
+    int32_t j = 0;
+    for (int64_t k = least; k <= greatest + 1; ++k) {
+      while (j < rows_ && key(j) < k) ++j;
+      firstRowAt[k - least] = j;
+    }
+    return Bands(firstRowAt, least, greatest, rising, rows_);
+  }
+
   // Whether every write of a pixel of column (columnX, columnY) and a row
   // within `rows` lands inside, both bytes of the pair.
   bool Inside(int64_t columnX, int64_t columnY, const ShareRange& rows) const {
@@ -314,8 +416,13 @@ class Walk {
            columnY + rows.maxY <= lastRow_;
   }
 
-  // Source byte column i, column c of the strip.
-  void Column(int32_t i, int32_t c) const {
+  // Source byte column i, column c of the strip: all its rows, or rows j0
+  // to the end of the block of row j1 - 1 (j0 < j1).
+  void Column(int32_t i, int32_t c) const { Rows<true>(i, c, 0, rows_); }
+  void ColumnRows(int32_t i, int32_t c, int32_t j0, int32_t j1) const { Rows<false>(i, c, j0, j1); }
+
+  template <bool kAllRows>
+  void Rows(int32_t i, int32_t c, int32_t j0, int32_t j1) const {
     const int64_t columnX = tables_.colX[i];
     const int64_t columnY = tables_.colY[i];
     // The canvas index of this column's share; with a row's share added it
@@ -324,14 +431,16 @@ class Walk {
     const int64_t columnIndex = columnY * stride_ + columnX;
     // Most columns lie inside as a whole; their loop has no test per block.
     if (Inside(columnX, columnY, allRows_)) {
-      Blocks<true>(columnX, columnY, columnIndex, c);
+      Blocks<true, kAllRows>(columnX, columnY, columnIndex, c, j0, j1);
     } else {
-      Blocks<false>(columnX, columnY, columnIndex, c);
+      Blocks<false, kAllRows>(columnX, columnY, columnIndex, c, j0, j1);
     }
   }
 
-  template <bool kColumnInside>
-  void Blocks(int64_t columnX, int64_t columnY, int64_t columnIndex, int32_t c) const {
+  // The blocks from that of row j0 to that of row j1 - 1, all of them with
+  // kAllRows. The rows of the first block before j0 count as background.
+  template <bool kColumnInside, bool kAllRows>
+  void Blocks(int64_t columnX, int64_t columnY, int64_t columnIndex, int32_t c, int32_t j0, int32_t j1) const {
     // In locals: a store through a byte pointer could change any member,
     // so a member would be read again after every store.
     uint8_t* const canvas = canvas_;
@@ -343,13 +452,15 @@ class Walk {
     uint8_t* const columnFirst = kColumnInside ? canvas + (columnIndex + rowBlocks[0].first) : nullptr;
     const int64_t* const rowOffsets = fromFirstRow_;
     const uint8_t* const column = strip_.Block(0, c);
-    const int32_t blocks = blocks_;
-    for (int32_t b = 0; b < blocks; ++b) {
+    // Where the stores of rows left out go, for StoreRows without branches.
+    uint16_t spare = 0;
+    // Block b, with the rows of `skipped` (bit k for row 8b + k) taken as background.
+    const auto block = [&](int32_t b, unsigned skipped) __attribute__((always_inline)) {
       // Both from b alone, so that one count steps through both.
       const int64_t* const offsets = rowOffsets + ptrdiff_t{b} * kBlockRows;
       const uint8_t* const bytes = column + ptrdiff_t{b} * Strip<kLayout>::kBlockStep;
-      const unsigned background = BackgroundRows(bytes);
-      if (background == kAllBackground) continue;
+      const unsigned background = BackgroundRows(bytes) | skipped;
+      if (background == kAllBackground) return;
       if (kColumnInside || Inside(columnX, columnY, rowBlocks[b].range)) {
         // The offsets from row 0 less that of the block's first row are
         // the offsets from the latter.
@@ -362,26 +473,39 @@ class Walk {
         // foreground rows.
         if (background == kNoBackground) {
           StoreRows<true, kColumnInside>(first, offsets, less, bytes, background);
+        } else if (skipped != 0) {
+          // The first block of a run, which starts anywhere in it: no
+          // branch to mispredict at each of its rows.
+          StoreRows<false, kColumnInside, true>(first, offsets, less, bytes, background, &spare);
         } else {
           StoreRows<false, kColumnInside>(first, offsets, less, bytes, background);
         }
       } else {
-        const int32_t j0 = b * kBlockRows;
+        const int32_t jb = b * kBlockRows;
         for (unsigned rows = ForegroundRows(background); rows != 0; rows &= rows - 1) {
-          const int32_t j = j0 + std::countr_zero(rows);
-          StoreAtEdge(columnX + RowX(j), columnY + MinusRowY(j), Pair(bytes[j - j0]));
+          const int32_t j = jb + std::countr_zero(rows);
+          StoreAtEdge(columnX + RowX(j), columnY + MinusRowY(j), Pair(bytes[j - jb]));
         }
       }
+    };
+    if constexpr (kAllRows) {
+      const int32_t blocks = blocks_;
+      for (int32_t b = 0; b < blocks; ++b) block(b, 0);
+    } else {
+      const int32_t b0 = j0 / kBlockRows, b1 = (j1 - 1) / kBlockRows;
+      block(b0, (1u << (j0 - b0 * kBlockRows)) - 1u);
+      for (int32_t b = b0 + 1; b <= b1; ++b) block(b, 0);
     }
   }
 
   // The foreground rows of a block inside the canvas, in ascending order,
   // each at its offset from `first`. Its pairs come in one load and are
   // taken apart in registers: loads from the strip between the canvas
-  // stores cost more than the shifts.
-  template <bool kFull, bool kFromRowZero>
+  // stores cost more than the shifts. With kNoBranch every row is stored,
+  // that of a background row into `spare`, with no branch per row.
+  template <bool kFull, bool kFromRowZero, bool kNoBranch = false>
   static void StoreRows(uint8_t* first, const int64_t* offsets, int64_t less, const uint8_t* bytes,
-                        unsigned background) {
+                        unsigned background, uint16_t* spare = nullptr) {
     uint64_t words[2];
     LoadPairs(bytes, words);
 #pragma GCC unroll 2
@@ -390,8 +514,13 @@ class Walk {
 #pragma GCC unroll 4
       for (int32_t k = 0; k < 4; ++k, word >>= 16) {
         const int32_t row = 4 * w + k;
-        if (kFull || ((background >> row) & 1u) == 0) {
-          StorePair(first + (kFromRowZero ? offsets[row] : offsets[row] - less), static_cast<uint16_t>(word));
+        uint8_t* const target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
+        if constexpr (kNoBranch) {
+          const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
+          const uintptr_t to = (reinterpret_cast<uintptr_t>(target) & ~away) | (reinterpret_cast<uintptr_t>(spare) & away);
+          StorePair(reinterpret_cast<uint8_t*>(to), static_cast<uint16_t>(word));
+        } else if (kFull || ((background >> row) & 1u) == 0) {
+          StorePair(target, static_cast<uint16_t>(word));
         }
       }
     }
@@ -443,7 +572,7 @@ struct NarrowRoom {
   RowBlock blocks[kBlocks];
   alignas(16) uint8_t strip[StripBytes(kTableSize, 1)];  // aligned for the 16-byte stores of its layout
 
-  WalkRoom View() { return {fromFirstRow, blocks, strip}; }
+  WalkRoom View() { return {fromFirstRow, blocks, strip, nullptr, 0}; }
 };
 
 // What both remaps do with the two headers before their walks: the refusal
@@ -483,13 +612,21 @@ void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHa
   });
 }
 
-void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
-  Remap(canvasHandle, sourceHandle, messages, [&tables](const PixelView& canvas, const PixelView& source) {
+void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages,
+               CanvasBands bands) {
+  Remap(canvasHandle, sourceHandle, messages, [&tables, bands](const PixelView& canvas, const PixelView& source) {
     // Columns and rows only as far as every table and the room reach.
     const auto columns = std::min(tables.ColX.size(), tables.ColY.size());
     const auto rows = std::min({tables.RowX.size(), tables.RowY.size(), static_cast<size_t>(tables.room.rows)});
     const Tables<int32_t> view{tables.ColX.data(), tables.ColY.data(), tables.RowX.data(), tables.RowY.data(),
                                static_cast<int32_t>(columns), static_cast<int32_t>(rows)};
-    Walk<int32_t, std::numeric_limits<int32_t>::max(), StripLayout{kWideStripGroups, true}>(view, tables.room.View(), canvas, source).Run();
+    const WalkRoom room = tables.room.View();
+    Walk<int32_t, std::numeric_limits<int32_t>::max(), StripLayout{kWideStripGroups, true}> walk(view, room, canvas,
+                                                                                                  source);
+    if (static_cast<int64_t>(rows) > bands.fromSourceRows) {
+      walk.RunInBands(bands.rows, room.firstRowAt, room.bandEntries);
+    } else {
+      walk.Run();
+    }
   });
 }

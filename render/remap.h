@@ -31,4 +31,19 @@ void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHa
 // the tables' room, so it allocates nothing either. For a source of at most
 // 256 pixels a side it draws exactly what DoImagePro draws from the
 // 256-entry tables.
-void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages);
+//
+// A source with many rows is walked band by band of canvas rows, each band
+// taking the writes that land in it in the walk's order, so that the canvas
+// lines a column crossing the canvas's rows writes stay in the first-level
+// cache (remap.cpp says how; docs/PERFORMANCE.md gives the figures). The
+// bytes are the same either way; `bands` says where and how wide.
+struct CanvasBands {
+  int64_t fromSourceRows;  // a source with more rows than this is walked in bands
+  int32_t rows;            // canvas rows of a band, at least 1
+};
+// Up to 1280 rows one walk costs no more (a 1024-pixel picture's 1089
+// rows); at 2048 bands of 256 rows take a fifth off the frame.
+inline constexpr CanvasBands kCanvasBands{1280, 256};
+
+void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages,
+               CanvasBands bands = kCanvasBands);

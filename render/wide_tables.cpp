@@ -12,5 +12,7 @@ void WideTables::SizeFor(int32_t sourceWidth, int32_t sourceHeight, int32_t byte
   ColY.assign(columns, 0);
   RowX.assign(rows, 0);
   RowY.assign(rows, 0);
-  room.SizeFor(height);
+  // RowY[j] lies between -R(SinSpan / 2) and R(SinSpan / 2), SinSpan being
+  // at most LastX: its entries lie within `width` of each other.
+  room.SizeFor(height, width);
 }

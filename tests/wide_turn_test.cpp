@@ -107,14 +107,28 @@ struct Size {
 
 enum class Against { Tables256, WideReference };
 
+// Bands of a few canvas rows for any source: their edges fall everywhere.
+constexpr CanvasBands InBandsOf(int32_t rows) { return {0, rows}; }
+
 struct RemapCase {
   const char* name;
   Size source;
   Size canvas;      // {0, 0}: the canvas FitWideTurn makes for a picture of the source's size
   double background;
-  int angleStep;    // angle indices 0, step, 2 step, ... up to 255
+  int angleStep;    // angle indices 0, step, 2 step, ... up to 255; 0: those of kFewAngles
   Against against;
+  CanvasBands bands = kCanvasBands;
 };
+
+// Still, on either side of a quarter, a half and three quarters of a turn, and a hair short of a whole one.
+const int kFewAngles[] = {0, 1, 63, 64, 65, 127, 128, 129, 191, 192, 193, 254, 255};
+
+std::vector<int> AnglesOf(const RemapCase& c) {
+  if (c.angleStep == 0) return {std::begin(kFewAngles), std::end(kFewAngles)};
+  std::vector<int> angles;
+  for (int angle = 0; angle < kTableSize; angle += c.angleStep) angles.push_back(angle);
+  return angles;
+}
 
 void PrintTo(const RemapCase& c, std::ostream* out) { *out << c.name; }
 
@@ -135,11 +149,11 @@ TEST_P(WideRemapFrames, DrawWhatTheirMeasureDraws) {
   WideTables wide;
   wide.SizeFor(source->Width(), source->Height(), source->Stride());
   NoMessages messages;
-  for (int angle = 0; angle < kTableSize; angle += c.angleStep) {
+  for (const int angle : AnglesOf(c)) {
     // Both start from the same leftovers of an earlier frame.
     frames.Smudge(static_cast<uint8_t>(0x80 | angle));
     ComputeWideTables(wide, *narrow, static_cast<int16_t>(angle));
-    WideRemap(wide, canvas.Handle(), source->Handle(), messages);
+    WideRemap(wide, canvas.Handle(), source->Handle(), messages, c.bands);
     if (c.against == Against::Tables256) {
       ComputeOffsetTables(*narrow, static_cast<float>(c.source.width), static_cast<float>(c.source.height),
                           static_cast<int16_t>(angle));
@@ -179,6 +193,20 @@ const RemapCase kRemapCases[] = {
     {"photo_700x500_into_smaller_300x200", {700, 500}, {300, 200}, 0.4, 32, Against::WideReference},
     {"line_3000x2_into_3100x2100", {3000, 2}, {3100, 2100}, 0.3, 16, Against::WideReference},
     {"tall_3x1500_into_1000x1600", {3, 1500}, {1000, 1600}, 0.3, 16, Against::WideReference},
+    // In bands of canvas rows: the shipped ones, for sources of more rows
+    // than kCanvasBands.fromSourceRows, and bands of a few rows, which the
+    // same walk must draw the same way at every angle.
+    {"banded_1500x1300", {1500, 1300}, {0, 0}, 0.3, 0, Against::WideReference},
+    {"banded_2048x2048", {2048, 2048}, {0, 0}, 0.2, 0, Against::WideReference},
+    {"banded_1000x1400_into_smaller_700x800", {1000, 1400}, {700, 800}, 0.3, 0, Against::WideReference},
+    {"shipped_150_into_200_in_bands_of_7", {150, 150}, {200, 200}, 0.3, 1, Against::Tables256, InBandsOf(7)},
+    {"full_256_into_384_in_bands_of_64", {256, 256}, {384, 384}, 0.2, 1, Against::Tables256, InBandsOf(64)},
+    {"odd_37x53_into_61x47_in_bands_of_1", {37, 53}, {61, 47}, 0.3, 1, Against::Tables256, InBandsOf(1)},
+    {"one_pixel_into_8_in_bands_of_3", {1, 1}, {8, 8}, 0.3, 1, Against::Tables256, InBandsOf(3)},
+    {"canvas_one_row_in_bands_of_5", {40, 40}, {61, 1}, 0.3, 5, Against::Tables256, InBandsOf(5)},
+    {"odd_301x263_in_bands_of_13", {301, 263}, {0, 0}, 0.5, 3, Against::WideReference, InBandsOf(13)},
+    {"line_3000x2_into_3100x2100_in_bands_of_100", {3000, 2}, {3100, 2100}, 0.3, 16, Against::WideReference,
+     InBandsOf(100)},
 };
 
 INSTANTIATE_TEST_SUITE_P(Cases, WideRemapFrames, testing::ValuesIn(kRemapCases),
@@ -215,8 +243,13 @@ TEST_P(WideRemapOfAnyTables, DrawsWhatTheWideReferenceDraws) {
     FillRandom(*source, 0.3, random);
     for (size_t n = 0; n < tables.ColX.size(); ++n) tables.ColX[n] = draw(c.colX), tables.ColY[n] = draw(c.colY);
     for (size_t n = 0; n < tables.RowX.size(); ++n) tables.RowX[n] = draw(c.rowX), tables.RowY[n] = -draw(c.minusRowY);
+    // Three frames in four ask for bands of a few rows: with RowY as drawn,
+    // rising and falling, which allows no bands; rising from row 0 on; and
+    // falling, where bands are taken if the room holds every share.
+    if (frame % 4 == 2) std::sort(tables.RowY.begin(), tables.RowY.end());
+    if (frame % 4 == 3) std::sort(tables.RowY.rbegin(), tables.RowY.rend());
     frames.Smudge(static_cast<uint8_t>(0x80 | frame));
-    WideRemap(tables, frames.Actual().Handle(), source->Handle(), messages);
+    WideRemap(tables, frames.Actual().Handle(), source->Handle(), messages, frame % 4 == 0 ? kCanvasBands : InBandsOf(3));
     Picture& expected = frames.Expected();
     ReferenceWideRemap(tables, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
                        source->Height());
