@@ -165,6 +165,8 @@ std::vector<Refused> RefusedFiles() {
   const GifBytes gif = Gif(16, 16);
   QByteArray appPastEnd("\xFF\xD8\xFF\xE1\xFF\xF0" "Exif\0\0", 12);
   appPastEnd += jpeg.mid(2, 40);
+  // An APP0 whose length leaves out its own two bytes, before the frame.
+  const QByteArray shortApp = QByteArray("\xFF\xD8\xFF\xE0\0\0", 6) + WithJpegSize(progressive, 20000, 20000).mid(2);
   return {
       {"png_tEXt_claims_2_GB", "text.png", WithPngChunk(SmallPng(), "tEXt", 2000000000u, QByteArray("Comment\0hello", 13)),
        chunkPast + "tEXt chunk claims 2000000000 bytes, more than the "},
@@ -186,6 +188,8 @@ std::vector<Refused> RefusedFiles() {
       {"jpeg_declares_20000x20000", "large.jpg", WithJpegSize(jpeg, 20000, 20000),
        "damaged picture data (it declares 20000x20000 pixels, more than its "},
       {"progressive_jpeg_declares_20000x20000", "progressive.jpg", WithJpegSize(progressive, 20000, 20000),
+       "damaged picture data (it declares 20000x20000 pixels, more than its "},
+      {"progressive_jpeg_declares_20000x20000_after_an_APP0_of_length_0", "short-app.jpg", shortApp,
        "damaged picture data (it declares 20000x20000 pixels, more than its "},
       {"jpeg_APP1_claims_past_the_end", "exif.jpg", appPastEnd,
        chunkPast + "APP1 segment claims 65520 bytes, more than the "},

@@ -205,7 +205,13 @@ Verdict CheckJpeg(Bytes file) {
     const uint64_t length = Be16(file, at);
     const uint64_t left = file.size() - at;
     if (length > left) return ClaimsPastEnd(SegmentName(marker), length, left);
-    if (length < 2) break;  // the decoder refuses it
+    // A length below its own two bytes: libjpeg skips an APPn or COM of
+    // it as if it held nothing and reads on (it refuses the others), so
+    // the markers after it are read on here too.
+    if (length < 2) {
+      at += 2;
+      continue;
+    }
     const Bytes body = file.subspan(at + 2, length - 2);
     at += length;
     if (IsStartOfFrame(marker) && !frame.seen) ReadFrame(marker, body, frame);
