@@ -85,15 +85,18 @@ struct ShippedWindow {
   QSize inner;
 };
 const std::map<double, ShippedWindow> kShipped{
-    {1, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31), QRect(104, 233, 119, 32), QSize(224, 265)}},
-    {1.25,
-     {QRect(8, 4, 164, 164), QRect(2, 172, 204, 20), QRect(0, 194, 110, 31), QRect(104, 193, 119, 32), QSize(224, 225)}},
-    {1.5,
-     {QRect(8, 4, 271, 271), QRect(2, 279, 204, 20), QRect(0, 301, 110, 31), QRect(104, 300, 119, 32), QSize(291, 332)}},
-    {1.75,
-     {QRect(8, 4, 233, 233), QRect(2, 241, 204, 20), QRect(0, 263, 110, 31), QRect(104, 262, 119, 32), QSize(253, 294)}},
-    {2, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31), QRect(104, 233, 119, 32), QSize(224, 265)}},
-    {3, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31), QRect(104, 233, 119, 32), QSize(224, 265)}},
+    {1, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
+        QRect(104, 233, 119, 32), QSize(224, 265)}},
+    {1.25, {QRect(8, 4, 164, 164), QRect(2, 172, 204, 20), QRect(0, 194, 110, 31),
+           QRect(104, 193, 119, 32), QSize(224, 225)}},
+    {1.5, {QRect(8, 4, 271, 271), QRect(2, 279, 204, 20), QRect(0, 301, 110, 31),
+          QRect(104, 300, 119, 32), QSize(291, 332)}},
+    {1.75, {QRect(8, 4, 233, 233), QRect(2, 241, 204, 20), QRect(0, 263, 110, 31),
+           QRect(104, 262, 119, 32), QSize(253, 294)}},
+    {2, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
+        QRect(104, 233, 119, 32), QSize(224, 265)}},
+    {3, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
+        QRect(104, 233, 119, 32), QSize(224, 265)}},
 };
 
 // The grab of a box in device pixels, and in it where each canvas pixel's
@@ -311,7 +314,8 @@ void WindowScaleTest::controlsTakeTheWidthOfAWideCanvas() {
   QCOMPARE(slider.y() - (box.bottom() + 1), kDesigned.at("HScroll1").y() - (kDesigned.at("Pictbox").bottom() + 1));
   QCOMPARE(button.y() - slider.y(), kDesigned.at("Command1").y() - kDesigned.at("HScroll1").y());
 
-  const std::map<QString, QRect> placed{{"Pictbox", box}, {"HScroll1", slider}, {"Label1", label}, {"Command1", button}};
+  const std::map<QString, QRect> placed{
+      {"Pictbox", box}, {"HScroll1", slider}, {"Label1", label}, {"Command1", button}};
   for (auto a = placed.begin(); a != placed.end(); ++a) {
     for (auto b = std::next(a); b != placed.end(); ++b) {
       QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " and " + b->first + " overlap"));
