@@ -8,6 +8,7 @@
 // picture.
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
@@ -150,6 +151,8 @@ class Form1FilesTest : public QObject {
   void cancelledExportLeavesNoFileAndTheOldOneAsItWas_data();
   void cancelledExportLeavesNoFileAndTheOldOneAsItWas();
   void shortcutsOpenDialogsInTheFolderUsedLast();
+  void savedFrameTakesTheTypeChosen_data();
+  void savedFrameTakesTheTypeChosen();
   void contextMenuAndAboutBox();
 
  private:
@@ -527,6 +530,61 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
     QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
   }
   QCOMPARE(QSettings("ruota", "ruota").value("dialogs/folder").toString(), elsewhere.path());
+}
+
+void Form1FilesTest::savedFrameTakesTheTypeChosen_data() {
+  QTest::addColumn<QStringList>("picked");  // the filters picked in turn, by the arrow keys
+  QTest::addColumn<QString>("typed");       // typed over the name offered, when not empty
+  QTest::addColumn<QString>("written");
+  QTest::addColumn<QByteArray>("begins");
+  QTest::newRow("GIF, the name offered") << QStringList{} << QString() << "photo-42.gif" << QByteArray("GIF89a");
+  QTest::newRow("PNG, the name offered") << QStringList{"png"} << QString() << "photo-42.png" << QByteArray("\x89PNG");
+  QTest::newRow("PNG and back to GIF") << QStringList{"png", "gif"} << QString() << "photo-42.gif"
+                                       << QByteArray("GIF89a");
+  QTest::newRow("PNG, a name without suffix") << QStringList{"png"} << "senza" << "senza.png" << QByteArray("\x89PNG");
+  QTest::newRow("GIF, a name without suffix") << QStringList{} << "senza" << "senza.gif" << QByteArray("GIF89a");
+}
+
+// The save of a frame offers GIF and PNG, in Italian; the type picked gives
+// the name its suffix, and the file is of that type.
+void Form1FilesTest::savedFrameTakesTheTypeChosen() {
+  QFETCH(QStringList, picked);
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  QFETCH(QByteArray, begins);
+  QTemporaryDir out;
+  QSettings("ruota", "ruota").setValue("dialogs/folder", out.path());
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QVERIFY(form.OpenPicture(photo_));
+  Parts(form).HScroll1->setValue(42);
+  QStringList filters, names;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    filters = dialog->nameFilters();
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types == nullptr) return dialog->reject();
+    for (const QString& type : picked) {
+      QTest::keyClick(types, type == "png" ? Qt::Key_Down : Qt::Key_Up);
+      names << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    }
+    if (typed.isEmpty()) {
+      static_cast<QDialog*>(dialog)->accept();
+    } else {
+      AnswerFileDialog(*dialog, typed);
+    }
+  });
+  poll.start(5);
+  Parts(form).mnuSave->trigger();
+  QCOMPARE(filters, (QStringList{"Immagini GIF (*.gif)", "Immagini PNG (*.png)"}));
+  QStringList shown;
+  for (const QString& type : picked) shown << "photo-42." + type;
+  QCOMPARE(names, shown);
+  QCOMPARE(Entries(out.path()), QStringList{written});
+  QVERIFY(Read(QDir(out.path()).filePath(written)).startsWith(begins));
 }
 
 // A right click anywhere, the slider included, or the Menu key shows the
