@@ -506,8 +506,8 @@ QByteArray WaitForFile(const QString& path, int timeoutMs) {
 }
 
 // The window speaks Italian whatever the locale, here LANG=C: Qt's own open
-// dialog reads in Italian, buttons and labels, and so does the box for a
-// picture that cannot be taken.
+// dialog reads in Italian, buttons, labels and the files' types, and so does
+// the box for a picture that cannot be taken.
 TEST_F(RealWindow, SpeaksItalianInItsDialogsAndBoxes) {
   if (!HasTextReader()) GTEST_SKIP() << "tesseract is not installed: the dialog is not read";
   QTemporaryDir dir;
@@ -526,9 +526,16 @@ TEST_F(RealWindow, SpeaksItalianInItsDialogsAndBoxes) {
   const QImage seen = Settled(dialog, 2, 100);
   seen.save(kScreenshotDir + "/e2e_window_open_dialog.png", "PNG");
   // tesseract may run words together where their spaces are narrow, and
-  // garbles the words beside the name field's frame now and then.
-  const QString words = ReadText(seen, 2.0).remove(' ');
-  for (const char* italian : {"Cercain:", "Fileditipo:", "Dimensione", "Annulla"}) {
+  // garbles the words beside the name field's frame now and then. The
+  // label of the folder's row ("Cerca in:") is read alone, without the
+  // path and the buttons beside it: read with them and the list's columns
+  // under them, tesseract takes them for one block and misreads it.
+  const int folderRow = seen.height() / 9;
+  QString words = ReadText(seen.copy(0, 0, seen.width() / 7, folderRow), 2.0) + ' ' +
+                  ReadText(seen.copy(0, folderRow, seen.width(), seen.height() - folderRow), 2.0);
+  words.remove(' ');
+  // The types whole in their column, not "Im…NG".
+  for (const char* italian : {"Cercain:", "Fileditipo:", "Dimensione", "Tipo", "ImmaginePNG", "Annulla"}) {
     EXPECT_TRUE(words.contains(QString::fromUtf8(italian))) << italian << " not read in: " << words.toStdString();
   }
   for (const char* english : {"Lookin", "Filename", "Filesoftype", "Cancel", "Open"}) {

@@ -12,6 +12,7 @@
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -21,6 +22,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include "form1.h"
@@ -28,6 +30,7 @@
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "language_environment.h"
+#include "languages.h"
 #include "picture_box.h"
 #include "program_run.h"
 #include "photo.h"
@@ -154,6 +157,8 @@ class Form1FilesTest : public QObject {
   void savedFrameTakesTheTypeChosen_data();
   void savedFrameTakesTheTypeChosen();
   void contextMenuAndAboutBox();
+  // Last: it has Qt speak Italian from then on, as the program does.
+  void openDialogShowsItsColumnsWhole();
 
  private:
   QTemporaryDir scratch_;
@@ -622,6 +627,53 @@ void Form1FilesTest::contextMenuAndAboutBox() {
   QCOMPARE(boxes.titles, QStringList{QStringLiteral("Informazioni su Ruota")});
   QCOMPARE(boxes.texts, QStringList{QStringLiteral("Ruota " RUOTA_VERSION " (" RUOTA_RELEASE_DATE ")\nLicenza: MIT")});
   QCOMPARE(boxes.icons.front(), QMessageBox::Information);
+}
+
+// In Italian, Qt's open dialog lists the folder's files with every column
+// as wide as its heading and each entry in it need ("Immagine PNG", not
+// "Im…NG"), once it has read the folder.
+void Form1FilesTest::openDialogShowsItsColumnsWhole() {
+  QVERIFY(InstallQtLanguage(WindowLanguage()).isEmpty());
+  QSettings("ruota", "ruota").setValue("dialogs/folder", scratch_.path());
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QStringList headings, cut, types;
+  int rows = 0;
+  int tries = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr) return dialog->reject();
+    const QAbstractItemModel& model = *view->model();
+    const QHeaderView& header = *view->header();
+    headings.clear();
+    cut.clear();
+    types.clear();
+    rows = model.rowCount(view->rootIndex());
+    for (int column = 0; column < header.count(); ++column) {
+      const QString heading = model.headerData(column, Qt::Horizontal).toString();
+      headings << heading;
+      if (header.sectionSize(column) < header.sectionSizeHint(column)) cut << heading;
+      for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model.index(row, column, view->rootIndex());
+        if (column == 2) types << index.data().toString();
+        if (view->visualRect(index).width() < view->sizeHintForIndex(index).width()) cut << index.data().toString();
+      }
+    }
+    // The folder read and the columns fitted, or long enough waited for both.
+    if ((rows > 0 && cut.isEmpty()) || ++tries > 1000) {
+      poll.stop();
+      dialog->reject();
+    }
+  });
+  poll.start(5);
+  Parts(form).mnuOpen->trigger();
+  QCOMPARE(headings, (QStringList{"Nome", "Dimensione", "Tipo", "Data di modifica"}));
+  QVERIFY(rows >= 3);
+  QVERIFY2(types.contains("Immagine PNG"), qPrintable(types.join(", ")));
+  QVERIFY2(cut.isEmpty(), qPrintable("cut: " + cut.join(", ")));
 }
 
 int main(int argc, char** argv) {
