@@ -58,10 +58,14 @@ TEST_P(GivenCanvas, MovesTheControlsDownByAsMuchAsItIsTallerAndShowsItWhole) {
   form.SetStartPosition(64);
   ASSERT_FALSE(form.Form_Load());
 
+  // Under a wider canvas the slider spans the window and the button keeps
+  // its distance from the right side.
   const int taller = std::max(0, side + 2 * PictureBox::kFrameWidth - Parts(designed).Pictbox->height());
-  EXPECT_EQ(Parts(form).HScroll1->geometry(), Parts(designed).HScroll1->geometry().translated(0, taller));
+  const int wider = form.width() - designed.width();
+  EXPECT_EQ(Parts(form).HScroll1->geometry(),
+            Parts(designed).HScroll1->geometry().translated(0, taller).adjusted(0, 0, wider, 0));
   EXPECT_EQ(Parts(form).Label1->geometry(), Parts(designed).Label1->geometry().translated(0, taller));
-  EXPECT_EQ(Parts(form).Command1->geometry(), Parts(designed).Command1->geometry().translated(0, taller));
+  EXPECT_EQ(Parts(form).Command1->geometry(), Parts(designed).Command1->geometry().translated(wider, taller));
   EXPECT_EQ(form.height(), designed.height() + taller);
   EXPECT_GE(form.width(), Parts(form).Pictbox->geometry().right() + 1);
   if (side <= 200) {
