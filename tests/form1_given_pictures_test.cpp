@@ -140,8 +140,11 @@ TEST_P(OwnPicture, TurnsWideInAWindowThatFitsTheScreen) {
     if (c.scaled) {
       EXPECT_LT(side, own.canvasSide);
       EXPECT_GT(side, 256);
-      const QString note =
-          QStringLiteral("ruota: %1: scaled from %2x%3 to ").arg(path).arg(c.picture.width()).arg(c.picture.height());
+      // The size asked for is named beside the picture's own.
+      QString note =
+          QStringLiteral("ruota: %1: scaled from %2x%3 ").arg(path).arg(c.picture.width()).arg(c.picture.height());
+      if (c.size > 0) note += QStringLiteral("(%1x%2 asked) ").arg(own.width).arg(own.height);
+      note += QStringLiteral("to ");
       if (opened == 0) {
         EXPECT_TRUE(said.startsWith(note) && said.endsWith(" to fit the screen\n")) << said.toStdString();
       }

@@ -457,5 +457,41 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <source>writing %1: %2 of %3 frames</source>
         <translation>scrittura di %1: %2 di %3 fotogrammi</translation>
     </message>
+    <message>
+        <source>wrote %1: %2 frames, %3</source>
+        <translation>scritto %1: %2 fotogrammi, %3</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 byte</translation>
+    </message>
+    <message>
+        <source>%1.%2 GB</source>
+        <translation>%1,%2 GB</translation>
+    </message>
+    <message>
+        <source>%1.%2 kB</source>
+        <translation>%1,%2 kB</translation>
+    </message>
+    <message>
+        <source>%1.%2 MB</source>
+        <translation>%1,%2 MB</translation>
+    </message>
+    <message>
+        <source>%1: at %2, as asked, only its middle %3 is turned on the %4 canvas</source>
+        <translation>%1: a %2, come chiesto, sulla tela di %4 ruota solo la sua parte centrale di %3</translation>
+    </message>
+    <message>
+        <source>%1: at %2, as asked, its turn passes the edges of the %3 canvas</source>
+        <translation>%1: a %2, come chiesto, la sua rotazione esce dai bordi della tela di %3</translation>
+    </message>
+    <message>
+        <source>%1: scaled from %2 to %3 to fit the canvas</source>
+        <translation>%1: ridimensionata da %2 a %3 per entrare nella tela</translation>
+    </message>
+    <message>
+        <source>%1: scaled from %2 (%3 asked) to %4 to fit the screen</source>
+        <translation>%1: ridimensionata da %2 (chiesta %3) a %4 per entrare nello schermo</translation>
+    </message>
 </context>
 </TS>
