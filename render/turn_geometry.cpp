@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "form_state.h"
@@ -144,20 +145,20 @@ TurnGeometry WideTurnOnCanvas(int width, int height, int canvasWidth, int canvas
   const double most = std::min(canvasWidth - 3.0 - r, canvasHeight - 2.0 - r);
   const double centre = least <= most ? std::clamp(sought, least, most) : sought;
   // Of the two whole numbers either side of 1.5 centre, those that do not
-  // fold: the one on which the turn fits, or both or neither fitting, the
+  // fold: the one on which the turn fits; of two that both fit or both do
+  // not, the one whose side leaves the picture's middle on the source's (the
+  // same parity as the picture's sides, where those have one), or else the
   // nearer.
   const double exact = 1.5 * centre;
+  const auto Rank = [&](int side) {
+    const TurnGeometry fit{width, height, side, 0};
+    const int middle = ((side - width) % 2 == 0) + ((side - height) % 2 == 0);
+    return std::make_tuple(TurnFitsCanvas(fit, canvasWidth, canvasHeight), middle, -std::abs(side - 1 - exact));
+  };
   TurnGeometry best;
-  bool bestFits = false;
   for (const int last : {static_cast<int>(std::floor(exact)), static_cast<int>(std::floor(exact)) + 1}) {
     if (last < 0 || FoldsAtRest(last + 1)) continue;
-    const TurnGeometry fit{width, height, last + 1, 0};
-    const bool fits = TurnFitsCanvas(fit, canvasWidth, canvasHeight);
-    const bool nearer = best.sourceSide == 0 || std::abs(last - exact) < std::abs(best.sourceSide - 1 - exact);
-    if ((fits && !bestFits) || (fits == bestFits && nearer)) {
-      best = fit;
-      bestFits = fits;
-    }
+    if (best.sourceSide == 0 || Rank(last + 1) > Rank(best.sourceSide)) best = {width, height, last + 1, 0};
   }
   return best;
 }
