@@ -12,10 +12,6 @@
         <translation>Mostra le informazioni sulla versione.</translation>
     </message>
     <message>
-        <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take the nearest of its palette entries 2 to 255.</source>
-        <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255.</translation>
-    </message>
-    <message>
         <source>The slider&apos;s position, a whole number from 1 to 255 (default 1): the window&apos;s first frame, or the frame exported.</source>
         <translation>La posizione del cursore, un numero intero da 1 a 255 (predefinita 1): il primo fotogramma della finestra, o il fotogramma esportato.</translation>
     </message>
@@ -492,6 +488,10 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
     <message>
         <source>%1: scaled from %2 (%3 asked) to %4 to fit the screen</source>
         <translation>%1: ridimensionata da %2 (chiesta %3) a %4 per entrare nello schermo</translation>
+    </message>
+    <message>
+        <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take the nearest of its palette entries 2 to 255, and a converted SOURCE is centred on it, scaled down to stay on it at every angle unless --size is given.</source>
+        <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255, e una SOURCE convertita viene centrata su di essa, ridotta per restarvi dentro a ogni angolo, a meno che non si dia --size.</translation>
     </message>
 </context>
 </TS>
