@@ -150,7 +150,8 @@ TEST_P(GivenCanvasSweep, HoldsThePictureCentredAtEveryAngle) {
     const QImage& frame = gif.frames[n];
     ASSERT_EQ(frame.size(), QSize(side, side));
     const bool whole = reach.Within(side, side);
-    const bool centred = std::abs(reach.OffCentreX(side)) <= kOffCentre && std::abs(reach.OffCentreY(side)) <= kOffCentre;
+    const bool centred =
+        std::abs(reach.OffCentreX(side)) <= kOffCentre && std::abs(reach.OffCentreY(side)) <= kOffCentre;
     const QRect drawn = Drawn(frame);
     if (!whole || !centred || drawn != AsRect(reach)) {
       ++wrong;
