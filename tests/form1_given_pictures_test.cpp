@@ -10,11 +10,13 @@
 
 #include <QApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "angle_tables.h"
 #include "form1.h"
@@ -217,8 +219,8 @@ void PrintTo(const OnCanvasCase& c, std::ostream* out) { *out << c.name; }
 
 class OwnPictureOnGivenCanvas : public testing::TestWithParam<OnCanvasCase> {};
 
-// At start and opened later alike (a drop opens it the same way), on the
-// canvas the window was started with: at every angle the canvas holds the
+// At start, opened and dropped later alike, on the canvas the window was
+// started with: at every angle the canvas holds the
 // turn whole and centred, its margins on either side differing by 4 pixels
 // at most (given_canvas_test.cpp says why), and where the picture is larger
 // it is scaled down with a line that says so.
@@ -245,10 +247,14 @@ TEST_P(OwnPictureOnGivenCanvas, HoldsItsTurnCentredAtEveryAngle) {
                                       .arg(fit.height)
                                 : QString();
   EXPECT_EQ(fit.width < c.picture.width(), c.scaled);
-  for (int opened = 0; opened < 2; ++opened) {
-    SCOPED_TRACE(opened ? "opened" : "at start");
+  const char* const ways[] = {"at start", "opened", "dropped"};
+  const Picture* before = nullptr;
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(ways[way]);
     EXPECT_EQ(said, note);
     const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+    EXPECT_NE(&canvas, before) << "the pictures were not taken afresh";
+    before = &canvas;
     const Picture& source = *Parts(form).Pictbuf->GetPicture();
     ASSERT_EQ(canvas.Width(), kSide);
     ASSERT_EQ(canvas.Height(), kSide);
@@ -274,11 +280,20 @@ TEST_P(OwnPictureOnGivenCanvas, HoldsItsTurnCentredAtEveryAngle) {
                       << drawn.width() << "x" << drawn.height();
       }
     }
-    if (opened == 0) {
-      testing::internal::CaptureStderr();
+    testing::internal::CaptureStderr();
+    if (way == 0) {
       ASSERT_TRUE(form.OpenPicture(path));
-      said = QString::fromStdString(testing::internal::GetCapturedStderr());
+    } else if (way == 1) {
+      // A drop of the file from a file manager, opened once the drop is over.
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(path)});
+      QDropEvent drop(QPointF(Parts(form).Pictbox->geometry().center()), Qt::CopyAction, &data, Qt::LeftButton,
+                      Qt::NoModifier);
+      static_cast<QObject&>(form).event(&drop);
+      EXPECT_TRUE(drop.isAccepted());
+      QCoreApplication::processEvents();
     }
+    said = QString::fromStdString(testing::internal::GetCapturedStderr());
   }
 }
 
