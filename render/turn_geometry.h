@@ -66,9 +66,14 @@ TurnGeometry FitWideTurnWithin(int width, int height, int canvasSide);
 // middle column (W - 1) / 2 and c the middle row (H - 1) / 2. On a square
 // canvas c = (2W - 3) / 4 does both; on any other, c is the point of the
 // diagonal nearest the canvas's centre, (W + H - 3) / 4, moved along it only
-// as far as the turn needs to stay on the canvas. L is the whole number
-// nearest 1.5 c that does not fold at rest, so the turn's centre is at most
-// a pixel from the one sought (a third on most sides).
+// as far as the turn needs to stay on the canvas. L is one of the two whole
+// numbers either side of 1.5 c, one that does not fold at rest, so the
+// turn's centre lies less than 2/3 of a pixel from the one sought. Of the
+// two, the one on which the turn stays on the canvas, and then the one that
+// leaves an even number of pixels between the picture's sides and the
+// source's: the picture padded into the source keeps an odd pixel on its
+// right and below, and its middle would turn about the turn's centre at
+// half a pixel from it.
 //
 // The source's side is then tied to the canvas (about 0.75 W), and the
 // source holds no more of the picture than a square of that side: a picture
