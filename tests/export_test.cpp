@@ -334,6 +334,9 @@ QImage Blocks(const std::vector<QRgb>& colours) {
   const int across = 16, side = 5;
   const int cells = std::max<int>(across * 2, static_cast<int>(colours.size()));
   QImage image(across * side, (cells + across - 1) / across * side, QImage::Format_ARGB32);
+  // The cells past the last of a row that is not full: background, not
+  // whatever the memory held.
+  image.fill(Qt::transparent);
   for (int n = 0; n < cells; ++n) {
     const QRgb colour = colours[static_cast<size_t>(n) % colours.size()];
     for (int y = 0; y < side; ++y) {
