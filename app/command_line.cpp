@@ -35,7 +35,8 @@ QList<QCommandLineOption> Options(const Language& language) {
       {kCanvas,
        said(QT_TRANSLATE_NOOP("ruota",
                               "Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours "
-                              "take the nearest of its palette entries 2 to 255.")),
+                              "take the nearest of its palette entries 2 to 255, and a converted SOURCE is centred "
+                              "on it, scaled down to stay on it at every angle unless --size is given.")),
        QStringLiteral("FILE")},
       {kAngle,
        said(QT_TRANSLATE_NOOP("ruota",
