@@ -42,7 +42,7 @@ QString AskForOutput(QWidget* parent, const char* caption, const QString& name, 
     dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png") : QStringLiteral("gif"));
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const QString path = dialog.selectedFiles().front();
+  QString path = dialog.selectedFiles().front();
   RememberFolder(QFileInfo(path).absolutePath());
   return path;
 }

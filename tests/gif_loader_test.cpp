@@ -29,6 +29,7 @@ std::vector<uint8_t> RowBytes(const Picture& picture, int32_t row) {
 // A palette of `count` colours, each different from its neighbours and none black.
 std::vector<uint32_t> Colours(int count) {
   std::vector<uint32_t> colours;
+  colours.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) colours.push_back(0x010203u * static_cast<uint32_t>(i + 1) ^ 0x00804000u);
   return colours;
 }
