@@ -81,6 +81,8 @@ QFont FittedFont(const QFont& font, double scale, Fits fits) {
   if (largest <= kSmallestPointSize) return font;
   if (scale >= 1.0 && fits(font)) return font;
   const double estimate = std::floor(std::min(scale, 1.0) * largest * 2.0) / 2.0;
+  // Halves of a point, which a double holds exactly: the count is exact.
+  // NOLINTNEXTLINE(clang-analyzer-security.FloatLoopCounter)
   for (double points = std::min(estimate, largest - 0.5); points > kSmallestPointSize; points -= 0.5) {
     const QFont candidate = AtPointSize(font, points);
     if (fits(candidate)) return candidate;

@@ -55,7 +55,7 @@ QString AskForOutput(QWidget* parent, const char* caption, const QString& name, 
     dialog.selectFile(file.completeBaseName() + QLatin1Char('.') + suffix);
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
-  const QString path = dialog.selectedFiles().front();
+  QString path = dialog.selectedFiles().front();
   RememberFolder(QFileInfo(path).absolutePath());
   return path;
 }

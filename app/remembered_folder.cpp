@@ -13,9 +13,9 @@ QSettings Settings() { return QSettings(QStringLiteral("ruota"), QStringLiteral(
 }  // namespace
 
 QString RememberedFolder() {
-  const QString kept = Settings().value(kKey).toString();
+  QString kept = Settings().value(kKey).toString();
   if (!kept.isEmpty() && QDir(kept).exists()) return kept;
-  const QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
+  QString pictures = QStandardPaths::writableLocation(QStandardPaths::PicturesLocation);
   if (!pictures.isEmpty() && QDir(pictures).exists()) return pictures;
   return QDir::homePath();
 }

@@ -518,6 +518,9 @@ class Walk {
         if constexpr (kNoBranch) {
           const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
           const uintptr_t to = (reinterpret_cast<uintptr_t>(target) & ~away) | (reinterpret_cast<uintptr_t>(spare) & away);
+          // The mask picks one of two real pointers, `target` or `spare`, with
+          // no branch per row (kNoBranch above).
+          // NOLINTNEXTLINE(performance-no-int-to-ptr)
           StorePair(reinterpret_cast<uint8_t*>(to), static_cast<uint16_t>(word));
         } else if (kFull || ((background >> row) & 1u) == 0) {
           StorePair(target, static_cast<uint16_t>(word));

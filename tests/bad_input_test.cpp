@@ -57,6 +57,7 @@ GifBytes FromQt(const QByteArray& bytes) { return GifBytes(bytes.begin(), bytes.
 // of it is drawn.
 GifBytes Gif(int width, int height) {
   std::vector<uint8_t> indices;
+  indices.reserve(static_cast<size_t>(width) * static_cast<size_t>(height));
   for (int i = 0; i < width * height; ++i) indices.push_back(static_cast<uint8_t>(2 + i % 14));
   std::vector<uint32_t> palette;
   for (uint32_t i = 0; i < 16; ++i) palette.push_back(i * 0x0F0F0F);

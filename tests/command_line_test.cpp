@@ -36,6 +36,8 @@ struct ParseCase {
   QString error = {};  // for a usage error
 };
 
+// A table of rows: clang-format would put each field of a long row on a line.
+// clang-format off
 const ParseCase kParseCases[] = {
     {"window_bare_source", {"me.png"}, Mode::Window},
     {"window_all_options", {"--canvas", "c.gif", "--angle", "77", "--as-stored", "me.gif"}, Mode::Window},
@@ -121,6 +123,7 @@ const ParseCase kParseCases[] = {
     {"size_without_source_export", {"--export", "o.gif", "--sweep", "--size", "300"}, Mode::UsageError,
      "--size needs a SOURCE"},
 };
+// clang-format on
 
 class Parse : public testing::TestWithParam<ParseCase> {};
 

@@ -126,7 +126,7 @@ QStringList Entries(const QString& dir) {
 // A directory no file can be made in: a read-only one of our own, or, for
 // a user who may write anywhere (root), one the kernel keeps.
 QString UnwritableDirectory(const QTemporaryDir& scratch) {
-  const QString dir = scratch.filePath("read-only");
+  QString dir = scratch.filePath("read-only");
   QDir().mkpath(dir);
   ::chmod(QFile::encodeName(dir).constData(), 0555);
   QFile probe(dir + "/probe");
@@ -610,6 +610,7 @@ void Form1FilesTest::contextMenuAndAboutBox() {
       }
       QVERIFY2(menu != nullptr, qPrintable(target->metaObject()->className()));
       QStringList entries;
+      // NOLINTNEXTLINE(clang-analyzer-core.CallAndMessage): QVERIFY2 has returned if menu is null
       for (const QAction* action : menu->actions()) {
         if (!action->isSeparator()) entries << action->text() + "\t" + action->shortcut().toString();
       }

@@ -29,6 +29,7 @@ std::vector<uint8_t> RowBytes(const Picture& picture, int32_t row) {
 // A palette of `count` colours, each different from its neighbours and none black.
 std::vector<uint32_t> Colours(int count) {
   std::vector<uint32_t> colours;
+  colours.reserve(static_cast<size_t>(count));
   for (int i = 0; i < count; ++i) colours.push_back(0x010203u * static_cast<uint32_t>(i + 1) ^ 0x00804000u);
   return colours;
 }
@@ -169,6 +170,8 @@ struct PlacementCase {
   std::vector<std::vector<uint8_t>> rows;  // the 5 x 4 screen afterwards, padding left out
 };
 
+// A table of rows: clang-format would put each field of a long row on a line.
+// clang-format off
 const PlacementCase kPlacementCases[] = {
     {"AtAnOffset", 2, 1, 2, 2,
      {{3, 3, 3, 3, 3}, {3, 3, 10, 11, 3}, {3, 3, 12, 13, 3}, {3, 3, 3, 3, 3}}},
@@ -179,6 +182,7 @@ const PlacementCase kPlacementCases[] = {
     {"BelowTheScreen", 0, 4, 2, 2,
      {{3, 3, 3, 3, 3}, {3, 3, 3, 3, 3}, {3, 3, 3, 3, 3}, {3, 3, 3, 3, 3}}},
 };
+// clang-format on
 
 class GifPlacement : public testing::TestWithParam<PlacementCase> {};
 
@@ -258,6 +262,8 @@ std::vector<ErrorCase> ErrorCases() {
   GifBytes unknownRecord = CutTo(sample, image);
   unknownRecord.push_back(0x99);
   unknownRecord.push_back(0x3B);
+  // A table of rows: clang-format would put each field of a long row on a line.
+  // clang-format off
   return {
       {"Empty", {}, GifReason::kEmpty, GifError::kEmpty},
       {"PngSignature", {0x89, 'P', 'N', 'G', 0x0D, 0x0A, 0x1A, 0x0A, 0, 0, 0, 0x0D, 'I', 'H', 'D', 'R'},
@@ -290,6 +296,7 @@ std::vector<ErrorCase> ErrorCases() {
       {"ImageLargerThanItsDataCanCode", WithFirstImageBox(WithScreenSize(sample, 8000, 8000), 0, 0, 8000, 8000),
        GifReason::kOutrunsItsData, GifError::kDamaged, 8000, 8000, dataBytes},
   };
+  // clang-format on
 }
 
 class GifRefusal : public testing::TestWithParam<ErrorCase> {};

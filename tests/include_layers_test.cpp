@@ -117,6 +117,7 @@ std::vector<Include> IncludesIn(const fs::path& root, const std::string& folder)
 std::map<std::string, std::vector<std::string>> HeaderFolders(const fs::path& root) {
   std::map<std::string, std::vector<std::string>> folders;
   std::vector<std::string> all;
+  all.reserve(kLayers.size() + kOutside.size());
   for (const Layer& layer : kLayers) all.push_back(layer.folder);
   all.insert(all.end(), kOutside.begin(), kOutside.end());
   all.push_back("tests/support");
@@ -145,7 +146,7 @@ std::vector<std::string> Violations(const fs::path& root, const fs::path& widget
       const std::string where = include.file + " includes " + (include.quoted ? "\"" : "<") + include.target +
                                 (include.quoted ? "\"" : ">");
       if (!include.quoted) {
-        const bool isQt = include.target.rfind("Q", 0) == 0;
+        const bool isQt = include.target.rfind('Q', 0) == 0;
         if (isQt && !layer.qt) wrong.push_back(where + ": no Qt in " + layer.folder + "/");
         const std::string bare = include.target.substr(include.target.rfind('/') + 1);
         if (isQt && layer.folder == "turn" &&
@@ -163,6 +164,7 @@ std::vector<std::string> Violations(const fs::path& root, const fs::path& widget
       }
       const std::string& target = found->second.front();
       if (target != layer.folder && layer.uses.count(target) == 0) {
+        // NOLINTNEXTLINE(performance-inefficient-string-concatenation): a message, once for each wrong include
         wrong.push_back(where + ": " + layer.folder + "/ does not use " + target + "/");
         continue;
       }

@@ -68,6 +68,8 @@ struct FrameCase {
   std::vector<Entry> entries;
 };
 
+// A table of rows: clang-format would put each field of a long row on a line.
+// clang-format off
 const FrameCase kFrameCases[] = {
     {"Square200AtFirstStep", 200, 200, 1,
      {{Table::ColX, 0, 2}, {Table::ColX, 199, -2}, {Table::ColY, 0, 232}, {Table::ColY, 199, 33}}},
@@ -144,6 +146,7 @@ const FrameCase kFrameCases[] = {
       {Table::ColX, 255, -105},
       {Table::RowX, 255, 200}}},
 };
+// clang-format on
 
 class OffsetTablesFrame : public testing::TestWithParam<FrameCase> {};
 

@@ -109,6 +109,7 @@ QByteArray FromVector(const std::vector<uint8_t>& bytes) {
 
 std::vector<uint32_t> GifColours(int count, uint32_t seed) {
   std::vector<uint32_t> colours;
+  colours.reserve(static_cast<size_t>(count));
   for (int n = 0; n < count; ++n) colours.push_back((seed * static_cast<uint32_t>(n + 1) * 2654435761u) >> 8 & 0xFFFFFF);
   return colours;
 }
@@ -146,6 +147,7 @@ ImportCase AnimatedGifCase() {
 // A GIF whose own local palette differs from its global one.
 ImportCase OwnPaletteGifCase() {
   std::vector<uint8_t> indices;
+  indices.reserve(8 * 5);
   for (int n = 0; n < 8 * 5; ++n) indices.push_back(static_cast<uint8_t>(n % 32));
   GifLayout layout = SimpleGif(8, 5, indices, GifColours(32, 5));
   layout.frames[0].localPalette = GifColours(32, 11);

@@ -63,6 +63,7 @@ TEST(Picture, HandlesServeSeveralThreadsAtOnce) {
   constexpr int kRounds = 3000;
   std::vector<int> wrong(kThreads, 0);
   std::vector<std::thread> threads;
+  threads.reserve(kThreads);
   for (int t = 0; t < kThreads; ++t) {
     threads.emplace_back([t, &wrong] {
       for (int round = 0; round < kRounds; ++round) {

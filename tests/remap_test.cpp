@@ -103,6 +103,8 @@ int16_t& EntryOf(FormState& state, const Offset& offset) {
   return state.RowY[n];
 }
 
+// A table of rows: clang-format would put each field of a long row on a line.
+// clang-format off
 const RemapCase kRemapCases[] = {
     {"CanvasOf24BitsIsRefusedAndKept", Kind::TwentyFour, 4, 4, Kind::Eight, 2, 2, {{0, 0, 9}}, {}, true, {}},
     {"EmptyCanvasBoxIsRefused", Kind::Missing, 0, 0, Kind::Eight, 2, 2, {{0, 0, 9}}, {}, true, {}},
@@ -181,6 +183,7 @@ const RemapCase kRemapCases[] = {
      false,
      {{32767, 0, 9}}},
 };
+// clang-format on
 
 class Remap : public testing::TestWithParam<RemapCase> {};
 

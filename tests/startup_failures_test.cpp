@@ -158,6 +158,8 @@ struct FailureCase {
 std::vector<FailureCase> FailureCases() {
   const QByteArray canvas = Shipped("rotate2.gif");
   const QByteArray source = Shipped("rotate1.Gif");
+  // A table of rows: clang-format would put each field of a long row on a line.
+  // clang-format off
   return {
       {"canvas missing", {{"rotate1.Gif", source}}, "rotate2.gif: file not found", true, true},
       {"canvas not a picture", {{"rotate2.gif", "just some text\n"}, {"rotate1.Gif", source}},
@@ -170,6 +172,7 @@ std::vector<FailureCase> FailureCases() {
       {"source wider than the tables", {{"rotate2.gif", canvas}, {"rotate1.Gif", Gif(300, 20)}},
        "rotate1.Gif: ", false, false, "256"},
   };
+  // clang-format on
 }
 
 void PrintTo(const FailureCase& c, std::ostream* out) { *out << c.label; }

@@ -535,7 +535,7 @@ void SweepTest::errorInASweepStepEndsTheProgramWithTheReport() {
 // to the moment of the open, `framesAtOpen` of them; the frame for the
 // slider's position once more, on the new picture; then the rest.
 QList<int> FramesAroundAnOpen(qsizetype framesAtOpen) {
-  const QList<int> sweep = FramesOf(SweepMoves(), 1);
+  QList<int> sweep = FramesOf(SweepMoves(), 1);
   if (framesAtOpen < 1) return sweep;
   QList<int> frames = sweep.mid(0, framesAtOpen);
   frames.push_back(frames.back());

@@ -89,7 +89,7 @@ void PrintTo(const FitCase& c, std::ostream* out) { *out << c.name; }
 // centred, then mirrored through the anti-diagonal, so that picture pixel
 // (x, y) is source column L - (y + top), row L - (x + left).
 struct Placement {
-  Placement(const TurnGeometry& fit)
+  explicit Placement(const TurnGeometry& fit)
       : last(fit.sourceSide - 1), left((fit.sourceSide - fit.width) / 2), top((fit.sourceSide - fit.height) / 2) {}
   int Column(int y) const { return last - (y + top); }
   int Row(int x) const { return last - (x + left); }

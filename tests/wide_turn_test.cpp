@@ -166,6 +166,8 @@ TEST_P(WideRemapFrames, DrawWhatTheirMeasureDraws) {
   }
 }
 
+// A table of rows: clang-format would put each field of a long row on a line.
+// clang-format off
 const RemapCase kRemapCases[] = {
     // Against the 256-entry turn, at every angle for a few.
     {"shipped_150_into_200", {150, 150}, {200, 200}, 0.3, 1, Against::Tables256},
@@ -208,6 +210,7 @@ const RemapCase kRemapCases[] = {
     {"line_3000x2_into_3100x2100_in_bands_of_100", {3000, 2}, {3100, 2100}, 0.3, 16, Against::WideReference,
      InBandsOf(100)},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, WideRemapFrames, testing::ValuesIn(kRemapCases),
                          [](const testing::TestParamInfo<RemapCase>& p) { return std::string(p.param.name); });
@@ -260,6 +263,8 @@ TEST_P(WideRemapOfAnyTables, DrawsWhatTheWideReferenceDraws) {
 constexpr int32_t kMax = INT32_MAX;
 constexpr int32_t kMin = INT32_MIN + 1;  // RowY is drawn negated
 
+// A table of rows: clang-format would put each field of a long row on a line.
+// clang-format off
 const RandomTablesCase kRandomTablesCases[] = {
     {"around_every_edge", {61, 45}, {13, 11}, {-3, 15}, {-3, 3}, {-3, 13}, {-3, 3}},
     {"past_the_16_bit_columns", {21, 13}, {33000, 3}, {32734, 32800}, {-3, 3}, {-3, 5}, {-3, 3}},
@@ -272,6 +277,7 @@ const RandomTablesCase kRandomTablesCases[] = {
     // 64 bytes), brought back inside by the rows' shares.
     {"offsets_past_32_bits", {45, 61}, {64, 50}, {-3, 70}, {-3, 3}, {40000000, 40000040}, {-40000040, -40000000}},
 };
+// clang-format on
 
 INSTANTIATE_TEST_SUITE_P(Cases, WideRemapOfAnyTables, testing::ValuesIn(kRandomTablesCases),
                          [](const testing::TestParamInfo<RandomTablesCase>& p) { return std::string(p.param.name); });

@@ -38,6 +38,9 @@ struct Box {
     }
     uint32_t mean = 0;
     for (int channel = 0; channel < 3; ++channel) {
+      // Every box holds a colour (MedianCut makes none for no colours, and a
+      // split leaves one on each side), so pixels is at least 1.
+      // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
       mean = mean << 8 | static_cast<uint32_t>((sums[static_cast<size_t>(channel)] + pixels / 2) / pixels);
     }
     return mean;
@@ -48,7 +51,7 @@ struct Box {
 
 std::vector<uint32_t> MedianCut(const std::vector<ColourCount>& colours, int wanted) {
   std::vector<uint32_t> palette;
-  if (static_cast<int>(colours.size()) <= wanted) {
+  if (colours.empty() || static_cast<int>(colours.size()) <= wanted) {
     for (const ColourCount& c : colours) palette.push_back(c.colour);
     return palette;
   }

@@ -94,6 +94,7 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
     }
   } else {
     std::vector<ColourCount> colours;
+    colours.reserve(counts.size());
     for (const auto& [colour, count] : counts) colours.push_back({colour, count});
     palette = MedianCut(colours, kColourIndices);
     const bool exact = colours.size() == palette.size();

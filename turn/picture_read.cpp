@@ -291,7 +291,7 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
       QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }
   }
-  const std::optional<TurnFailure> failure = ReadUndamaged(reader, format, buffer, watch, image);
+  std::optional<TurnFailure> failure = ReadUndamaged(reader, format, buffer, watch, image);
   QImageReader::setAllocationLimit(oldLimit);
   if (failure) return failure;
   if (!givenSize.isValid()) givenSize = image.size();

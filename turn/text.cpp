@@ -34,7 +34,7 @@ Text Text::Arg(Text argument) const {
 
 QString Text::In(const Language& language) const {
   if (source_ == nullptr) return words_;
-  const QString pattern = language.Translate(source_);
+  QString pattern = language.Translate(source_);
   if (arguments_.empty()) return pattern;
   // One pass over the pattern: an argument that holds "%2" itself (a path
   // may) is never filled in again.

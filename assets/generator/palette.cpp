@@ -28,6 +28,9 @@ uint32_t Mix(uint32_t from, uint32_t to, double t) {
   for (int shift = 16; shift >= 0; shift -= 8) {
     const double a = (from >> shift) & 0xFF;
     const double b = (to >> shift) & 0xFF;
+    // A channel is 0 to 255, never negative, where adding a half and
+    // truncating rounds to nearest; the shipped pictures were made so.
+    // NOLINTNEXTLINE(bugprone-incorrect-roundings)
     const auto channel = static_cast<uint32_t>(a + (b - a) * t + 0.5);
     out |= std::min<uint32_t>(channel, 255) << shift;
   }
