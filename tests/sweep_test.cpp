@@ -34,6 +34,7 @@
 #include "form1_peer.h"
 #include "language_environment.h"
 #include "picture_box.h"
+#include "session_bus.h"
 #include "startup.h"
 #include "sweep_pace.h"
 #include "photo.h"
@@ -187,7 +188,7 @@ struct ChildRun {
 // closes itself (BoxCloser).
 ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failAt, bool paced = false) {
   QProcess child;
-  QProcessEnvironment environment = WithLanguage(QProcessEnvironment::systemEnvironment());
+  QProcessEnvironment environment = WithoutSessionBus(WithLanguage(QProcessEnvironment::systemEnvironment()));
   if (paced) environment.remove("RUOTA_SWEEP_PACE");
   child.setProcessEnvironment(environment);
   child.setProgram(QCoreApplication::applicationFilePath());

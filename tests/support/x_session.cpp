@@ -15,6 +15,7 @@
 #include <xcb/xtest.h>
 
 #include "language_environment.h"
+#include "session_bus.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool XvfbServer::Start(int width, int height, QString* error) {
 }
 
 QProcessEnvironment ProgramEnvironment(const QString& display, double scale) {
-  QProcessEnvironment env = WithLanguage(QProcessEnvironment::systemEnvironment());
+  QProcessEnvironment env = WithoutSessionBus(WithLanguage(QProcessEnvironment::systemEnvironment()));
   for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"}) {
     env.remove(scaling);
   }
