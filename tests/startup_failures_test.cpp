@@ -79,7 +79,7 @@ class ScratchInstall {
     options.traced = true;
     StartupRun run = RunStartup(programDir_ + "/ruota", options);
     // Nothing the program started (a session bus of its own, say) outlives it.
-    EXPECT_EQ(run.leftBehind, QStringList{}) << run.errors.toStdString();
+    EXPECT_EQ(run.leftBehind.join(", ").toStdString(), "") << run.errors.toStdString();
     return run;
   }
 
