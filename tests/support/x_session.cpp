@@ -330,6 +330,12 @@ QString ReadText(const QImage& image, double zoom) {
   const QSize size(qRound(image.width() * zoom), qRound(image.height() * zoom));
   if (!image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "PNG")) return {};
   QProcess process;
+  // One thread: tesseract's OpenMP threads wait for each other spinning, and
+  // on cores that other work keeps busy a caption's reading then takes
+  // minutes instead of a fraction of a second.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("OMP_THREAD_LIMIT", "1");
+  process.setProcessEnvironment(environment);
   // One uniform block of text: the crops are a caption each.
   process.start(tesseract, {path, "stdout", "--psm", "6"});
   if (!process.waitForFinished(30000) || process.exitCode() != 0) {
