@@ -97,8 +97,8 @@ QString WestonSession::Missing() {
 }
 
 bool WestonSession::Start(int width, int height, QString* error) {
-  if (!runtime_.isValid() ||
-      !QFile::setPermissions(runtime_.path(), QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner)) {
+  const QFileDevice::Permissions ownerOnly = QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ExeOwner;
+  if (!runtime_.isValid() || !QFile::setPermissions(runtime_.path(), ownerOnly)) {
     *error = QStringLiteral("no runtime directory");
     return false;
   }
@@ -234,7 +234,9 @@ AccessibleClient::AccessibleClient(const QString& sessionBusAddress) {
   connectionName_ = QStringLiteral("ruota-accessibility-bus");
   bus_ = std::make_unique<QDBusConnection>(
       QDBusConnection::connectToBus(reply.arguments().front().toString(), connectionName_));
-  if (!bus_->isConnected()) error_ = QStringLiteral("no connection to the accessibility bus: ") + bus_->lastError().message();
+  if (!bus_->isConnected()) {
+    error_ = QStringLiteral("no connection to the accessibility bus: ") + bus_->lastError().message();
+  }
 }
 
 AccessibleClient::~AccessibleClient() {
