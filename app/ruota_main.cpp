@@ -110,6 +110,8 @@ int Window(int argc, char** argv, CommandLine line) {
   }
   QApplication application(argc, argv);
   QApplication::setApplicationName(kTitle);
+  // The desktop entry's name: the window's app id on Wayland, whatever the program file is called.
+  QApplication::setDesktopFileName(QStringLiteral("ruota"));
   // Italian, whatever the locale; without Qt's catalogue its dialogs and
   // buttons speak English, and the window works all the same.
   const QString missing = InstallQtLanguage(WindowLanguage());

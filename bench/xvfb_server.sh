@@ -1,7 +1,9 @@
 # Sourced by the benchmark scripts: an Xvfb server of the script's own
 # (1024 x 768 x 24, on a display number it picks itself), DISPLAY and
-# QT_QPA_PLATFORM set for it, and a scratch directory, $scratch; both gone
-# when the script exits. Needs Xvfb (Debian package xvfb).
+# QT_QPA_PLATFORM set for it, no session bus (tests/support/session_bus.h:
+# libdbus would start one through dbus-launch and leave it running), and a
+# scratch directory, $scratch; both gone when the script exits. Needs Xvfb
+# (Debian package xvfb).
 scratch=$(mktemp -d)
 xvfb_pid=
 cleanup() {
@@ -20,3 +22,4 @@ done
 [ -s "$scratch/display" ] || { cat "$scratch/xvfb.log"; echo "Xvfb did not start"; exit 1; }
 export DISPLAY=:$(cat "$scratch/display")
 export QT_QPA_PLATFORM=xcb
+export DBUS_SESSION_BUS_ADDRESS=disabled:

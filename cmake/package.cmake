@@ -85,5 +85,7 @@ set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack puts the libraries dpkg-shlibdeps finds after this.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+# On a Wayland desktop (Debian's GNOME) Qt runs natively only with its wayland platform.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)
 include(CPack)

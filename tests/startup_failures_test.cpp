@@ -77,7 +77,10 @@ class ScratchInstall {
     options.arguments = arguments;
     options.workDir = workDir_;
     options.traced = true;
-    return RunStartup(programDir_ + "/ruota", options);
+    StartupRun run = RunStartup(programDir_ + "/ruota", options);
+    // Nothing the program started (a session bus of its own, say) outlives it.
+    EXPECT_EQ(run.leftBehind.join(", ").toStdString(), "") << run.errors.toStdString();
+    return run;
   }
 
  private:

@@ -34,6 +34,7 @@
 #include "form1_peer.h"
 #include "language_environment.h"
 #include "picture_box.h"
+#include "session_bus.h"
 #include "startup.h"
 #include "sweep_pace.h"
 #include "photo.h"
@@ -187,7 +188,7 @@ struct ChildRun {
 // closes itself (BoxCloser).
 ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failAt, bool paced = false) {
   QProcess child;
-  QProcessEnvironment environment = WithLanguage(QProcessEnvironment::systemEnvironment());
+  QProcessEnvironment environment = WithoutSessionBus(WithLanguage(QProcessEnvironment::systemEnvironment()));
   if (paced) environment.remove("RUOTA_SWEEP_PACE");
   child.setProcessEnvironment(environment);
   child.setProgram(QCoreApplication::applicationFilePath());
@@ -343,7 +344,12 @@ void SweepTest::refreshPeriod() {
 }
 
 // Each step of a paced sweep begins a refresh after the one before it, and
-// the sweep draws what an unpaced one draws.
+// the sweep draws what an unpaced one draws. A step's beginning is seen only
+// through what comes before and after it: the events the test's own timer
+// handles while the sweep lets events run come before the next step begins,
+// its slider's change after. From the last such event before one step's
+// change to the next step's change, at least a refresh has passed, however
+// late this process runs at either end.
 void SweepTest::pacedStepsBeginARefreshApart() {
   const PacedSweeps paced(true);
   Form1 form(pictures_->Path());
@@ -351,21 +357,32 @@ void SweepTest::pacedStepsBeginARefreshApart() {
   const qint64 periodNs = SweepPace::RefreshPeriodNs(form.screen()->refreshRate());
   QElapsedTimer clock;
   clock.start();
-  QList<qint64> stepTimes;  // when each step set its position: every step but the first changes it
-  connect(Parts(form).HScroll1, &QScrollBar::valueChanged, &form, [&] { stepTimes.push_back(clock.nsecsElapsed()); });
+  qint64 lastTick = 0;
+  QTimer ticks;
+  connect(&ticks, &QTimer::timeout, [&] { lastTick = clock.nsecsElapsed(); });
+  ticks.start(0);
+  // When each step set its position (every step but the first changes it),
+  // and the last tick before then.
+  QList<qint64> stepTimes;
+  QList<qint64> ticksBefore;
+  connect(Parts(form).HScroll1, &QScrollBar::valueChanged, &form, [&] {
+    stepTimes.push_back(clock.nsecsElapsed());
+    ticksBefore.push_back(lastTick);
+  });
   QSignalSpy frames(&form, &Form1::frameDrawn);
   AtFrame(form, [](int angle) { return angle == 61; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
 
   QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  ticks.stop();
 
   QCOMPARE(Angles(frames), FramesOf(SweepMoves().mid(0, 13), 1));  // 1, 6, ..., 61
   QCOMPARE(stepTimes.size(), 12);
   for (int k = 1; k < stepTimes.size(); ++k) {
-    QVERIFY2(stepTimes[k] - stepTimes[k - 1] >= periodNs - 1'000'000,
-             qPrintable(QStringLiteral("steps %1 and %2 began %3 ns apart")
+    QVERIFY2(stepTimes[k] - ticksBefore[k - 1] >= periodNs,
+             qPrintable(QStringLiteral("steps %1 and %2 began within %3 ns")
                             .arg(k)
                             .arg(k + 1)
-                            .arg(stepTimes[k] - stepTimes[k - 1])));
+                            .arg(stepTimes[k] - ticksBefore[k - 1])));
   }
 }
 
@@ -477,7 +494,7 @@ void SweepTest::windowShownAgainAfterACloseSweepsAgain() {
   QVERIFY(!form.isVisible());
 
   form.show();
-  QVERIFY(QTest::qWaitForWindowExposed(&form));
+  QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));  // a limit for a machine under load, not a pause
   Parts(form).HScroll1->setValue(1);
   QSignalSpy frames(&form, &Form1::frameDrawn);
   Parts(form).Command1->click();

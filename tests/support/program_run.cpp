@@ -19,9 +19,10 @@
 #include <QProcess>
 
 #include "language_environment.h"
+#include "session_bus.h"
 
 QProcessEnvironment HeadlessEnvironment() {
-  QProcessEnvironment environment = WithLanguage(QProcessEnvironment::systemEnvironment());
+  QProcessEnvironment environment = WithoutSessionBus(WithLanguage(QProcessEnvironment::systemEnvironment()));
   for (const char* name : {"DISPLAY", "WAYLAND_DISPLAY", "QT_QPA_PLATFORM"}) environment.remove(QString::fromLatin1(name));
   return environment;
 }

@@ -1,7 +1,8 @@
 #pragma once
 // The real program run with arguments in a working directory, with no
 // display at all (no DISPLAY, WAYLAND_DISPLAY or QT_QPA_PLATFORM) unless
-// the caller adds one, under LANG=C (language_environment.h).
+// the caller adds one, under LANG=C (language_environment.h), and with no
+// session bus to reach or start (session_bus.h).
 
 #include <vector>
 

@@ -1,8 +1,12 @@
 #include "startup_run.h"
 
+#include <poll.h>
 #include <signal.h>
+#include <sys/syscall.h>
 #include <sys/types.h>
+#include <unistd.h>
 
+#include <QDir>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QProcess>
@@ -58,6 +62,71 @@ uint32_t BoxWindow(XClient& client) {
   return 0;
 }
 
+// The program under strace, known by the id that the shell before it wrote
+// down: strace's own end waits for every process it follows, the program's
+// own end does not.
+class TracedProgram {
+ public:
+  explicit TracedProgram(QString pidPath) : pidPath_(std::move(pidPath)) {}
+  TracedProgram(const TracedProgram&) = delete;
+  TracedProgram& operator=(const TracedProgram&) = delete;
+  ~TracedProgram() {
+    if (handle_ >= 0) ::close(handle_);
+  }
+
+  // The id, 0 while the shell has not yet written it.
+  pid_t Pid() {
+    Open();
+    return pid_;
+  }
+
+  // True once the program has ended, waiting up to `timeoutMs` for it.
+  bool Ended(int timeoutMs = 0) {
+    Open();
+    if (handle_ < 0) return false;
+    pollfd gone{handle_, POLLIN, 0};
+    return ::poll(&gone, 1, timeoutMs) > 0;
+  }
+
+ private:
+  void Open() {
+    if (handle_ >= 0) return;
+    QFile file(pidPath_);
+    if (!file.open(QIODevice::ReadOnly)) return;
+    const QByteArray line = file.readAll();
+    if (!line.endsWith('\n')) return;  // not all written yet
+    pid_ = static_cast<pid_t>(line.trimmed().toInt());
+    // The program is strace's child, so its id stays its own until strace
+    // has taken its status.
+    // (Debian 12's <sys/pidfd.h> declares pidfd_open without C linkage.)
+    if (pid_ > 0) handle_ = static_cast<int>(::syscall(SYS_pidfd_open, pid_, 0));
+  }
+
+  const QString pidPath_;
+  pid_t pid_ = 0;
+  int handle_ = -1;
+};
+
+// Every process but `program` that strace `tracer` still follows, killed;
+// their names. One that has ended already (a zombie, "State:\tZ") is not
+// running, and strace takes its status by itself.
+QStringList EndTraceesOf(qint64 tracer, pid_t program) {
+  QStringList names;
+  const QString tracerLine = QStringLiteral("TracerPid:\t%1").arg(tracer);
+  for (const QString& entry : QDir("/proc").entryList(QDir::Dirs | QDir::NoDotAndDotDot)) {
+    bool isPid = false;
+    const pid_t pid = static_cast<pid_t>(entry.toInt(&isPid));
+    if (!isPid || pid == program) continue;
+    QFile status("/proc/" + entry + "/status");
+    if (!status.open(QIODevice::ReadOnly)) continue;
+    const QStringList lines = QString::fromLatin1(status.readAll()).split('\n');
+    if (!lines.contains(tracerLine) || lines.filter(QRegularExpression("^State:\\tZ")).size() > 0) continue;
+    names << QStringLiteral("%1 (%2)").arg(lines.value(0).section('\t', 1), entry);
+    ::kill(pid, SIGKILL);
+  }
+  return names;
+}
+
 }  // namespace
 
 StartupRun RunStartup(const QString& program, const StartupOptions& options) {
@@ -96,18 +165,25 @@ StartupRun RunStartup(const QString& program, const StartupOptions& options) {
   }
   if (!process.waitForStarted(10000)) return run;
   run.started = true;
+  TracedProgram traced(pidPath);
+  // Whether the program has ended: under strace, itself, whatever strace
+  // still follows.
+  const auto ended = [&](int timeoutMs) {
+    return options.traced ? traced.Ended(timeoutMs) || process.state() == QProcess::NotRunning
+                          : process.state() == QProcess::NotRunning || process.waitForFinished(timeoutMs);
+  };
 
   QElapsedTimer clock;
   clock.start();
   int closed = 0;
-  while (process.state() != QProcess::NotRunning && clock.elapsed() < options.limitMs) {
+  while (!ended(0) && clock.elapsed() < options.limitMs) {
     process.waitForFinished(50);
     run.errors += QString::fromLocal8Bit(process.readAllStandardError());
     const Seen seen = Read(run.errors);
     if (seen.shown) {
       run.shown = true;
       QThread::msleep(static_cast<unsigned long>(options.aliveMs));
-      run.aliveAfter = process.state() == QProcess::Running;
+      run.aliveAfter = !ended(0);
       break;
     }
     if (seen.boxes.size() > closed) {
@@ -117,16 +193,28 @@ StartupRun RunStartup(const QString& program, const StartupOptions& options) {
       }
     }
   }
-  if (process.state() != QProcess::NotRunning) {
-    QFile pidFile(pidPath);
-    const bool named = options.traced && pidFile.open(QIODevice::ReadOnly);
-    const pid_t pid = named ? static_cast<pid_t>(pidFile.readAll().trimmed().toInt()) : 0;
-    if (pid > 0) ::kill(pid, SIGTERM);
-    else process.terminate();
-    if (!process.waitForFinished(5000) && pid > 0) ::kill(pid, SIGKILL);
-    if (!process.waitForFinished(5000)) process.kill();
+  const bool byItself = ended(0);
+  if (!byItself) {
+    const pid_t pid = options.traced ? traced.Pid() : 0;
+    if (pid > 0) {
+      ::kill(pid, SIGTERM);
+      if (!ended(5000)) ::kill(pid, SIGKILL);
+    } else {
+      process.terminate();
+      if (!ended(5000)) process.kill();
+    }
+    ended(5000);
+  }
+  if (options.traced && process.state() != QProcess::NotRunning && !process.waitForFinished(0)) {
+    // The program has ended and strace still follows what it started; strace
+    // then ends with the program's own status.
+    run.leftBehind = EndTraceesOf(process.processId(), traced.Pid());
+  }
+  if (!process.waitForFinished(5000)) {
+    process.kill();
     process.waitForFinished(5000);
-  } else {
+  }
+  if (byItself) {
     run.exited = true;
     run.exitCode = process.exitCode();
     run.crashed = process.exitStatus() == QProcess::CrashExit;

@@ -21,6 +21,7 @@ struct StartupRun {
   QStringList boxes;      // the message boxes' texts, in the order they came
   QString errors;         // everything on standard error
   QStringList trace;      // with `traced`: strace's lines, one per call on a file
+  QStringList leftBehind; // with `traced`: the processes still running when the program had ended, ended then
   QString setUpError;     // why the X server could not be had
 };
 
@@ -28,7 +29,10 @@ struct StartupOptions {
   QStringList arguments;
   QString workDir;
   int aliveMs = 500;      // how long a shown window is left running before it is ended
-  bool traced = false;    // run under strace, which lists each file the program touches
+  // Run under strace, which lists each file the program touches. The run
+  // ends with the program itself: strace follows the processes the program
+  // starts as well, and would wait for any that outlive it (leftBehind).
+  bool traced = false;
   int limitMs = 60000;
 };
 

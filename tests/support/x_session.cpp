@@ -15,6 +15,7 @@
 #include <xcb/xtest.h>
 
 #include "language_environment.h"
+#include "session_bus.h"
 
 namespace {
 
@@ -69,7 +70,7 @@ bool XvfbServer::Start(int width, int height, QString* error) {
 }
 
 QProcessEnvironment ProgramEnvironment(const QString& display, double scale) {
-  QProcessEnvironment env = WithLanguage(QProcessEnvironment::systemEnvironment());
+  QProcessEnvironment env = WithoutSessionBus(WithLanguage(QProcessEnvironment::systemEnvironment()));
   for (const char* scaling : {"QT_SCALE_FACTOR", "QT_SCREEN_SCALE_FACTORS", "QT_AUTO_SCREEN_SCALE_FACTOR"}) {
     env.remove(scaling);
   }
@@ -329,6 +330,12 @@ QString ReadText(const QImage& image, double zoom) {
   const QSize size(qRound(image.width() * zoom), qRound(image.height() * zoom));
   if (!image.scaled(size, Qt::IgnoreAspectRatio, Qt::SmoothTransformation).save(path, "PNG")) return {};
   QProcess process;
+  // One thread: tesseract's OpenMP threads wait for each other spinning, and
+  // on cores that other work keeps busy a caption's reading then takes
+  // minutes instead of a fraction of a second.
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("OMP_THREAD_LIMIT", "1");
+  process.setProcessEnvironment(environment);
   // One uniform block of text: the crops are a caption each.
   process.start(tesseract, {path, "stdout", "--psm", "6"});
   if (!process.waitForFinished(30000) || process.exitCode() != 0) {

@@ -40,7 +40,8 @@ class XvfbServer {
 
 // The environment in which the program shows its window on `display` at
 // the scale factor `scale`, and nothing of the caller's own scaling, under
-// LANG=C (language_environment.h).
+// LANG=C (language_environment.h), with no session bus to reach or start
+// (session_bus.h).
 QProcessEnvironment ProgramEnvironment(const QString& display, double scale);
 
 // A process ended, then killed, when it is let go of.
