@@ -83,6 +83,7 @@ bool Form1::OpenPicture(const QString& path) {
   request.programDirectory = request_.programDirectory;
   request.source = path;
   request.size = request_.size;
+  request.dither = request_.dither;
   LoadedTurn loaded = LoadTurn(FittedToScreen(request));
   if (loaded.failure) {
     ShowFailure(*loaded.failure);

@@ -106,7 +106,8 @@ class Loader {
     }
     // A given canvas lends its palette; otherwise one is made.
     std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
-    ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size);
+    const ColourDither dither = request_.dither ? ColourDither::kFloydSteinberg : ColourDither::kNone;
+    ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size, dither);
     if (converted.drawn != given && converted.scaling != ConvertedPicture::Scaling::kAsked) {
       const Text note = converted.scaling == ConvertedPicture::Scaling::kCanvasLimit
                             ? Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the screen"))
