@@ -14,7 +14,7 @@ constexpr size_t kMostCells = 32768;
 constexpr double kLeastGain = 0.0002;
 constexpr int kMostSteps = 100;
 // Over a picture's own colours after the coarser histogram.
-constexpr int kMostFineSteps = 4;
+constexpr int kMostFineSteps = 2;
 
 int Channel(uint32_t colour, size_t channel) { return static_cast<int>(colour >> (16 - 8 * channel) & 0xFF); }
 
@@ -102,17 +102,22 @@ std::vector<uint32_t> CutIntoBoxes(const std::vector<HistogramCell>& cells, int 
   return palette;
 }
 
-std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, int wanted) {
+std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, int wanted, std::vector<int>* entryOf) {
   std::vector<uint32_t> palette;
   if (static_cast<int>(colours.size()) <= wanted) {
     for (const ColourCount& c : colours) palette.push_back(c.colour);
+    if (entryOf != nullptr) {
+      entryOf->resize(colours.size());
+      for (size_t n = 0; n < colours.size(); ++n) (*entryOf)[n] = static_cast<int>(n);
+    }
     return palette;
   }
   std::vector<HistogramCell> fine(colours.size());
   for (size_t n = 0; n < colours.size(); ++n) fine[n].Add(colours[n].colour, colours[n].pixels);
   if (colours.size() <= kMostCells) {
     palette = CutIntoBoxes(fine, wanted);
-    RefinePalette(fine, palette, kLeastGain, kMostSteps);
+    Refinement refinement = RefinePalette(fine, palette, kLeastGain, kMostSteps);
+    if (entryOf != nullptr) *entryOf = std::move(refinement.entryOf);
     return palette;
   }
   // Cells of 2 levels a side, or of 4 where those are still too many.
@@ -134,7 +139,8 @@ std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, in
   }
   palette = CutIntoBoxes(coarse, wanted);
   RefinePalette(coarse, palette, kLeastGain, kMostSteps);
-  RefinePalette(fine, palette, kLeastGain, kMostFineSteps);
+  Refinement refinement = RefinePalette(fine, palette, kLeastGain, kMostFineSteps);
+  if (entryOf != nullptr) *entryOf = std::move(refinement.entryOf);
   return palette;
 }
 

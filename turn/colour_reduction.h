@@ -31,8 +31,10 @@ std::vector<uint32_t> CutIntoBoxes(const std::vector<HistogramCell>& cells, int 
 
 // At most `wanted` colours standing for `colours` (each colour once, in
 // ascending order): the colours themselves, in that order, when there are
-// no more than `wanted`; else cut and refined.
-std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, int wanted);
+// no more than `wanted`; else cut and refined. With `entryOf`, the entry
+// each colour takes: the nearest (of equals, the first or the one it held).
+std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, int wanted,
+                                     std::vector<int>* entryOf = nullptr);
 
 // The index in `palette` of the colour nearest to `colour` (squared
 // distance in red, green and blue; the first of equals), by trying every

@@ -57,58 +57,41 @@ int NearestColourSearch::Nearest16(int red, int green, int blue, int hint, int64
     return 0;
   }
   const int key = Key(red, green, blue);
-  // A gap g between projections means a distance of at least g * g, or
-  // g * g / 3 on the diagonal: the gap is compared as g * g against
-  // best * scale.
-  const int64_t scale = axis_ == 3 ? 3 : 1;
-  int64_t best = INT64_MAX;
-  int64_t runnerUp = INT64_MAX;
-  int bestIndex = -1;
+  // Distances are below 3 * 4080^2 and gaps below 3 * 4080, so all of it
+  // fits in 32 bits: a gap g means a distance of at least g * g, or g * g / 3
+  // on the diagonal, so it is compared as g * g against bound * scale.
+  const int scale = axis_ == 3 ? 3 : 1;
+  constexpr int kNone = INT32_MAX / 3;
+  int best = kNone, runnerUp = kNone, bestIndex = -1;
   const auto consider = [&](const Entry& e) {
-    if (e.index == bestIndex) return;  // the hint, met again on the walk
-    const int64_t dr = e.red - red, dg = e.green - green, db = e.blue - blue;
-    const int64_t distance = dr * dr + dg * dg + db * db;
+    const int dr = e.red - red, dg = e.green - green, db = e.blue - blue;
+    const int distance = dr * dr + dg * dg + db * db;
     if (distance < best || (distance == best && e.index < bestIndex)) {
-      runnerUp = best;
+      if (e.index != bestIndex) runnerUp = best;
       best = distance;
       bestIndex = e.index;
-    } else if (distance < runnerUp) {
+    } else if (distance < runnerUp && e.index != bestIndex) {
       runnerUp = distance;
     }
   };
-  // The walk stops on the distance it must still beat.
-  const auto bound = [&]() { return second != nullptr ? runnerUp : best; };
   if (hint >= 0) consider(byIndex_[static_cast<size_t>(hint)]);
+  // Equal distances must all be seen for the first of equals, so a side
+  // stops only once its gap is strictly past the bound: the best distance,
+  // or with `second` the runner-up's.
+  const bool both = second != nullptr;
   const auto start = std::lower_bound(sorted_.begin(), sorted_.end(), key,
                                       [](const Entry& e, int k) { return e.key < k; });
-  auto up = start;
-  auto down = start;
-  bool upOpen = up != sorted_.end();
-  bool downOpen = down != sorted_.begin();
-  // Equal distances must all be seen for the first of equals, so a side
-  // stops only once its gap is strictly past the best.
-  while (upOpen || downOpen) {
-    if (upOpen) {
-      const int64_t gap = up->key - key;
-      if (bound() != INT64_MAX && gap * gap > bound() * scale) {
-        upOpen = false;
-      } else {
-        consider(*up);
-        upOpen = ++up != sorted_.end();
-      }
-    }
-    if (downOpen) {
-      const auto below = down - 1;
-      const int64_t gap = key - below->key;
-      if (bound() != INT64_MAX && gap * gap > bound() * scale) {
-        downOpen = false;
-      } else {
-        consider(*below);
-        down = below;
-        downOpen = down != sorted_.begin();
-      }
-    }
+  for (auto up = start; up != sorted_.end(); ++up) {
+    const int gap = up->key - key;
+    if (gap * gap > (both ? runnerUp : best) * scale) break;
+    consider(*up);
   }
-  if (second != nullptr) *second = runnerUp;
+  for (auto down = start; down != sorted_.begin();) {
+    --down;
+    const int gap = key - down->key;
+    if (gap * gap > (both ? runnerUp : best) * scale) break;
+    consider(*down);
+  }
+  if (second != nullptr) *second = runnerUp == kNone ? INT64_MAX : runnerUp;
   return bestIndex;
 }
