@@ -1,65 +1,31 @@
 #include "colour_histogram.h"
 
-#include <algorithm>
+#include <array>
 
-namespace {
-
-constexpr int kFirstLog = 12;
-
-}  // namespace
-
-ColourHistogram::ColourHistogram() : slots_(size_t{1} << kFirstLog), shift_(32 - kFirstLog) {}
-
-size_t ColourHistogram::Find(uint32_t colour) const {
-  const uint32_t key = 0xFF000000u | colour;
-  const size_t mask = slots_.size() - 1;
-  // Fibonacci hashing: the top bits of the product spread neighbouring colours.
-  size_t at = (key * 0x9E3779B1u) >> shift_;
-  while (slots_[at].key != key && slots_[at].key != 0) at = (at + 1) & mask;
-  return at;
-}
-
-void ColourHistogram::Count(uint32_t colour) {
-  const uint32_t key = 0xFF000000u | colour;
-  if (key == lastKey_) {
-    ++slots_[lastSlot_].count;
-    return;
+PictureColours CountColours(const std::vector<uint32_t>& pixels) {
+  PictureColours counted;
+  counted.colourOf.assign(pixels.size(), PictureColours::kBackground);
+  // Each opaque pixel as its colour over its place, sorted by the colour's
+  // bytes from the lowest: each pass is stable, so the order of the last
+  // holds for equal bytes.
+  std::vector<uint64_t> sorted, spare;
+  sorted.reserve(pixels.size());
+  for (size_t n = 0; n < pixels.size(); ++n) {
+    if (pixels[n] != 0) sorted.push_back(uint64_t{pixels[n] & 0xFFFFFFu} << 32 | n);
   }
-  size_t at = Find(colour);
-  if (slots_[at].key == 0) {
-    if (2 * (used_ + 1) > slots_.size()) {
-      Grow();
-      at = Find(colour);
-    }
-    slots_[at].key = key;
-    ++used_;
+  spare.resize(sorted.size());
+  for (int shift = 32; shift < 56; shift += 8) {
+    std::array<size_t, 257> start{};
+    for (const uint64_t v : sorted) ++start[(v >> shift & 0xFF) + 1];
+    for (size_t b = 1; b < start.size(); ++b) start[b] += start[b - 1];
+    for (const uint64_t v : sorted) spare[start[v >> shift & 0xFF]++] = v;
+    sorted.swap(spare);
   }
-  ++slots_[at].count;
-  lastKey_ = key;
-  lastSlot_ = at;
-}
-
-void ColourHistogram::Grow() {
-  std::vector<Slot> old(slots_.size() * 2);
-  old.swap(slots_);
-  --shift_;
-  for (const Slot& slot : old) {
-    if (slot.key != 0) slots_[Find(slot.key & 0xFFFFFFu)] = slot;
+  for (const uint64_t v : sorted) {
+    const auto colour = static_cast<uint32_t>(v >> 32);
+    if (counted.colours.empty() || counted.colours.back().colour != colour) counted.colours.push_back({colour, 0});
+    ++counted.colours.back().pixels;
+    counted.colourOf[static_cast<uint32_t>(v)] = static_cast<uint32_t>(counted.colours.size() - 1);
   }
-  lastKey_ = 0;
-}
-
-std::vector<ColourCount> ColourHistogram::Colours() const {
-  std::vector<ColourCount> colours;
-  colours.reserve(used_);
-  for (const Slot& slot : slots_) {
-    if (slot.key != 0) colours.push_back({slot.key & 0xFFFFFFu, slot.count});
-  }
-  std::sort(colours.begin(), colours.end(),
-            [](const ColourCount& a, const ColourCount& b) { return a.colour < b.colour; });
-  return colours;
-}
-
-void ColourHistogram::GiveIndices(const std::vector<ColourCount>& colours, const std::vector<uint8_t>& indices) {
-  for (size_t n = 0; n < colours.size(); ++n) slots_[Find(colours[n].colour)].value = indices[n];
+  return counted;
 }

@@ -9,11 +9,8 @@ IndexedColours IndexColours(const std::vector<uint32_t>& pixels, int width, cons
                             bool dither, int firstIndex, int wanted) {
   IndexedColours indexed;
   indexed.indices.assign(pixels.size(), 0);
-  ColourHistogram histogram;
-  for (const uint32_t pixel : pixels) {
-    if (pixel != 0) histogram.Count(pixel & 0xFFFFFFu);
-  }
-  const std::vector<ColourCount> colours = histogram.Colours();
+  const PictureColours counted = CountColours(pixels);
+  const std::vector<ColourCount>& colours = counted.colours;
   const bool many = static_cast<int>(colours.size()) > wanted;
   std::vector<int> entryOf;
   indexed.palette = given != nullptr ? *given : ReducedPalette(colours, wanted, &entryOf);
@@ -37,9 +34,8 @@ IndexedColours IndexColours(const std::vector<uint32_t>& pixels, int width, cons
       indexOf[n] = static_cast<uint8_t>(firstIndex + entry);
     }
   }
-  histogram.GiveIndices(colours, indexOf);
   for (size_t n = 0; n < pixels.size(); ++n) {
-    if (pixels[n] != 0) indexed.indices[n] = histogram.IndexOf(pixels[n] & 0xFFFFFFu);
+    if (counted.colourOf[n] != PictureColours::kBackground) indexed.indices[n] = indexOf[counted.colourOf[n]];
   }
   return indexed;
 }

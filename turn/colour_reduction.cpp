@@ -14,7 +14,7 @@ constexpr size_t kMostCells = 32768;
 constexpr double kLeastGain = 0.0002;
 constexpr int kMostSteps = 100;
 // Over a picture's own colours after the coarser histogram.
-constexpr int kMostFineSteps = 2;
+constexpr int kMostFineSteps = 1;
 
 int Channel(uint32_t colour, size_t channel) { return static_cast<int>(colour >> (16 - 8 * channel) & 0xFF); }
 
