@@ -36,7 +36,8 @@ QList<QCommandLineOption> Options(const Language& language) {
       {kCanvas,
        said(QT_TRANSLATE_NOOP("ruota",
                               "Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours "
-                              "take the nearest of its palette entries 2 to 255.")),
+                              "take the nearest of its palette entries 2 to 255, and a converted SOURCE is centred "
+                              "on it, scaled down to stay on it at every angle unless --size is given.")),
        QStringLiteral("FILE")},
       {kAngle,
        said(QT_TRANSLATE_NOOP("ruota",
@@ -78,7 +79,7 @@ QList<QCommandLineOption> Options(const Language& language) {
        said(QT_TRANSLATE_NOOP("ruota",
                               "Dither a SOURCE of more than 254 colours (a photo): each pixel's error in the "
                               "reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies "
-                              "and skin, at the cost of a file up to about a third larger. A picture of fewer "
+                              "and skin, at the cost of a file up to about half as large again. A picture of fewer "
                               "colours is never dithered. Needs a SOURCE; not with --as-stored."))},
   };
 }

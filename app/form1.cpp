@@ -150,13 +150,16 @@ void Form1::setVisible(bool visible) {
 }
 
 void Form1::FitToCanvas() {
+  const QScreen* display = screen();
+  const Form1Layout design = LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
+  // A canvas made for a picture of one's own fills the design's box in
+  // larger blocks where it is small; any other is shown as it is.
+  Pictbox->ShowIn(origin_.canvas == TurnOrigin::Canvas::kMade ? PictureRoom(design) : QSize());
   const Follow follow = origin_.canvas == TurnOrigin::Canvas::kShipped ? Follow::Blocks : Follow::Canvas;
   // The shipped canvas in blocks of the scale factor itself leaves the
   // design as the window was made with it: nothing to lay out again.
   if (follow == Follow::Blocks && Pictbox->size() == Pictbox->UnscaledSize()) return;
-  const QScreen* display = screen();
-  Place(FitToPictbox(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()),
-                     Pictbox->UnscaledSize(), Pictbox->size(), follow));
+  Place(FitToPictbox(design, Pictbox->UnscaledSize(), Pictbox->size(), follow));
 }
 
 void Form1::DoImagePro() {

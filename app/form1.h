@@ -160,7 +160,9 @@ class Form1 : public QWidget {
   // Lays the window out around Pictbox as it shows its canvas
   // (FitToPictbox): the shipped canvas moves the other controls only as far
   // as its blocks differ from the design, one of one's own as far as its
-  // box does.
+  // box does, and the slider and the button follow a box wider than
+  // designed. A made canvas smaller than the design's box is shown large in
+  // it (PictureBox::ShowIn).
   void FitToCanvas();
   // Puts complete pictures in place of the current ones.
   void TakePictures(TurnPictures pictures);

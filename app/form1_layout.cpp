@@ -177,8 +177,9 @@ Form1Layout WithCaptions(Form1Layout layout, const Form1Captions& captions) {
 
 Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow) {
   const bool canvas = follow == Follow::Canvas;
-  const int designMargin = layout.inner.width() - (layout.pictbox.right() + 1);
-  const int unscaledMargin = layout.inner.width() - (layout.pictbox.x() + unscaled.width());
+  const int designWidth = layout.inner.width();
+  const int designMargin = designWidth - (layout.pictbox.right() + 1);
+  const int unscaledMargin = designWidth - (layout.pictbox.x() + unscaled.width());
   const int taller = canvas ? std::max(0, unscaled.height() - layout.pictbox.height()) : 0;
   const int byBlocks = shown.height() - unscaled.height();
   for (QRect* below : {&layout.hscroll1, &layout.label1, &layout.command1}) below->translate(0, taller + byBlocks);
@@ -188,7 +189,20 @@ Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow
     const int margin = canvas ? designMargin : std::min(designMargin, unscaledMargin);
     layout.inner.setWidth(std::max(layout.inner.width(), layout.pictbox.right() + 1 + margin));
   }
+  if (canvas) {
+    // Under a box wider than designed, the slider keeps the design's
+    // distances from both sides of the window and the button its distance
+    // from the right one; the label stays at the left, and its text area
+    // as designed, so the captions fitted once fit whatever comes later.
+    const int wider = layout.inner.width() - designWidth;
+    layout.hscroll1.setWidth(layout.hscroll1.width() + wider);
+    layout.command1.translate(wider, 0);
+  }
   return layout;
+}
+
+QSize PictureRoom(const Form1Layout& layout) {
+  return layout.pictbox.size() - QSize(2 * PictureBox::kFrameWidth, 2 * PictureBox::kFrameWidth);
 }
 
 int LargestCanvasSide(const Form1Layout& design, QSize room, const std::function<QSize(int side)>& boxFor) {

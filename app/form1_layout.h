@@ -85,7 +85,14 @@ enum class Follow {
 //   as much more (they keep their places under its bottom edge), and the
 //   window is wide enough to show the box whole with the design's margin
 //   right of it. A box no larger than designed adds nothing to the blocks.
+//   In a window wider than designed the slider spans it, as far from its
+//   sides as the design has it, the button keeps its distance from the
+//   right side, and the label its place at the left.
 Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow);
+
+// The inner area the design gives the picture box's picture, in units of
+// the window: the room a small canvas is shown large in (PictureBox::ShowIn).
+QSize PictureRoom(const Form1Layout& layout);
 
 // The largest side of a canvas of one's own whose window, laid out around
 // it as FitToPictbox lays it out (Follow::Canvas), fits in `room`, where a

@@ -1,6 +1,7 @@
 // Pictures of one's own in the window: a file chosen in the open dialog or
 // dropped on the window, converted and given a made canvas exactly as the
-// command line does with a SOURCE (load_turn.h).
+// command line does with a SOURCE (load_turn.h), or drawn on the canvas
+// the window was started with (--canvas), read again.
 //
 // Nothing of the window changes until the new pictures are complete. Then
 // they take the place of the old ones between two events, so a sweep that
@@ -82,6 +83,7 @@ bool Form1::OpenPicture(const QString& path) {
   TurnRequest request;
   request.programDirectory = request_.programDirectory;
   request.source = path;
+  request.canvas = request_.canvas;
   request.size = request_.size;
   request.dither = request_.dither;
   LoadedTurn loaded = LoadTurn(FittedToScreen(request));

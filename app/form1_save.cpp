@@ -31,7 +31,12 @@
 namespace {
 
 // The save dialog, starting in the remembered folder with `name`; the path
-// chosen, or empty when it was cancelled.
+// chosen, or empty when it was cancelled. The type picked among `filters`
+// gives its suffix to a name typed without one, and takes the place of the
+// suffix of a name that has the other's: the file's type follows the one
+// chosen, and the name shows it. Qt's own dialog swaps the suffix itself;
+// one drawn by the desktop may not. A suffix the window does not write is
+// left as typed, for WritesAs to refuse.
 QString AskForOutput(QWidget* parent, const char* caption, const QString& name, const QStringList& filters) {
   QFileDialog dialog(parent, QString::fromUtf8(caption).chopped(1), QDir(RememberedFolder()).filePath(name));
   dialog.setAcceptMode(QFileDialog::AcceptSave);
@@ -39,7 +44,15 @@ QString AskForOutput(QWidget* parent, const char* caption, const QString& name, 
   dialog.setNameFilters(filters);
   dialog.setDefaultSuffix(QStringLiteral("gif"));
   QObject::connect(&dialog, &QFileDialog::filterSelected, &dialog, [&dialog](const QString& filter) {
-    dialog.setDefaultSuffix(filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png") : QStringLiteral("gif"));
+    const QString suffix = filter.contains(QStringLiteral("*.png")) ? QStringLiteral("png") : QStringLiteral("gif");
+    dialog.setDefaultSuffix(suffix);
+    const QStringList typed = dialog.selectedFiles();
+    if (typed.isEmpty()) return;
+    const QFileInfo file(typed.front());
+    if (file.isDir() || !ExportFormatOf(file.fileName()) || file.suffix().compare(suffix, Qt::CaseInsensitive) == 0) {
+      return;
+    }
+    dialog.selectFile(file.completeBaseName() + QLatin1Char('.') + suffix);
   });
   if (dialog.exec() != QDialog::Accepted || dialog.selectedFiles().isEmpty()) return {};
   const QString path = dialog.selectedFiles().front();

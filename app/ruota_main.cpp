@@ -94,6 +94,7 @@ int Export(const CommandLine& line) {
   {
     TerminalProgress progress(line.output);
     outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job, progress.Callback());
+    if (outcome.written) progress.Wrote(outcome.bytes);
   }
   if (outcome.failure) {
     Complain(outcome.failure->Message());

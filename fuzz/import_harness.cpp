@@ -104,8 +104,8 @@ bool RunImportInput(const uint8_t* data, std::size_t size) {
   const ConvertedPicture onCanvas = ConvertForTurn(image, made.canvas.get());
   CheckConverted(onCanvas, false);
   DrawSome(*made.canvas, *onCanvas.source);
-  // Dithered, scaled down and up (smoothly for a picture of many colours),
-  // made and on the given canvas: the background is where it was undithered.
+  // Dithered, scaled down and up (smoothly for a picture of many colours):
+  // the background is where it was undithered.
   for (const int side : {0, 37, 300}) {
     const TurnSize at{side, 0};
     const ConvertedPicture plain = side == 0 ? ConvertedPicture{} : ConvertForTurn(image, nullptr, at);
@@ -119,9 +119,11 @@ bool RunImportInput(const uint8_t* data, std::size_t size) {
       Check((a.Bits()[n] == 0) == (b.Bits()[n] == 0), "dithering moved the picture's outline");
     }
     DrawSome(*dithered.canvas, *dithered.source);
-    const ConvertedPicture ditheredOnCanvas =
-        ConvertForTurn(image, made.canvas.get(), at, ColourDither::kFloydSteinberg);
-    CheckConverted(ditheredOnCanvas, false);
   }
+  // On the given canvas at the size it chooses (a size asked for there may
+  // leave the source only the picture's middle).
+  const ConvertedPicture ditheredOnCanvas = ConvertForTurn(image, made.canvas.get(), {}, ColourDither::kFloydSteinberg);
+  CheckConverted(ditheredOnCanvas, false);
+  DrawSome(*made.canvas, *ditheredOnCanvas.source);
   return true;
 }

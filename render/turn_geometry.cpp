@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <tuple>
 #include <vector>
 
 #include "form_state.h"
@@ -118,4 +119,64 @@ TurnGeometry FitWideTurnWithin(int width, int height, int canvasSide) {
     }
   }
   return best;
+}
+
+namespace {
+
+// The turn's centre, c = L / 1.5, for a source of this side.
+double CentreOf(int sourceSide) { return (sourceSide - 1) / 1.5; }
+
+// Whether a turn about `centre` of a picture of half diagonal `r` stays on
+// a canvas of `width` x `height` (the bounds of the header, on each edge).
+bool StaysOn(double centre, double r, int width, int height) {
+  return centre - r - 1.0 >= 0.0 && centre + r + 2.0 <= width - 1 && centre + r + 1.0 <= height - 1;
+}
+
+}  // namespace
+
+TurnGeometry WideTurnOnCanvas(int width, int height, int canvasWidth, int canvasHeight) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  const double r = HalfDiagonal(width, height);
+  const double sought = (canvasWidth + canvasHeight - 3) / 4.0;
+  // Where along the diagonal the turn stays on the canvas; when it cannot,
+  // the centre sought.
+  const double least = r + 1.0;
+  const double most = std::min(canvasWidth - 3.0 - r, canvasHeight - 2.0 - r);
+  const double centre = least <= most ? std::clamp(sought, least, most) : sought;
+  // Of the two whole numbers either side of 1.5 centre, those that do not
+  // fold: the one on which the turn fits; of two that both fit or both do
+  // not, the one whose side leaves the picture's middle on the source's (the
+  // same parity as the picture's sides, where those have one), or else the
+  // nearer.
+  const double exact = 1.5 * centre;
+  const auto Rank = [&](int side) {
+    const TurnGeometry fit{width, height, side, 0};
+    const int middle = ((side - width) % 2 == 0) + ((side - height) % 2 == 0);
+    return std::make_tuple(TurnFitsCanvas(fit, canvasWidth, canvasHeight), middle, -std::abs(side - 1 - exact));
+  };
+  TurnGeometry best;
+  for (const int last : {static_cast<int>(std::floor(exact)), static_cast<int>(std::floor(exact)) + 1}) {
+    if (last < 0 || FoldsAtRest(last + 1)) continue;
+    if (best.sourceSide == 0 || Rank(last + 1) > Rank(best.sourceSide)) best = {width, height, last + 1, 0};
+  }
+  return best;
+}
+
+bool TurnFitsCanvas(const TurnGeometry& fit, int canvasWidth, int canvasHeight) {
+  return std::max(fit.width, fit.height) <= fit.sourceSide &&
+         StaysOn(CentreOf(fit.sourceSide), HalfDiagonal(fit.width, fit.height), canvasWidth, canvasHeight);
+}
+
+TurnGeometry FitWideTurnOnCanvas(int width, int height, int canvasWidth, int canvasHeight) {
+  width = std::max(width, 1);
+  height = std::max(height, 1);
+  // The longer side from the picture's own down; no more than a few
+  // thousand sizes, each tried in a few steps.
+  for (int side = std::max(width, height); side > 1; --side) {
+    const TurnGeometry scaled = ScaledTo(width, height, side);
+    const TurnGeometry fit = WideTurnOnCanvas(scaled.width, scaled.height, canvasWidth, canvasHeight);
+    if (TurnFitsCanvas(fit, canvasWidth, canvasHeight)) return fit;
+  }
+  return WideTurnOnCanvas(1, 1, canvasWidth, canvasHeight);
 }

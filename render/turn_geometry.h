@@ -31,7 +31,7 @@ struct TurnGeometry {
   int width = 0;       // the picture's size on the turn: the given size, or less when scaled
   int height = 0;
   int sourceSide = 0;  // S
-  int canvasSide = 0;  // the made canvas is canvasSide x canvasSide
+  int canvasSide = 0;  // the made canvas is canvasSide x canvasSide; 0 on a given canvas
 };
 
 // For a picture of at least 1 x 1 pixels, turned on the tables of 256
@@ -58,3 +58,39 @@ TurnGeometry FitWideTurnAt(int width, int height, int longerSide);
 // side: the largest such size that is found (the 1 x 1 turn when none
 // fits).
 TurnGeometry FitWideTurnWithin(int width, int height, int canvasSide);
+
+// On a canvas of one's own, W x H, nothing is made: the source's side alone
+// places the turn, whose centre is (c, c), c = L / 1.5, whatever the canvas.
+// The frame's columns run from c - a to c + a + 1 (the right-hand write) and
+// its rows from c - a to c + a, so the turn is centred where c + 0.5 is the
+// middle column (W - 1) / 2 and c the middle row (H - 1) / 2. On a square
+// canvas c = (2W - 3) / 4 does both; on any other, c is the point of the
+// diagonal nearest the canvas's centre, (W + H - 3) / 4, moved along it only
+// as far as the turn needs to stay on the canvas. L is one of the two whole
+// numbers either side of 1.5 c, one that does not fold at rest, so the
+// turn's centre lies less than 2/3 of a pixel from the one sought. Of the
+// two, the one on which the turn stays on the canvas, and then the one that
+// leaves an even number of pixels between the picture's sides and the
+// source's: the picture padded into the source keeps an odd pixel on its
+// right and below, and its middle would turn about the turn's centre at
+// half a pixel from it.
+//
+// The source's side is then tied to the canvas (about 0.75 W), and the
+// source holds no more of the picture than a square of that side: a picture
+// much wider than high is bound by that square before its turn reaches the
+// canvas's edges.
+
+// The picture at the size given (never scaled), on a canvas of
+// canvasWidth x canvasHeight: the source's side that centres its turn
+// there, as near as it can be had while the turn stays on the canvas.
+// Where the picture is larger than that side, the source holds its middle.
+TurnGeometry WideTurnOnCanvas(int width, int height, int canvasWidth, int canvasHeight);
+
+// Whether the turn of `fit` stays on a canvas of canvasWidth x
+// canvasHeight at every angle, and its source holds the whole picture.
+bool TurnFitsCanvas(const TurnGeometry& fit, int canvasWidth, int canvasHeight);
+
+// The picture on such a canvas at its own size, or scaled down, keeping its
+// aspect, to the largest size whose turn fits there whole (TurnFitsCanvas);
+// the 1 x 1 turn when none does.
+TurnGeometry FitWideTurnOnCanvas(int width, int height, int canvasWidth, int canvasHeight);

@@ -19,7 +19,9 @@
 #include "command_line.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
+#include "languages.h"
 #include "program_run.h"
+#include "terminal_progress.h"
 
 namespace {
 
@@ -511,6 +513,34 @@ TEST(ProgramOutput, AFullDiskLeavesNoPartFileAndTheOldOneAsItWas) {
       << run.err.toStdString();
   EXPECT_EQ(left, QStringList{"out.gif"});
   EXPECT_EQ(kept, old);
+}
+
+// The size an export's last line gives: decimal units, one decimal place,
+// rounded half up, a size that rounds to 1000.0 of one unit said in the
+// next; in Italian with a decimal comma.
+TEST(ProgressSize, IsSaidInDecimalUnits) {
+  struct Row {
+    qint64 bytes;
+    const char* english;
+    const char* italian;
+  };
+  const Row rows[] = {
+      {0, "0 bytes", "0 byte"},
+      {999, "999 bytes", "999 byte"},
+      {1000, "1.0 kB", "1,0 kB"},
+      {1049, "1.0 kB", "1,0 kB"},
+      {1050, "1.1 kB", "1,1 kB"},
+      {999949, "999.9 kB", "999,9 kB"},
+      {999950, "1.0 MB", "1,0 MB"},
+      {39200000, "39.2 MB", "39,2 MB"},
+      {867999999, "868.0 MB", "868,0 MB"},
+      {999950000, "1.0 GB", "1,0 GB"},
+      {12345678901, "12.3 GB", "12,3 GB"},
+  };
+  for (const Row& row : rows) {
+    EXPECT_EQ(FileSizeText(row.bytes).English(), QString::fromUtf8(row.english)) << row.bytes;
+    EXPECT_EQ(FileSizeText(row.bytes).In(WindowLanguage()), QString::fromUtf8(row.italian)) << row.bytes;
+  }
 }
 
 }  // namespace

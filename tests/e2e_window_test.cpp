@@ -28,7 +28,7 @@
 // (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep),
 // e2e_window_open.png (a PNG of one's own opened), e2e_window_menu.png (the
 // context menu), e2e_window_large.png (the 1000 x 700 picture at its own
-// size, 96 dpi).
+// size, 96 dpi), e2e_window_small.png (the 14 x 25 one, 96 dpi).
 // How fast the sweep goes and what it costs is measured by bench/, not here.
 
 #include <gtest/gtest.h>
@@ -506,8 +506,8 @@ QByteArray WaitForFile(const QString& path, int timeoutMs) {
 }
 
 // The window speaks Italian whatever the locale, here LANG=C: Qt's own open
-// dialog reads in Italian, buttons and labels, and so does the box for a
-// picture that cannot be taken.
+// dialog reads in Italian, buttons, labels and the files' types, and so does
+// the box for a picture that cannot be taken.
 TEST_F(RealWindow, SpeaksItalianInItsDialogsAndBoxes) {
   if (!HasTextReader()) GTEST_SKIP() << "tesseract is not installed: the dialog is not read";
   QTemporaryDir dir;
@@ -526,9 +526,16 @@ TEST_F(RealWindow, SpeaksItalianInItsDialogsAndBoxes) {
   const QImage seen = Settled(dialog, 2, 100);
   seen.save(kScreenshotDir + "/e2e_window_open_dialog.png", "PNG");
   // tesseract may run words together where their spaces are narrow, and
-  // garbles the words beside the name field's frame now and then.
-  const QString words = ReadText(seen, 2.0).remove(' ');
-  for (const char* italian : {"Cercain:", "Fileditipo:", "Dimensione", "Annulla"}) {
+  // garbles the words beside the name field's frame now and then. The
+  // label of the folder's row ("Cerca in:") is read alone, without the
+  // path and the buttons beside it: read with them and the list's columns
+  // under them, tesseract takes them for one block and misreads it.
+  const int folderRow = seen.height() / 9;
+  QString words = ReadText(seen.copy(0, 0, seen.width() / 7, folderRow), 2.0) + ' ' +
+                  ReadText(seen.copy(0, folderRow, seen.width(), seen.height() - folderRow), 2.0);
+  words.remove(' ');
+  // The types whole in their column, not "Im…NG".
+  for (const char* italian : {"Cercain:", "Fileditipo:", "Dimensione", "Tipo", "ImmaginePNG", "Annulla"}) {
     EXPECT_TRUE(words.contains(QString::fromUtf8(italian))) << italian << " not read in: " << words.toStdString();
   }
   for (const char* english : {"Lookin", "Filename", "Filesoftype", "Cancel", "Open"}) {
@@ -773,6 +780,16 @@ TEST_P(LargePicture, OpensWholeOnTheScreen) {
   EXPECT_TRUE(QRect(QPoint(0, 0), c.screen).contains(client.Geometry(window)));
   EXPECT_EQ(shot.size(), QSize(side + 24, side + 65));
   if (!c.scaled) shot.save(kScreenshotDir + "/e2e_window_large.png", "PNG");
+  if (HasTextReader()) {
+    // Under the canvas the label keeps its place at the left, the button
+    // its distance from the right side.
+    const QPoint under(0, side + 65 - 265);
+    const QPoint right(side + 24 - 224, 0);
+    EXPECT_EQ(ReadText(shot.copy(Scaled(kLabelText.translated(under), 1.0)), 4.0),
+              QStringLiteral("Rotazione immagini by Team Ruota"));
+    EXPECT_EQ(ReadText(shot.copy(Scaled(kButton.translated(under + right), 1.0)), 4.0),
+              QStringLiteral("Ruota da solo"));
+  }
   client.RequestClose(window);
   ASSERT_TRUE(program.process.waitForFinished(10000));
   EXPECT_EQ(program.process.exitCode(), 0);
@@ -782,5 +799,62 @@ INSTANTIATE_TEST_SUITE_P(Screens, LargePicture,
                          ::testing::Values(ScreenCase{"that_holds_it", {1920, 1440}, false},
                                            ScreenCase{"too_small", {1024, 768}, true}),
                          [](const ::testing::TestParamInfo<ScreenCase>& row) { return std::string(row.param.name); });
+
+// A picture so small that its made canvas would be a speck: the window keeps
+// the design's size, and the canvas fills its box in the largest blocks of
+// whole device pixels that fit there, centred to the device pixel.
+class SmallPicture : public ::testing::TestWithParam<double> {};
+
+TEST_P(SmallPicture, FillsTheBoxInWholeBlocks) {
+  const double scale = GetParam();
+  XvfbServer server;
+  QString error;
+  if (!server.Start(1024, 1024, &error)) {
+    if (error == QStringLiteral("Xvfb is not installed")) GTEST_SKIP() << error.toStdString();
+    FAIL() << error.toStdString();
+  }
+  XClient client(server.Display());
+  ASSERT_TRUE(client.Connected());
+  QTemporaryDir dir;
+  const QString path = dir.filePath("small.png");
+  ASSERT_TRUE(WritePhoto(path, 14, 25));
+  const std::optional<QImage> frame = WideFrame(path, 0);
+  ASSERT_TRUE(frame);
+  constexpr int kRoom = 200;  // the design's box inside its frame, in units
+  const int block = static_cast<int>(std::floor(kRoom * scale / frame->width()));
+  ASSERT_GE(block, 2);
+  const QImage expected = InBlocks(*frame, block);
+  const auto at = [&](int corner) {
+    return static_cast<int>(std::round(corner * scale) + std::floor((kRoom * scale - expected.width()) / 2));
+  };
+  const QPoint centred(at(kPictboxLeft + 2), at(kPictboxTop + 2));
+
+  ChildProcess program;
+  program.process.setProcessEnvironment(ProgramEnvironment(server.Display(), scale));
+  program.process.start(kProgram, {path});
+  ASSERT_TRUE(program.process.waitForStarted(5000));
+  const uint32_t window = client.WaitForWindow(QStringLiteral("Ruota \u2014 small.png"), 60000);
+  ASSERT_NE(window, 0u) << "no window came up: " << program.process.readAllStandardError().toStdString();
+  QImage shot;
+  int wrong = -1;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QThread::msleep(100);
+    shot = client.Capture(window);
+    if (!shot.isNull()) wrong = Mismatches(shot, expected, centred);
+  } while (wrong != 0 && clock.elapsed() < 30000);
+  EXPECT_EQ(wrong, 0) << "pixels of the first frame in blocks of " << block << " that differ";
+  EXPECT_EQ(shot.size(), QSize(224, 265) * scale);
+  if (scale == 1.0) shot.save(kScreenshotDir + "/e2e_window_small.png", "PNG");
+  client.RequestClose(window);
+  ASSERT_TRUE(program.process.waitForFinished(10000));
+  EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+INSTANTIATE_TEST_SUITE_P(Scales, SmallPicture, ::testing::Values(1.0, 2.0),
+                         [](const ::testing::TestParamInfo<double>& row) {
+                           return "scale_" + std::to_string(static_cast<int>(std::lround(row.param * 100)));
+                         });
 
 }  // namespace

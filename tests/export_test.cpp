@@ -15,6 +15,7 @@
 
 #include <QCoreApplication>
 #include <QFile>
+#include <QFileInfo>
 #include <QImage>
 #include <QTemporaryDir>
 
@@ -22,6 +23,7 @@
 #include "decoded_gif.h"
 #include "form_state.h"
 #include "gif_writer.h"
+#include "language_environment.h"
 #include "load_turn.h"
 #include "offset_tables.h"
 #include "program_run.h"
@@ -332,6 +334,9 @@ QImage Blocks(const std::vector<QRgb>& colours) {
   const int across = 16, side = 5;
   const int cells = std::max<int>(across * 2, static_cast<int>(colours.size()));
   QImage image(across * side, (cells + across - 1) / across * side, QImage::Format_ARGB32);
+  // The cells past the last of a row that is not full: background, not
+  // whatever the memory held.
+  image.fill(Qt::transparent);
   for (int n = 0; n < cells; ++n) {
     const QRgb colour = colours[static_cast<size_t>(n) % colours.size()];
     for (int y = 0; y < side; ++y) {
@@ -541,28 +546,66 @@ TEST(OwnPictureExport, AtTheSizeAskedFor) {
   }
 }
 
+// A file's size as the progress line says it, by its own arithmetic:
+// decimal units, one decimal place.
+QString SizeSaid(qint64 bytes, char point) {
+  if (bytes < 1000) return QStringLiteral("%1 bytes").arg(bytes);
+  const char* units[] = {"kB", "MB", "GB"};
+  double value = static_cast<double>(bytes) / 1000.0;
+  int unit = 0;
+  while (unit < 2 && value >= 999.95) {
+    value /= 1000.0;
+    ++unit;
+  }
+  return QString::number(value, 'f', 1).replace('.', QLatin1Char(point)) + ' ' + units[unit];
+}
+
 // While standard error is a terminal, one line says how far the sweep has
-// come, written over as it goes and ended with the export; on anything else
-// (here a pipe) nothing is said.
+// come, written over as it goes, and at the end what was written and how
+// large it is, over the last count whole; ended with the export. On
+// anything else (here a pipe) nothing is said.
 TEST(SweepExport, SaysHowFarItHasComeOnATerminalOnly) {
   QTemporaryDir dir;
   ASSERT_TRUE(OwnPicture(64, 44).save(dir.filePath("mine.png")));
-  const ProgramResult shown = RunOnTerminal(kProgram, {"--export", "turn.gif", "--sweep", "mine.png"}, dir.path());
-  ASSERT_EQ(shown.status, 0) << shown.out.toStdString();
-  const QString prefix = QStringLiteral("\rruota: writing turn.gif: ");
-  EXPECT_TRUE(shown.out.startsWith(prefix + "1 of 306 frames\r")) << shown.out.left(200).toStdString();
-  EXPECT_TRUE(shown.out.endsWith(prefix + "306 of 306 frames\r\n")) << shown.out.right(200).toStdString();
-  // Every line a count of the frames done, growing.
-  int last = 0;
-  for (const QString& line : shown.out.split('\r', Qt::SkipEmptyParts)) {
-    if (line == "\n") continue;
-    const QStringList words = line.split(' ');
-    ASSERT_EQ(words.size(), 7) << line.toStdString();
-    const int done = words[3].toInt();
-    EXPECT_GT(done, last) << line.toStdString();
-    last = done;
+  struct Language {
+    const char* lang;
+    QString writing;  // "<done>" for the frames done
+    QString wrote;
+    char point;
+  };
+  const Language languages[] = {
+      {"C", "ruota: writing turn.gif: <done> of 306 frames", "ruota: wrote turn.gif: 306 frames, ", '.'},
+      {"it_IT.UTF-8", "ruota: scrittura di turn.gif: <done> di 306 fotogrammi",
+       "ruota: scritto turn.gif: 306 fotogrammi, ", ','},
+  };
+  for (const Language& language : languages) {
+    SCOPED_TRACE(language.lang);
+    const ProgramResult shown =
+        RunOnTerminal(kProgram, {"--export", "turn.gif", "--sweep", "mine.png"}, dir.path(),
+                      WithLanguage(HeadlessEnvironment(), QString::fromLatin1(language.lang)));
+    ASSERT_EQ(shown.status, 0) << shown.out.toStdString();
+    QStringList lines = shown.out.split('\r', Qt::SkipEmptyParts);
+    ASSERT_GE(lines.size(), 4) << shown.out.toStdString();
+    ASSERT_EQ(lines.takeLast(), "\n");
+    // The last line, over the count before it whole: blanks where it is shorter.
+    const QString last = lines.takeLast();
+    const qint64 bytes = QFileInfo(dir.filePath("turn.gif")).size();
+    EXPECT_EQ(last.trimmed(), language.wrote + SizeSaid(bytes, language.point));
+    EXPECT_GE(last.size(), lines.back().size());
+    EXPECT_TRUE(last == last.trimmed() || last.size() == lines.back().size()) << "blanks beyond the count";
+    EXPECT_EQ(lines.front(), QString(language.writing).replace("<done>", "1"));
+    EXPECT_EQ(lines.back(), QString(language.writing).replace("<done>", "306"));
+    // Every line before it a count of the frames done, growing.
+    const qsizetype at = language.writing.indexOf("<done>");
+    int done = 0;
+    for (const QString& line : lines) {
+      const int count = line.mid(at).section(' ', 0, 0).toInt();
+      EXPECT_EQ(line, QString(language.writing).replace("<done>", QString::number(count)));
+      EXPECT_GT(count, done) << line.toStdString();
+      done = count;
+    }
+    EXPECT_EQ(DecodeWithQt(Read(dir.filePath("turn.gif"))).frames.size(), kSweepSteps);
   }
-  EXPECT_EQ(DecodeWithQt(Read(dir.filePath("turn.gif"))).frames.size(), kSweepSteps);
 
   const ProgramResult piped = RunCommand(kProgram, {"--export", "again.gif", "--sweep", "mine.png"}, dir.path());
   ASSERT_EQ(piped.status, 0);

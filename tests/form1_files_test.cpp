@@ -8,9 +8,11 @@
 // picture.
 #include <sys/stat.h>
 
+#include <QComboBox>
 #include <QContextMenuEvent>
 #include <QDir>
 #include <QFileDialog>
+#include <QHeaderView>
 #include <QMenu>
 #include <QMessageBox>
 #include <QMimeData>
@@ -20,6 +22,7 @@
 #include <QSettings>
 #include <QTest>
 #include <QTimer>
+#include <QTreeView>
 #include <QUrl>
 
 #include "form1.h"
@@ -27,6 +30,7 @@
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "language_environment.h"
+#include "languages.h"
 #include "picture_box.h"
 #include "program_run.h"
 #include "photo.h"
@@ -150,7 +154,11 @@ class Form1FilesTest : public QObject {
   void cancelledExportLeavesNoFileAndTheOldOneAsItWas_data();
   void cancelledExportLeavesNoFileAndTheOldOneAsItWas();
   void shortcutsOpenDialogsInTheFolderUsedLast();
+  void savedFrameTakesTheTypeChosen_data();
+  void savedFrameTakesTheTypeChosen();
   void contextMenuAndAboutBox();
+  // Last: it has Qt speak Italian from then on, as the program does.
+  void openDialogShowsItsColumnsWhole();
 
  private:
   QTemporaryDir scratch_;
@@ -529,6 +537,61 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
   QCOMPARE(QSettings("ruota", "ruota").value("dialogs/folder").toString(), elsewhere.path());
 }
 
+void Form1FilesTest::savedFrameTakesTheTypeChosen_data() {
+  QTest::addColumn<QStringList>("picked");  // the filters picked in turn, by the arrow keys
+  QTest::addColumn<QString>("typed");       // typed over the name offered, when not empty
+  QTest::addColumn<QString>("written");
+  QTest::addColumn<QByteArray>("begins");
+  QTest::newRow("GIF, the name offered") << QStringList{} << QString() << "photo-42.gif" << QByteArray("GIF89a");
+  QTest::newRow("PNG, the name offered") << QStringList{"png"} << QString() << "photo-42.png" << QByteArray("\x89PNG");
+  QTest::newRow("PNG and back to GIF") << QStringList{"png", "gif"} << QString() << "photo-42.gif"
+                                       << QByteArray("GIF89a");
+  QTest::newRow("PNG, a name without suffix") << QStringList{"png"} << "senza" << "senza.png" << QByteArray("\x89PNG");
+  QTest::newRow("GIF, a name without suffix") << QStringList{} << "senza" << "senza.gif" << QByteArray("GIF89a");
+}
+
+// The save of a frame offers GIF and PNG, in Italian; the type picked gives
+// the name its suffix, and the file is of that type.
+void Form1FilesTest::savedFrameTakesTheTypeChosen() {
+  QFETCH(QStringList, picked);
+  QFETCH(QString, typed);
+  QFETCH(QString, written);
+  QFETCH(QByteArray, begins);
+  QTemporaryDir out;
+  QSettings("ruota", "ruota").setValue("dialogs/folder", out.path());
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QVERIFY(form.OpenPicture(photo_));
+  Parts(form).HScroll1->setValue(42);
+  QStringList filters, names;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    filters = dialog->nameFilters();
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types == nullptr) return dialog->reject();
+    for (const QString& type : picked) {
+      QTest::keyClick(types, type == "png" ? Qt::Key_Down : Qt::Key_Up);
+      names << QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    }
+    if (typed.isEmpty()) {
+      static_cast<QDialog*>(dialog)->accept();
+    } else {
+      AnswerFileDialog(*dialog, typed);
+    }
+  });
+  poll.start(5);
+  Parts(form).mnuSave->trigger();
+  QCOMPARE(filters, (QStringList{"Immagini GIF (*.gif)", "Immagini PNG (*.png)"}));
+  QStringList shown;
+  for (const QString& type : picked) shown << "photo-42." + type;
+  QCOMPARE(names, shown);
+  QCOMPARE(Entries(out.path()), QStringList{written});
+  QVERIFY(Read(QDir(out.path()).filePath(written)).startsWith(begins));
+}
+
 // A right click anywhere, the slider included, or the Menu key shows the
 // window's menu with its five entries and their shortcuts; the last shows
 // the version and the licence.
@@ -564,6 +627,53 @@ void Form1FilesTest::contextMenuAndAboutBox() {
   QCOMPARE(boxes.titles, QStringList{QStringLiteral("Informazioni su Ruota")});
   QCOMPARE(boxes.texts, QStringList{QStringLiteral("Ruota " RUOTA_VERSION " (" RUOTA_RELEASE_DATE ")\nLicenza: MIT")});
   QCOMPARE(boxes.icons.front(), QMessageBox::Information);
+}
+
+// In Italian, Qt's open dialog lists the folder's files with every column
+// as wide as its heading and each entry in it need ("Immagine PNG", not
+// "Im…NG"), once it has read the folder.
+void Form1FilesTest::openDialogShowsItsColumnsWhole() {
+  QVERIFY(InstallQtLanguage(WindowLanguage()).isEmpty());
+  QSettings("ruota", "ruota").setValue("dialogs/folder", scratch_.path());
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QStringList headings, cut, types;
+  int rows = 0;
+  int tries = 0;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    auto* view = dialog->findChild<QTreeView*>(QStringLiteral("treeView"));
+    if (view == nullptr) return dialog->reject();
+    const QAbstractItemModel& model = *view->model();
+    const QHeaderView& header = *view->header();
+    headings.clear();
+    cut.clear();
+    types.clear();
+    rows = model.rowCount(view->rootIndex());
+    for (int column = 0; column < header.count(); ++column) {
+      const QString heading = model.headerData(column, Qt::Horizontal).toString();
+      headings << heading;
+      if (header.sectionSize(column) < header.sectionSizeHint(column)) cut << heading;
+      for (int row = 0; row < rows; ++row) {
+        const QModelIndex index = model.index(row, column, view->rootIndex());
+        if (column == 2) types << index.data().toString();
+        if (view->visualRect(index).width() < view->sizeHintForIndex(index).width()) cut << index.data().toString();
+      }
+    }
+    // The folder read and the columns fitted, or long enough waited for both.
+    if ((rows > 0 && cut.isEmpty()) || ++tries > 1000) {
+      poll.stop();
+      dialog->reject();
+    }
+  });
+  poll.start(5);
+  Parts(form).mnuOpen->trigger();
+  QCOMPARE(headings, (QStringList{"Nome", "Dimensione", "Tipo", "Data di modifica"}));
+  QVERIFY(rows >= 3);
+  QVERIFY2(types.contains("Immagine PNG"), qPrintable(types.join(", ")));
+  QVERIFY2(cut.isEmpty(), qPrintable("cut: " + cut.join(", ")));
 }
 
 int main(int argc, char** argv) {

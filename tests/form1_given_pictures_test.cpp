@@ -3,28 +3,33 @@
 // follows the canvas, the slider starts where it was asked to, and the
 // first frame is drawn for it. A picture of one's own is turned by the wide
 // turn, at its own size where the screen holds its window, and scaled down
-// so that the window fits where not.
+// so that the window fits where not; on a canvas of one's own, centred
+// there and scaled down so that its turn stays on it.
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
 #include <QLabel>
+#include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QTemporaryDir>
 #include <QTest>
+#include <QUrl>
 
 #include "angle_tables.h"
 #include "form1.h"
 #include "form1_peer.h"
 #include "form_state.h"
 #include "gif_writer.h"
+#include "languages.h"
 #include "load_turn.h"
 #include "offset_tables.h"
 #include "photo.h"
 #include "picture_box.h"
 #include "reference_remap.h"
+#include "turn_reach.h"
 #include "turn_geometry.h"
 #include "wide_tables.h"
 
@@ -59,10 +64,14 @@ TEST_P(GivenCanvas, MovesTheControlsDownByAsMuchAsItIsTallerAndShowsItWhole) {
   form.SetStartPosition(64);
   ASSERT_FALSE(form.Form_Load());
 
+  // Under a wider canvas the slider spans the window and the button keeps
+  // its distance from the right side.
   const int taller = std::max(0, side + 2 * PictureBox::kFrameWidth - Parts(designed).Pictbox->height());
-  EXPECT_EQ(Parts(form).HScroll1->geometry(), Parts(designed).HScroll1->geometry().translated(0, taller));
+  const int wider = form.width() - designed.width();
+  EXPECT_EQ(Parts(form).HScroll1->geometry(),
+            Parts(designed).HScroll1->geometry().translated(0, taller).adjusted(0, 0, wider, 0));
   EXPECT_EQ(Parts(form).Label1->geometry(), Parts(designed).Label1->geometry().translated(0, taller));
-  EXPECT_EQ(Parts(form).Command1->geometry(), Parts(designed).Command1->geometry().translated(0, taller));
+  EXPECT_EQ(Parts(form).Command1->geometry(), Parts(designed).Command1->geometry().translated(wider, taller));
   EXPECT_EQ(form.height(), designed.height() + taller);
   EXPECT_GE(form.width(), Parts(form).Pictbox->geometry().right() + 1);
   if (side <= 200) {
@@ -141,8 +150,11 @@ TEST_P(OwnPicture, TurnsWideInAWindowThatFitsTheScreen) {
     if (c.scaled) {
       EXPECT_LT(side, own.canvasSide);
       EXPECT_GT(side, 256);
-      const QString note =
-          QStringLiteral("ruota: %1: scaled from %2x%3 to ").arg(path).arg(c.picture.width()).arg(c.picture.height());
+      // The size asked for is named beside the picture's own.
+      QString note =
+          QStringLiteral("ruota: %1: scaled from %2x%3 ").arg(path).arg(c.picture.width()).arg(c.picture.height());
+      if (c.size > 0) note += QStringLiteral("(%1x%2 asked) ").arg(own.width).arg(own.height);
+      note += QStringLiteral("to ");
       if (opened == 0) {
         EXPECT_TRUE(said.startsWith(note) && said.endsWith(" to fit the screen\n")) << said.toStdString();
       }
@@ -200,6 +212,129 @@ TEST(DitheredPicture, AtStartAndOpenedLater) {
   ASSERT_TRUE(form.OpenPicture(path));
   EXPECT_EQ(bytes(*Parts(form).Pictbuf->GetPicture()), bytes(*dithered.pictures.source));
 }
+
+// The note of a picture scaled to fit the screen names the size asked
+// for, in the terminal's English and in the window's Italian.
+TEST(ScreenNote, NamesTheSizeAskedFor) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.png");
+  ASSERT_TRUE(WritePhoto(path, 300, 200));
+  TurnRequest request;
+  request.source = path;
+  request.size = {.longerSide = 2000, .canvasLimit = 700};
+  const LoadedTurn loaded = LoadTurn(request);
+  ASSERT_FALSE(loaded.failure);
+  ASSERT_EQ(loaded.notes.size(), 1u);
+  const TurnGeometry fit = FitWideTurnWithin(2000, 1333, 700);
+  const QString drawn = QStringLiteral("%1x%2").arg(fit.width).arg(fit.height);
+  EXPECT_EQ(loaded.notes[0].English(),
+            QStringLiteral("%1: scaled from 300x200 (2000x1333 asked) to %2 to fit the screen").arg(path, drawn));
+  EXPECT_EQ(loaded.notes[0].In(WindowLanguage()),
+            QStringLiteral("%1: ridimensionata da 300x200 (chiesta 2000x1333) a %2 per entrare nello schermo")
+                .arg(path, drawn));
+}
+
+// An opaque picture, no pixel of it background.
+bool WriteOpaque(const QString& path, QSize size) {
+  QImage image(size, QImage::Format_ARGB32);
+  for (int y = 0; y < size.height(); ++y) {
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(40 + x % 200, 60 + y % 180, 90 + (x + y) % 150));
+  }
+  return image.save(path);
+}
+
+struct OnCanvasCase {
+  const char* name;
+  QSize picture;
+  bool scaled;  // larger than the canvas holds
+};
+
+void PrintTo(const OnCanvasCase& c, std::ostream* out) { *out << c.name; }
+
+class OwnPictureOnGivenCanvas : public testing::TestWithParam<OnCanvasCase> {};
+
+// At start, opened and dropped later alike, on the canvas the window was
+// started with: at every angle the canvas holds the
+// turn whole and centred, its margins on either side differing by 4 pixels
+// at most (given_canvas_test.cpp says why), and where the picture is larger
+// it is scaled down with a line that says so.
+TEST_P(OwnPictureOnGivenCanvas, HoldsItsTurnCentredAtEveryAngle) {
+  const OnCanvasCase& c = GetParam();
+  constexpr int kSide = 200;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.png");
+  ASSERT_TRUE(WriteOpaque(path, c.picture));
+  TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
+  request.canvas = Square(dir, "canvas.gif", kSide, 0);
+  request.source = path;
+  Form1 form(request);
+  testing::internal::CaptureStderr();
+  ASSERT_FALSE(form.Form_Load());
+  QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
+
+  const TurnGeometry fit = FitWideTurnOnCanvas(c.picture.width(), c.picture.height(), kSide, kSide);
+  const QString note = c.scaled ? QStringLiteral("ruota: %1: scaled from %2x%3 to %4x%5 to fit the canvas\n")
+                                      .arg(path)
+                                      .arg(c.picture.width())
+                                      .arg(c.picture.height())
+                                      .arg(fit.width)
+                                      .arg(fit.height)
+                                : QString();
+  EXPECT_EQ(fit.width < c.picture.width(), c.scaled);
+  const char* const ways[] = {"at start", "opened", "dropped"};
+  const Picture* before = nullptr;
+  for (int way = 0; way < 3; ++way) {
+    SCOPED_TRACE(ways[way]);
+    EXPECT_EQ(said, note);
+    const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+    EXPECT_NE(&canvas, before) << "the pictures were not taken afresh";
+    before = &canvas;
+    const Picture& source = *Parts(form).Pictbuf->GetPicture();
+    ASSERT_EQ(canvas.Width(), kSide);
+    ASSERT_EQ(canvas.Height(), kSide);
+    EXPECT_EQ(source.Width(), fit.sourceSide);
+    int wrong = 0;
+    for (int position = 1; position <= 255 && wrong < 3; ++position) {
+      Parts(form).HScroll1->setValue(position);
+      ASSERT_EQ(form.State().AngleIdx, position);
+      const TurnReach reach = WideTurnReach(source.Bits(), source.Stride(), source.Width(), source.Height(),
+                                            static_cast<int16_t>(position));
+      QRect drawn;
+      for (int y = 0; y < kSide; ++y) {
+        for (int x = 0; x < kSide; ++x) {
+          if (canvas.Row(y)[x] != 0) drawn |= QRect(x, y, 1, 1);
+        }
+      }
+      const bool centred = std::abs(reach.OffCentreX(kSide)) <= 4 && std::abs(reach.OffCentreY(kSide)) <= 4;
+      if (!reach.Within(kSide, kSide) || !centred ||
+          drawn != QRect(QPoint(reach.left, reach.top), QPoint(reach.right, reach.bottom))) {
+        ++wrong;
+        ADD_FAILURE() << "at " << position << " the turn reaches " << reach.left << "," << reach.top << " to "
+                      << reach.right << "," << reach.bottom << "; drawn " << drawn.x() << "," << drawn.y() << " "
+                      << drawn.width() << "x" << drawn.height();
+      }
+    }
+    testing::internal::CaptureStderr();
+    if (way == 0) {
+      ASSERT_TRUE(form.OpenPicture(path));
+    } else if (way == 1) {
+      // A drop of the file from a file manager, opened once the drop is over.
+      QMimeData data;
+      data.setUrls({QUrl::fromLocalFile(path)});
+      QDropEvent drop(QPointF(Parts(form).Pictbox->geometry().center()), Qt::CopyAction, &data, Qt::LeftButton,
+                      Qt::NoModifier);
+      static_cast<QObject&>(form).event(&drop);
+      EXPECT_TRUE(drop.isAccepted());
+      QCoreApplication::processEvents();
+    }
+    said = QString::fromStdString(testing::internal::GetCapturedStderr());
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(Pictures, OwnPictureOnGivenCanvas,
+                         testing::Values(OnCanvasCase{"larger", {451, 300}, true},
+                                         OnCanvasCase{"smaller", {120, 80}, false}),
+                         [](const testing::TestParamInfo<OnCanvasCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 

@@ -1,6 +1,8 @@
 // The made source and canvas: at every angle every target of every pixel
 // of the picture, the right-hand write included, lies inside the canvas;
 // and at rest the frame gives the picture back, every pixel in its place.
+// On a canvas of one's own, the source's side that centres the turn there,
+// and the largest size whose turn stays on it.
 
 #include <gtest/gtest.h>
 
@@ -16,6 +18,7 @@
 #include "picture.h"
 #include "remap.h"
 #include "turn_geometry.h"
+#include "turn_reach.h"
 #include "wide_tables.h"
 
 namespace {
@@ -259,5 +262,70 @@ TEST_P(AtRest, TheFrameHoldsEveryPixelOfThePicture) {
 
 INSTANTIATE_TEST_SUITE_P(Sizes, AtRest, testing::ValuesIn(kFitCases),
                          [](const testing::TestParamInfo<FitCase>& row) { return std::string(row.param.name); });
+
+struct OnCanvasCase {
+  const char* name;
+  int width, height;              // the picture's own size
+  int canvasWidth, canvasHeight;  // the given canvas
+};
+
+void PrintTo(const OnCanvasCase& c, std::ostream* out) { *out << c.name; }
+
+class OnGivenCanvas : public testing::TestWithParam<OnCanvasCase> {};
+
+// Scaled down to the largest size whose turn stays on the canvas, whole,
+// at every angle; on a square canvas centred, its margins on either side
+// differing by 4 pixels at most: twice the centre's distance from the
+// middle (2/3 of a pixel) and the picture's from the source's (half a pixel
+// each way, so 0.71 turned), and each end of the turn rounded by a pixel.
+// On any other canvas it stays on it all the same.
+TEST_P(OnGivenCanvas, StaysOnItWholeAndCentred) {
+  const OnCanvasCase& c = GetParam();
+  const TurnGeometry fit = FitWideTurnOnCanvas(c.width, c.height, c.canvasWidth, c.canvasHeight);
+  ASSERT_TRUE(TurnFitsCanvas(fit, c.canvasWidth, c.canvasHeight));
+  EXPECT_EQ(fit.canvasSide, 0);
+  EXPECT_NE((fit.sourceSide - 1) % 6, 3) << "a side that folds at rest";
+  EXPECT_LE(fit.width, c.width);
+  // Its aspect kept: the shorter side rounded to the nearest pixel.
+  const bool wide = c.width >= c.height;
+  const int longer = std::max(fit.width, fit.height);
+  EXPECT_NEAR(wide ? fit.height : fit.width,
+              static_cast<double>(wide ? c.height : c.width) * longer / std::max(c.width, c.height), 0.5 + 1e-9);
+  if (longer < std::max(c.width, c.height)) {
+    const TurnGeometry larger = FitWideTurnAt(c.width, c.height, longer + 1);
+    EXPECT_FALSE(TurnFitsCanvas(WideTurnOnCanvas(larger.width, larger.height, c.canvasWidth, c.canvasHeight),
+                                c.canvasWidth, c.canvasHeight))
+        << "a larger size fits as well";
+  }
+
+  auto source = Picture::Create(fit.sourceSide, fit.sourceSide, 8);
+  ASSERT_TRUE(source);
+  const Placement at(fit);
+  for (int y = 0; y < fit.height; ++y) {
+    for (int x = 0; x < fit.width; ++x) source->Row(at.Row(x))[at.Column(y)] = PictureValue(x, y);
+  }
+  const bool square = c.canvasWidth == c.canvasHeight;
+  int wrong = 0;
+  for (int k = 1; k <= 255 && wrong < 3; ++k) {
+    const TurnReach reach =
+        WideTurnReach(source->Bits(), source->Stride(), source->Width(), source->Height(), static_cast<int16_t>(k));
+    const bool centred =
+        std::abs(reach.OffCentreX(c.canvasWidth)) <= 4 && std::abs(reach.OffCentreY(c.canvasHeight)) <= 4;
+    if (!reach.Within(c.canvasWidth, c.canvasHeight) || (square && !centred)) {
+      ++wrong;
+      ADD_FAILURE() << "at " << k << " the turn reaches " << reach.left << "," << reach.top << " to " << reach.right
+                    << "," << reach.bottom;
+    }
+  }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Canvases, OnGivenCanvas,
+    testing::Values(OnCanvasCase{"wide_photo", 451, 300, 200, 200}, OnCanvasCase{"tall_photo", 300, 451, 200, 200},
+                    OnCanvasCase{"square", 640, 640, 201, 201}, OnCanvasCase{"wider_still", 1000, 200, 157, 157},
+                    OnCanvasCase{"smaller_than_the_canvas", 60, 40, 200, 200},
+                    OnCanvasCase{"one_pixel", 1, 1, 9, 9}, OnCanvasCase{"canvas_wider", 451, 300, 300, 160},
+                    OnCanvasCase{"canvas_taller", 451, 300, 170, 260}),
+    [](const testing::TestParamInfo<OnCanvasCase>& row) { return std::string(row.param.name); });
 
 }  // namespace

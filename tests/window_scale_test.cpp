@@ -4,7 +4,9 @@
 // canvas's box at the design's gap from it and clear of each other, captions
 // whole and clear of the button, a window that cannot shrink past its
 // controls, and a focus mark at every focus stop, the picture box's one that
-// can be seen against the window.
+// can be seen against the window. Under a wide canvas the slider and the
+// button take the window's width; a small one fills the design's box in
+// larger blocks; the shipped pair's window is the same at every factor.
 #include <cmath>
 #include <map>
 
@@ -23,6 +25,7 @@
 #include "form1_peer.h"
 #include "form1_layout.h"
 #include "photo.h"
+#include "picture.h"
 #include "picture_box.h"
 #include "twips.h"
 #include "window_fixture.h"
@@ -74,6 +77,42 @@ QRect DevicePixels(const QRect& units, double ratio, bool touching = false) {
                QPoint(outwards(units.right() + 1) - 1, outwards(units.bottom() + 1) - 1));
 }
 
+// The shipped pair's window at each factor CTest runs, as it was before
+// canvases of one's own took the window's width: the controls' places and
+// the window's least size.
+struct ShippedWindow {
+  QRect pictbox, hscroll1, label1, command1;
+  QSize inner;
+};
+const std::map<double, ShippedWindow> kShipped{
+    {1, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
+        QRect(104, 233, 119, 32), QSize(224, 265)}},
+    {1.25, {QRect(8, 4, 164, 164), QRect(2, 172, 204, 20), QRect(0, 194, 110, 31),
+           QRect(104, 193, 119, 32), QSize(224, 225)}},
+    {1.5, {QRect(8, 4, 271, 271), QRect(2, 279, 204, 20), QRect(0, 301, 110, 31),
+          QRect(104, 300, 119, 32), QSize(291, 332)}},
+    {1.75, {QRect(8, 4, 233, 233), QRect(2, 241, 204, 20), QRect(0, 263, 110, 31),
+           QRect(104, 262, 119, 32), QSize(253, 294)}},
+    {2, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
+        QRect(104, 233, 119, 32), QSize(224, 265)}},
+    {3, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
+        QRect(104, 233, 119, 32), QSize(224, 265)}},
+};
+
+// The grab of a box in device pixels, and in it where each canvas pixel's
+// block must lie: `block` device pixels a side from `origin`.
+int WrongBlocks(const QImage& painted, const Picture& canvas, QPoint origin, int block) {
+  const Picture::Palette& palette = canvas.Colors();
+  int wrong = 0;
+  for (int y = 0; y < canvas.Height() * block; ++y) {
+    const uint8_t* row = canvas.Row(y / block);
+    for (int x = 0; x < canvas.Width() * block; ++x) {
+      wrong += painted.pixel(origin.x() + x, origin.y() + y) != (0xFF000000u | palette[row[x / block]]);
+    }
+  }
+  return wrong;
+}
+
 bool SameColumns(const QImage& a, const QImage& b, int fromX, int toX) {
   for (int y = 0; y < a.height(); ++y) {
     for (int x = fromX; x < toX; ++x) {
@@ -95,6 +134,9 @@ class WindowScaleTest : public QObject {
   void canvasPixelsAreSquareBlocksOfOneSize();
   void controlsKeepTheDesignsGapUnderTheBox_data();
   void controlsKeepTheDesignsGapUnderTheBox();
+  void shippedWindowIsAsItWas();
+  void controlsTakeTheWidthOfAWideCanvas();
+  void smallCanvasFillsTheDesignsBoxInWholeBlocks();
   void captionsReadWholeBesideTheButton();
   void windowCannotShrinkPastItsControls();
   void everyFocusStopShowsItsFocus();
@@ -219,6 +261,113 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
     for (const auto& [name, control] : controls) QCOMPARE(control->geometry(), kDesigned.at(name));
     QCOMPARE(form.minimumSize(), kDesignedInner);
   }
+}
+
+// The pair in the program's directory lays the window out as it always has,
+// at every factor.
+void WindowScaleTest::shippedWindowIsAsItWas() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const ShippedWindow placed{Parts(form).Pictbox->geometry(), Parts(form).HScroll1->geometry(),
+                             Parts(form).Label1->geometry(), Parts(form).Command1->geometry(), form.minimumSize()};
+  const auto found = kShipped.find(ratio_);
+  QVERIFY(found != kShipped.end());
+  const ShippedWindow& was = found->second;
+  QCOMPARE(placed.pictbox, was.pictbox);
+  QCOMPARE(placed.hscroll1, was.hscroll1);
+  QCOMPARE(placed.label1, was.label1);
+  QCOMPARE(placed.command1, was.command1);
+  QCOMPARE(placed.inner, was.inner);
+}
+
+// A made canvas three times the design's width: the slider spans the window
+// at the design's distances from its sides, the button keeps its size at
+// the design's distance from the right side, the label its size and place
+// at the left, and no two of them overlap, nor any with the box.
+void WindowScaleTest::controlsTakeTheWidthOfAWideCanvas() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const QRect shippedLabel = Parts(form).Label1->geometry();
+  const QSize shippedButton = Parts(form).Command1->size();
+  const QString photo = pictures_->dir.filePath("Largo.png");
+  QVERIFY(WritePhoto(photo, 440, 410));
+  QVERIFY(form.OpenPicture(photo));
+  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+  qInfo("a canvas of %d x %d", canvas.Width(), canvas.Height());
+  QVERIFY(canvas.Width() >= 3 * 200);
+
+  const QRect box = Parts(form).Pictbox->geometry();
+  const QRect slider = Parts(form).HScroll1->geometry();
+  const QRect label = Parts(form).Label1->geometry();
+  const QRect button = Parts(form).Command1->geometry();
+  const int inner = form.minimumSize().width();
+  QCOMPARE(form.width(), inner);
+  const int margin = kDesignedInner.width() - (kDesigned.at("Pictbox").right() + 1);
+  QCOMPARE(inner, box.right() + 1 + margin);
+  QCOMPARE(slider.x(), kDesigned.at("HScroll1").x());
+  QCOMPARE(inner - (slider.right() + 1), kDesignedInner.width() - (kDesigned.at("HScroll1").right() + 1));
+  QCOMPARE(inner - (button.right() + 1), kDesignedInner.width() - (kDesigned.at("Command1").right() + 1));
+  QCOMPARE(button.size(), shippedButton);
+  QCOMPARE(label.topLeft(), QPoint(shippedLabel.x(), label.y()));
+  QCOMPARE(label.size(), shippedLabel.size());
+  QCOMPARE(slider.width(), box.width());
+  QCOMPARE(slider.y() - (box.bottom() + 1), kDesigned.at("HScroll1").y() - (kDesigned.at("Pictbox").bottom() + 1));
+  QCOMPARE(button.y() - slider.y(), kDesigned.at("Command1").y() - kDesigned.at("HScroll1").y());
+
+  const std::map<QString, QRect> placed{
+      {"Pictbox", box}, {"HScroll1", slider}, {"Label1", label}, {"Command1", button}};
+  for (auto a = placed.begin(); a != placed.end(); ++a) {
+    for (auto b = std::next(a); b != placed.end(); ++b) {
+      QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " and " + b->first + " overlap"));
+    }
+  }
+  // The label's caption still reads as it did beside the button.
+  QCOMPARE(LabelLines(*Parts(form).Label1), (QStringList{"Rotazione immagini", "by Team Ruota"}));
+
+  // Back to a canvas no wider than designed, the window is the design's width.
+  QVERIFY(WritePhoto(photo, 40, 30));
+  QVERIFY(form.OpenPicture(photo));
+  QCOMPARE(form.minimumSize().width(), kDesignedInner.width());
+  QCOMPARE(Parts(form).HScroll1->geometry(), kDesigned.at("HScroll1"));
+  QCOMPARE(Parts(form).Command1->geometry().topRight(), kDesigned.at("Command1").topRight());
+}
+
+// A made canvas smaller than the design's box fills it in the largest
+// blocks of whole device pixels that fit it, no smaller than the factor's
+// own, centred in it; the controls keep the design's places, and the frame
+// written to a file keeps the canvas's own size.
+void WindowScaleTest::smallCanvasFillsTheDesignsBoxInWholeBlocks() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const QString photo = pictures_->dir.filePath("Piccolo.png");
+  QVERIFY(WritePhoto(photo, 14, 25));
+  QVERIFY(form.OpenPicture(photo));
+  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+  const int room = kDesigned.at("Pictbox").width() - 2 * PictureBox::kFrameWidth;
+  QVERIFY(canvas.Width() < room && canvas.Height() < room);
+  const int block = static_cast<int>(std::floor(room * ratio_ / std::max(canvas.Width(), canvas.Height()) + 1e-9));
+  qInfo("a canvas of %d x %d in blocks of %d device pixels", canvas.Width(), canvas.Height(), block);
+  QVERIFY(block >= 2 && block >= block_);
+  QCOMPARE(Parts(form).Pictbox->Block(), block);
+  QCOMPARE(Parts(form).Pictbox->geometry(), kDesigned.at("Pictbox"));
+  const std::map<QString, QWidget*> controls{
+      {"HScroll1", Parts(form).HScroll1}, {"Label1", Parts(form).Label1}, {"Command1", Parts(form).Command1}};
+  for (const auto& [name, control] : controls) QCOMPARE(control->pos(), kDesigned.at(name).topLeft());
+  QCOMPARE(form.minimumSize().width(), kDesignedInner.width());
+
+  // The blocks, centred in the inner area to the device pixel, rounded down.
+  const QImage painted = Painted(Parts(form).Pictbox);
+  const QRect inner = Parts(form).Pictbox->contentsRect();
+  const auto origin = [&](int corner, int units, int pixels) {
+    return static_cast<int>(std::round(corner * ratio_) + std::floor((units * ratio_ - pixels * block) / 2));
+  };
+  const QPoint at(origin(inner.left(), inner.width(), canvas.Width()),
+                  origin(inner.top(), inner.height(), canvas.Height()));
+  QCOMPARE(WrongBlocks(painted, canvas, at, block), 0);
+
+  const QString frame = pictures_->dir.filePath("piccolo.png");
+  QVERIFY(form.SaveFrame(frame));
+  QCOMPARE(QImage(frame).size(), QSize(canvas.Width(), canvas.Height()));
 }
 
 // The label's caption in two whole lines, breaking at the ten spaces, no

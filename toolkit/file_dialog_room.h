@@ -1,9 +1,11 @@
 #pragma once
-// Room in Qt's own file dialog for headings in any language. Qt sizes the
-// columns of its list of files for English headings ("Size", "Type"), so a
-// longer word ("Dimensione") is cut; after this each column is at least as
-// wide as its heading needs, the way the window's captions get the room
-// their words need.
+// Room in Qt's own file dialog for headings and entries in any language. Qt
+// sizes the columns of its list of files for English headings ("Size",
+// "Type") and short entries, so a longer word ("Dimensione", "Immagine
+// PNG") is cut; after this each column is at least as wide as its heading
+// needs, and, each time the dialog has read a folder, as its entries in
+// sight need, the names' column giving up what it has to spare first: the
+// way the window's captions get the room their words need.
 
 class QFileDialog;
 

@@ -59,8 +59,14 @@ void PictureBox::SetPicture(std::unique_ptr<Picture> picture) {
   picture_ = std::move(picture);
   if (picture_ != nullptr) {
     image_ = ImageOver(*picture_);
-    resize(SizeFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF()));
+    resize(SizeFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF(), room_));
   }
+  update();
+}
+
+void PictureBox::ShowIn(QSize room) {
+  room_ = room;
+  if (picture_ != nullptr) resize(SizeFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF(), room_));
   update();
 }
 
@@ -68,15 +74,31 @@ int PictureBox::BlockSize(double devicePixelRatio) {
   return std::max(1, static_cast<int>(std::floor(devicePixelRatio + 0.5 + 1e-9)));
 }
 
-QSize PictureBox::SizeFor(QSize picture, double devicePixelRatio) {
+int PictureBox::BlockFor(QSize picture, double devicePixelRatio, QSize room) {
   const int block = BlockSize(devicePixelRatio);
-  return QSize(UnitsFor(picture.width(), block, devicePixelRatio) + 2 * kFrameWidth,
-               UnitsFor(picture.height(), block, devicePixelRatio) + 2 * kFrameWidth);
+  if (room.isEmpty() || picture.isEmpty()) return block;
+  // The room's device pixels that a block may fill, a whole number of them.
+  const auto fitting = [devicePixelRatio](int units, int pixels) {
+    return static_cast<int>(std::floor(units * devicePixelRatio / pixels + 1e-9));
+  };
+  return std::max(block, std::min(fitting(room.width(), picture.width()), fitting(room.height(), picture.height())));
+}
+
+int PictureBox::Block() const {
+  if (picture_ == nullptr) return 1;
+  return BlockFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF(), room_);
+}
+
+QSize PictureBox::SizeFor(QSize picture, double devicePixelRatio, QSize room) {
+  const int block = BlockFor(picture, devicePixelRatio, room);
+  const QSize blocks(UnitsFor(picture.width(), block, devicePixelRatio),
+                     UnitsFor(picture.height(), block, devicePixelRatio));
+  return blocks.expandedTo(room) + QSize(2 * kFrameWidth, 2 * kFrameWidth);
 }
 
 QSize PictureBox::UnscaledSize() const {
   if (picture_ == nullptr) return size();
-  return QSize(picture_->Width(), picture_->Height()) + QSize(2 * frameWidth(), 2 * frameWidth());
+  return QSize(picture_->Width(), picture_->Height()).expandedTo(room_) + QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
 uint32_t PictureBox::PictureHandle() const { return picture_ != nullptr ? picture_->Handle() : 0; }
@@ -104,16 +126,24 @@ void PictureBox::paintEvent(QPaintEvent* event) {
   if (image_.isNull()) return;
 
   // The picture in blocks of whole device pixels from the device pixel
-  // nearest the inner area's corner. Left to the painter's own scaling, a
-  // fractional ratio would make neighbouring pixels one and two device
-  // pixels wide in turn.
+  // nearest the inner area's corner, or, in a room larger than it, as many
+  // whole device pixels in from there as centre it, rounded down. Left to
+  // the painter's own scaling, a fractional ratio would make neighbouring
+  // pixels one and two device pixels wide in turn.
   painter.setClipRect(inner);
   const QTransform toDevice = painter.deviceTransform();
   const QPointF corner = toDevice.map(QPointF(inner.topLeft()));
-  const double block = BlockSize(devicePixelRatioF());
+  const int block = Block();
+  QPointF origin(std::round(corner.x()), std::round(corner.y()));
+  if (!room_.isEmpty()) {
+    const double ratio = devicePixelRatioF();
+    const auto inset = [ratio, block](int units, int pixels) {
+      return std::floor(std::max(0.0, units * ratio - pixels * block) / 2.0);
+    };
+    origin += QPointF(inset(inner.width(), image_.width()), inset(inner.height(), image_.height()));
+  }
   painter.setWorldTransform(QTransform::fromScale(block, block) *
-                            QTransform::fromTranslate(std::round(corner.x()), std::round(corner.y())) *
-                            toDevice.inverted());
+                            QTransform::fromTranslate(origin.x(), origin.y()) * toDevice.inverted());
   if (image_.format() == QImage::Format_Indexed8) {
     ShowIndices();
     painter.drawImage(QPointF(0, 0), shown_);

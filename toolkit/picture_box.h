@@ -14,6 +14,13 @@
 // window lays its other controls out around that size (UnscaledSize() is
 // the size the design reckons with).
 //
+// A box may be given a room (ShowIn): the inner area, in units, that the
+// window's design gives a picture. A picture smaller than the room is shown
+// in the largest whole blocks that fit it, 2 x 2, 3 x 3 or more device
+// pixels, and never smaller than the scale factor's blocks; the box takes
+// at least the room's size, and the picture lies centred in it. The files
+// written from the picture keep its own size: only the painting grows.
+//
 // The box owns its picture and paints from the picture's own pixel memory
 // at every paint, so whatever the turning core writes into those pixels
 // shows at the next repaint, and a repaint for an uncovered or resized
@@ -39,6 +46,10 @@ class PictureBox : public QFrame {
   // Takes the picture and fits the box to it, keeping its top-left corner.
   // A null picture empties the box and leaves its size alone.
   void SetPicture(std::unique_ptr<Picture> picture);
+  // The room a small picture is shown large in, in units of the window; an
+  // empty size gives none (the picture in the scale factor's blocks, at the
+  // box's top left). Fits the box to its picture again.
+  void ShowIn(QSize room);
   Picture* GetPicture() const { return picture_.get(); }
   // The picture's bitmap handle, 0 while the box is empty.
   uint32_t PictureHandle() const;
@@ -50,18 +61,30 @@ class PictureBox : public QFrame {
   float InnerHeight() const;
 
   // The size the box would take if each picture pixel filled one unit of
-  // the window, as at 96 dpi: the picture's size and the frame. An empty box
-  // gives its size as it is.
+  // the window, as at 96 dpi: the picture's size, at least the room's, and
+  // the frame. An empty box gives its size as it is.
   QSize UnscaledSize() const;
+
+  // The side, in device pixels, of the block that one picture pixel fills
+  // now (BlockFor), 1 while the box is empty.
+  int Block() const;
 
   // The side, in device pixels, of the block that one picture pixel fills
   // at `devicePixelRatio`: the ratio rounded to the nearest whole number,
   // halves up, and at least 1.
   static int BlockSize(double devicePixelRatio);
 
+  // The side of the block for a picture of `picture` pixels at
+  // `devicePixelRatio` in a box with the room `room` (ShowIn): the largest
+  // number of device pixels a picture pixel can take with the picture
+  // still within the room, or BlockSize when that is more (or there is no
+  // room). Every block the box paints or sizes itself by comes from here.
+  static int BlockFor(QSize picture, double devicePixelRatio, QSize room = {});
+
   // The size a box takes for a picture of `picture` pixels at
-  // `devicePixelRatio`, its frame included, in whole units of the window.
-  static QSize SizeFor(QSize picture, double devicePixelRatio);
+  // `devicePixelRatio` with the room `room`, its frame included, in whole
+  // units of the window.
+  static QSize SizeFor(QSize picture, double devicePixelRatio, QSize room = {});
 
   // Thickness of the frame on each side, in pixels.
   static constexpr int kFrameWidth = 2;
@@ -75,6 +98,7 @@ class PictureBox : public QFrame {
   void ShowIndices();
 
   std::unique_ptr<Picture> picture_;
+  QSize room_;
   QImage image_;  // borrows picture_'s pixel memory; null when it has none or its depth has no QImage format
   QImage shown_;  // an 8-bit picture's colours, written over at each paint
 };

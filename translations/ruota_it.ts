@@ -12,10 +12,6 @@
         <translation>Mostra le informazioni sulla versione.</translation>
     </message>
     <message>
-        <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take the nearest of its palette entries 2 to 255.</source>
-        <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255.</translation>
-    </message>
-    <message>
         <source>The slider&apos;s position, a whole number from 1 to 255 (default 1): the window&apos;s first frame, or the frame exported.</source>
         <translation>La posizione del cursore, un numero intero da 1 a 255 (predefinita 1): il primo fotogramma della finestra, o il fotogramma esportato.</translation>
     </message>
@@ -420,8 +416,48 @@
         <translation>scrittura di %1: %2 di %3 fotogrammi</translation>
     </message>
     <message>
-        <source>Dither a SOURCE of more than 254 colours (a photo): each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about a third larger. A picture of fewer colours is never dithered. Needs a SOURCE; not with --as-stored.</source>
-        <translation>Applica il dithering a un SOURCE di oltre 254 colori (una foto): l&apos;errore di ogni pixel nei colori ridotti viene distribuito ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa un terzo più grande. Un&apos;immagine di meno colori non viene mai retinata. Richiede un SOURCE; non con --as-stored.</translation>
+        <source>wrote %1: %2 frames, %3</source>
+        <translation>scritto %1: %2 fotogrammi, %3</translation>
+    </message>
+    <message>
+        <source>%1 bytes</source>
+        <translation>%1 byte</translation>
+    </message>
+    <message>
+        <source>%1.%2 GB</source>
+        <translation>%1,%2 GB</translation>
+    </message>
+    <message>
+        <source>%1.%2 kB</source>
+        <translation>%1,%2 kB</translation>
+    </message>
+    <message>
+        <source>%1.%2 MB</source>
+        <translation>%1,%2 MB</translation>
+    </message>
+    <message>
+        <source>%1: at %2, as asked, only its middle %3 is turned on the %4 canvas</source>
+        <translation>%1: a %2, come chiesto, sulla tela di %4 ruota solo la sua parte centrale di %3</translation>
+    </message>
+    <message>
+        <source>%1: at %2, as asked, its turn passes the edges of the %3 canvas</source>
+        <translation>%1: a %2, come chiesto, la sua rotazione esce dai bordi della tela di %3</translation>
+    </message>
+    <message>
+        <source>%1: scaled from %2 to %3 to fit the canvas</source>
+        <translation>%1: ridimensionata da %2 a %3 per entrare nella tela</translation>
+    </message>
+    <message>
+        <source>%1: scaled from %2 (%3 asked) to %4 to fit the screen</source>
+        <translation>%1: ridimensionata da %2 (chiesta %3) a %4 per entrare nello schermo</translation>
+    </message>
+    <message>
+        <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take the nearest of its palette entries 2 to 255, and a converted SOURCE is centred on it, scaled down to stay on it at every angle unless --size is given.</source>
+        <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255, e una SOURCE convertita viene centrata su di essa, ridotta per restarvi dentro a ogni angolo, a meno che non si dia --size.</translation>
+    </message>
+    <message>
+        <source>Dither a SOURCE of more than 254 colours (a photo): each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered. Needs a SOURCE; not with --as-stored.</source>
+        <translation>Applica il dithering a un SOURCE di oltre 254 colori (una foto): l&apos;errore di ogni pixel nei colori ridotti viene distribuito ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa la metà più grande. Un&apos;immagine di meno colori non viene mai retinata. Richiede un SOURCE; non con --as-stored.</translation>
     </message>
     <message>
         <source>Turns a picture under a slider, or writes the turn to a file.

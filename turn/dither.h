@@ -10,8 +10,9 @@
 // error a pixel passes on is held to 2 levels in each channel: enough to
 // break the bands of a smooth sky or skin, whose palette entries lie a few
 // levels apart, while an edge, or a colour far from every entry, does not
-// smear its error into the pixels around it. On photos that costs less than
-// 1 dB of PSNR against no dither, where the unheld error costs 3 to 6.
+// smear its error into the pixels around it. On the photos measured
+// (docs/PERFORMANCE.md) that costs 0.2 to 1.6 dB of PSNR against no
+// dither, where the unheld error cost 3 to 8.
 
 #include <cstdint>
 #include <vector>

@@ -108,15 +108,7 @@ class Loader {
     std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
     const ColourDither dither = request_.dither ? ColourDither::kFloydSteinberg : ColourDither::kNone;
     ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size, dither);
-    if (converted.drawn != given && converted.scaling != ConvertedPicture::Scaling::kAsked) {
-      const Text note = converted.scaling == ConvertedPicture::Scaling::kCanvasLimit
-                            ? Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the screen"))
-                            : Text(QT_TRANSLATE_NOOP("ruota",
-                                                     "%1: scaled from %2 to %3, the default size (--size N for another)"));
-      loaded_.notes.push_back(note.Arg(reading_)
-                                  .Arg(SizeText(given.width(), given.height()))
-                                  .Arg(SizeText(converted.drawn.width(), converted.drawn.height())));
-    }
+    Note(converted, given);
     Origin().wideTurn = true;
     loaded_.pictures.source = std::move(converted.source);
     if (canvas == nullptr) {
@@ -124,6 +116,66 @@ class Loader {
       Origin().colours = converted.colours;
     } else {
       Origin().colours = ColoursDrawnFrom(*loaded_.pictures.source);
+    }
+  }
+
+  // What the conversion did that the user did not ask for, or what a size
+  // asked for does on a given canvas.
+  void Note(const ConvertedPicture& converted, QSize given) {
+    const QString drawn = SizeText(converted.drawn.width(), converted.drawn.height());
+    const QString from = SizeText(given.width(), given.height());
+    if (converted.passesCanvas) {
+      const Picture& canvas = *loaded_.pictures.canvas;
+      const QString canvasSize = SizeText(canvas.Width(), canvas.Height());
+      if (converted.held != converted.drawn) {
+        loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: at %2, as asked, only its middle %3 is turned on "
+                                                                "the %4 canvas"))
+                                    .Arg(reading_)
+                                    .Arg(drawn)
+                                    .Arg(SizeText(converted.held.width(), converted.held.height()))
+                                    .Arg(canvasSize));
+      } else {
+        loaded_.notes.push_back(
+            Text(QT_TRANSLATE_NOOP("ruota", "%1: at %2, as asked, its turn passes the edges of the %3 canvas"))
+                .Arg(reading_)
+                .Arg(drawn)
+                .Arg(canvasSize));
+      }
+    }
+    if (converted.drawn == given) return;
+    switch (converted.scaling) {
+      case ConvertedPicture::Scaling::kNone:
+      case ConvertedPicture::Scaling::kAsked:
+        return;
+      case ConvertedPicture::Scaling::kDefault:
+        loaded_.notes.push_back(
+            Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3, the default size (--size N for another)"))
+                .Arg(reading_)
+                .Arg(from)
+                .Arg(drawn));
+        return;
+      case ConvertedPicture::Scaling::kGivenCanvas:
+        loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the canvas"))
+                                    .Arg(reading_)
+                                    .Arg(from)
+                                    .Arg(drawn));
+        return;
+      case ConvertedPicture::Scaling::kCanvasLimit:
+        // The size asked for is named where it is not the picture's own.
+        if (converted.asked.isValid() && converted.asked != given) {
+          loaded_.notes.push_back(
+              Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 (%3 asked) to %4 to fit the screen"))
+                  .Arg(reading_)
+                  .Arg(from)
+                  .Arg(SizeText(converted.asked.width(), converted.asked.height()))
+                  .Arg(drawn));
+        } else {
+          loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the screen"))
+                                      .Arg(reading_)
+                                      .Arg(from)
+                                      .Arg(drawn));
+        }
+        return;
     }
   }
 

@@ -54,8 +54,11 @@ struct LoadedTurn {
   std::optional<TurnFailure> failure;  // why it failed
   // What the user should know that is no failure: "<absolute path>: scaled
   // from 4000x3000 to 1024x768, the default size (--size N for another)",
-  // or "... to fit the screen" where a canvas limit asked for it. A size
-  // asked for goes without a note.
+  // "... to fit the screen" where a canvas limit asked for it (naming the
+  // size asked for, "from 512x512 (2000x2000 asked) to 781x781", when there
+  // was one), or "... to fit the canvas" on a given canvas. A size asked for
+  // goes without a note, unless on a given canvas its turn passes the
+  // canvas's edges.
   std::vector<Text> notes;
 };
 

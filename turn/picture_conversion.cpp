@@ -19,19 +19,34 @@ constexpr uint32_t kBackgroundColour = 0xFFFFFFFFu;
 using Scaling = ConvertedPicture::Scaling;
 
 // The picture's size on the turn, its source and canvas, and why it is
-// scaled, when it is.
-TurnGeometry Fit(int width, int height, const TurnSize& size, bool makesCanvas, Scaling& scaling) {
+// scaled, when it is; on a given canvas, where its turn lies there.
+TurnGeometry Fit(int width, int height, const TurnSize& size, const Picture* canvas, ConvertedPicture& converted) {
+  Scaling& scaling = converted.scaling;
   TurnGeometry fit;
   if (size.longerSide > 0) {
     fit = FitWideTurnAt(width, height, size.longerSide);
     scaling = Scaling::kAsked;
+    converted.asked = QSize(fit.width, fit.height);
   } else if (std::max(width, height) > kDefaultTurnSide) {
     fit = FitWideTurnAt(width, height, kDefaultTurnSide);
     scaling = Scaling::kDefault;
   } else {
     fit = FitWideTurn(width, height);
   }
-  if (makesCanvas && size.canvasLimit > 0 && fit.canvasSide > size.canvasLimit) {
+  if (canvas != nullptr) {
+    // Centred on the given canvas: a size asked for as it is, any other
+    // scaled down until its turn stays on the canvas.
+    const int canvasWidth = canvas->Width();
+    const int canvasHeight = canvas->Height();
+    if (scaling == Scaling::kAsked) {
+      fit = WideTurnOnCanvas(fit.width, fit.height, canvasWidth, canvasHeight);
+      converted.passesCanvas = !TurnFitsCanvas(fit, canvasWidth, canvasHeight);
+    } else {
+      const TurnGeometry on = FitWideTurnOnCanvas(fit.width, fit.height, canvasWidth, canvasHeight);
+      if (on.width != fit.width || on.height != fit.height) scaling = Scaling::kGivenCanvas;
+      fit = on;
+    }
+  } else if (size.canvasLimit > 0 && fit.canvasSide > size.canvasLimit) {
     fit = FitWideTurnWithin(fit.width, fit.height, size.canvasLimit);
     scaling = Scaling::kCanvasLimit;
   }
@@ -45,8 +60,9 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
                                 ColourDither dither) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   ConvertedPicture converted;
-  const TurnGeometry fit = Fit(argb.width(), argb.height(), size, canvas == nullptr, converted.scaling);
+  const TurnGeometry fit = Fit(argb.width(), argb.height(), size, canvas, converted);
   converted.drawn = QSize(fit.width, fit.height);
+  converted.held = converted.drawn.boundedTo(QSize(fit.sourceSide, fit.sourceSide));
 
   // The picture at its size on the turn, and each pixel's index.
   const std::vector<uint32_t> pixels = SampleForTurn(argb, converted.drawn);
@@ -61,14 +77,16 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
 
   // Padded, centred, into the square source and mirrored through its
   // anti-diagonal: picture pixel (x, y) at square (x + left, y + top) goes
-  // to source column L - (y + top), row L - (x + left).
+  // to source column L - (y + top), row L - (x + left). A picture larger
+  // than the source (at a size asked for, on a given canvas) has its middle
+  // there: left or top is then negative, and the pixels outside are left out.
   const int side = fit.sourceSide;
   const int last = side - 1;
   const int left = (side - fit.width) / 2;
   const int top = (side - fit.height) / 2;
   converted.source = Picture::Create(side, side, 8);
-  for (int y = 0; y < fit.height; ++y) {
-    for (int x = 0; x < fit.width; ++x) {
+  for (int y = std::max(0, -top); y < std::min(fit.height, side - top); ++y) {
+    for (int x = std::max(0, -left); x < std::min(fit.width, side - left); ++x) {
       const uint8_t index = indexed.indices[static_cast<size_t>(y) * static_cast<size_t>(fit.width) +
                                             static_cast<size_t>(x)];
       if (index == 0) continue;

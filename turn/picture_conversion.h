@@ -21,6 +21,10 @@
 //     so that it shows the right way round.
 //   - Without a given canvas, one is made: square, of the size the turn
 //     needs, index 0 its background, the picture's colours at their indices.
+//     On a given canvas the turn is centred (turn_geometry.h), and the
+//     picture scaled down until its turn stays on the canvas at every
+//     angle, unless a size was asked for: that is kept, whether its turn
+//     stays on the canvas or not.
 //
 // The source is turned by the wide turn (wide_tables.h), whatever its size.
 
@@ -52,6 +56,7 @@ struct ConvertedPicture {
     kAsked,        // TurnSize::longerSide
     kDefault,      // larger than kDefaultTurnSide
     kCanvasLimit,  // its canvas would pass TurnSize::canvasLimit
+    kGivenCanvas,  // its turn would pass the given canvas's edges
   };
 
   std::unique_ptr<Picture> source;  // square, 8-bit
@@ -59,6 +64,13 @@ struct ConvertedPicture {
   int colours = 0;                  // palette entries in use in the made canvas (indices 0 .. colours - 1)
   QSize drawn;                      // the picture's size on the turn, after any scaling
   Scaling scaling = Scaling::kNone;
+  QSize asked;                      // TurnSize::longerSide with the picture's aspect; empty when none was asked
+  // The part of `drawn` the source holds: all of it, or its middle where a
+  // size asked for is larger than a given canvas's source holds.
+  QSize held;
+  // At a size asked for on a given canvas: at some angle its turn passes
+  // the canvas's edges, or not all of it is held.
+  bool passesCanvas = false;
 };
 
 // How the colours of a picture of more than 254 take the palette's.
@@ -68,6 +80,7 @@ enum class ColourDither {
 };
 
 // Converts `image` (any format) for the turn at `size`; `canvas`, when
-// given, lends its palette (and no canvas is made, so no limit applies).
+// given, lends its palette and its size (and no canvas is made, so no limit
+// applies).
 ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size = {},
                                 ColourDither dither = ColourDither::kNone);

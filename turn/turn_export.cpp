@@ -63,7 +63,11 @@ ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const Tur
     case FramesWritten::End::kWritten:
       break;
   }
+  // All of it is written, but not yet in place: the size of the file that
+  // will be.
+  const int64_t bytes = file.Device().size();
   if (!file.Commit(reason)) return Failed(Kind::kCannotWrite, output, reason);
   outcome.written = true;
+  outcome.bytes = bytes;
   return outcome;
 }

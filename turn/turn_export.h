@@ -34,6 +34,7 @@ struct ExportOutcome {
   bool written = false;
   bool cancelled = false;
   std::optional<TurnFailure> failure;  // unless it was written or cancelled
+  int64_t bytes = 0;                   // the file's size, once written
 };
 
 // `source` turned on `canvas`, the pictures `origin` describes (load_turn.h).
