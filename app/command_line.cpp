@@ -20,6 +20,7 @@ const QString kSpin = QStringLiteral("spin");
 const QString kStep = QStringLiteral("step");
 const QString kClockwise = QStringLiteral("clockwise");
 const QString kSize = QStringLiteral("size");
+const QString kDither = QStringLiteral("dither");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -74,6 +75,12 @@ QList<QCommandLineOption> Options(const Language& language) {
            .Arg(kDefaultTurnSide)
            .In(language),
        QStringLiteral("N")},
+      {kDither,
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "Dither a SOURCE of more than 254 colours (a photo): each pixel's error in the "
+                              "reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies "
+                              "and skin, at the cost of a file up to about half as large again. A picture of fewer "
+                              "colours is never dithered. Needs a SOURCE; not with --as-stored."))},
   };
 }
 
@@ -82,24 +89,26 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
       QT_TRANSLATE_NOOP("ruota",
                         "Turns a picture under a slider, or writes the turn to a file.\n"
                         "\n"
-                        "  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]\n"
+                        "  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]\n"
                         "      opens the window with SOURCE (any picture file) turning on its canvas;\n"
                         "      without SOURCE, the pictures shipped with the program.\n"
                         "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] "
-                        "[--as-stored] [SOURCE]\n"
+                        "[--dither] [--as-stored] [SOURCE]\n"
                         "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] "
-                        "[--size N] [--as-stored] [SOURCE]\n"
-                        "  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
+                        "[--size N] [--dither] [--as-stored] [SOURCE]\n"
+                        "  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] "
+                        "[SOURCE]\n"
                         "      writes the frame at K, or as a looping GIF the whole sweep or one whole\n"
                         "      turn (a spin); needs no display.\n"
                         "\n"
                         "SOURCE is converted: indices 0 and 1 become background, fully or mostly\n"
                         "transparent pixels background too, every colour is kept (more than 254 are\n"
-                        "reduced to 254 by median cut), and the picture is padded into a square. It\n"
-                        "is turned at its own size, up to 1024 pixels on its longer side, or at the\n"
-                        "size --size asks for, scaled nearest neighbour; the window scales it down\n"
-                        "further where its canvas would not fit the screen. Without --canvas a canvas\n"
-                        "is made to fit it, with a transparent background in files."));
+                        "reduced to the best 254, dithered with --dither), and the picture is padded\n"
+                        "into a square. It is turned at its own size, up to 1024 pixels on its longer\n"
+                        "side, or at the size --size asks for: scaled nearest neighbour, or smoothly\n"
+                        "for a photo (more than 254 colours); the window scales it down further where\n"
+                        "its canvas would not fit the screen. Without --canvas a canvas is made to fit\n"
+                        "it, with a transparent background in files."));
   parser.setApplicationDescription(description.In(language));
   parser.addOptions(options);
   const Text source(QT_TRANSLATE_NOOP("ruota", "The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads."));
@@ -168,6 +177,17 @@ std::optional<Text> TakeSize(const QCommandLineParser& parser, TurnRequest& requ
     return Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(kSize)).Arg(Dashed(kAsStored));
   }
   if (request.ShippedSource()) return Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a SOURCE")).Arg(Dashed(kSize));
+  return std::nullopt;
+}
+
+// --dither into the request: what is wrong with it, or nothing.
+std::optional<Text> TakeDither(const QCommandLineParser& parser, TurnRequest& request) {
+  request.dither = parser.isSet(kDither);
+  if (!request.dither) return std::nullopt;
+  if (request.asStored) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(kDither)).Arg(Dashed(kAsStored));
+  }
+  if (request.ShippedSource()) return Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a SOURCE")).Arg(Dashed(kDither));
   return std::nullopt;
 }
 
@@ -257,6 +277,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   request.asStored = parser.isSet(kAsStored);
   if (std::optional<Text> error = TakeSize(parser, request)) return UsageError(std::move(*error));
+  if (std::optional<Text> error = TakeDither(parser, request)) return UsageError(std::move(*error));
   line.sweep = parser.isSet(kSweep);
   if (parser.isSet(kAngle) && !WholeNumber(parser.value(kAngle), 1, 255, line.angle)) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a whole number from %2 to %3, not '%4'"))

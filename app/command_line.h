@@ -1,11 +1,12 @@
 #pragma once
 // The command line, parsed with QCommandLineParser:
 //
-//   ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]     the window
-//   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-//   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored]
+//   ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]     the window
+//   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored]
 //         [SOURCE]
-//   ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+//   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither]
+//         [--as-stored] [SOURCE]
+//   ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
 //   ruota -h | --help | -v | --version
 //
 // Parsing needs no application object and touches no file; what is wrong

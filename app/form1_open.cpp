@@ -85,6 +85,7 @@ bool Form1::OpenPicture(const QString& path) {
   request.source = path;
   request.canvas = request_.canvas;
   request.size = request_.size;
+  request.dither = request_.dither;
   LoadedTurn loaded = LoadTurn(FittedToScreen(request));
   if (loaded.failure) {
     ShowFailure(*loaded.failure);

@@ -104,5 +104,26 @@ bool RunImportInput(const uint8_t* data, std::size_t size) {
   const ConvertedPicture onCanvas = ConvertForTurn(image, made.canvas.get());
   CheckConverted(onCanvas, false);
   DrawSome(*made.canvas, *onCanvas.source);
+  // Dithered, scaled down and up (smoothly for a picture of many colours):
+  // the background is where it was undithered.
+  for (const int side : {0, 37, 300}) {
+    const TurnSize at{side, 0};
+    const ConvertedPicture plain = side == 0 ? ConvertedPicture{} : ConvertForTurn(image, nullptr, at);
+    const ConvertedPicture& undithered = side == 0 ? made : plain;
+    const ConvertedPicture dithered = ConvertForTurn(image, nullptr, at, ColourDither::kFloydSteinberg);
+    CheckConverted(dithered, true);
+    const Picture& a = *undithered.source;
+    const Picture& b = *dithered.source;
+    Check(a.ByteCount() == b.ByteCount(), "a dithered source is not the size of the undithered one");
+    for (int64_t n = 0; n < a.ByteCount(); ++n) {
+      Check((a.Bits()[n] == 0) == (b.Bits()[n] == 0), "dithering moved the picture's outline");
+    }
+    DrawSome(*dithered.canvas, *dithered.source);
+  }
+  // On the given canvas at the size it chooses (a size asked for there may
+  // leave the source only the picture's middle).
+  const ConvertedPicture ditheredOnCanvas = ConvertForTurn(image, made.canvas.get(), {}, ColourDither::kFloydSteinberg);
+  CheckConverted(ditheredOnCanvas, false);
+  DrawSome(*made.canvas, *ditheredOnCanvas.source);
   return true;
 }

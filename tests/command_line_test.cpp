@@ -122,6 +122,16 @@ const ParseCase kParseCases[] = {
     {"size_without_source", {"--size", "300"}, Mode::UsageError, "--size needs a SOURCE"},
     {"size_without_source_export", {"--export", "o.gif", "--sweep", "--size", "300"}, Mode::UsageError,
      "--size needs a SOURCE"},
+    // A converted SOURCE dithered: in the window and in every export.
+    {"dither_window", {"--dither", "me.jpg"}, Mode::Window},
+    {"dither_export_png", {"--export", "o.png", "--dither", "--size", "300", "me.jpg"}, Mode::Export},
+    {"dither_spin", {"--export", "o.gif", "--spin", "--dither", "me.jpg"}, Mode::Export},
+    {"dither_as_stored", {"--dither", "--as-stored", "me.gif"}, Mode::UsageError,
+     "--dither and --as-stored exclude each other"},
+    {"dither_as_stored_export", {"--export", "o.gif", "--as-stored", "--dither", "me.gif"}, Mode::UsageError,
+     "--dither and --as-stored exclude each other"},
+    {"dither_without_source", {"--export", "o.gif", "--dither"}, Mode::UsageError, "--dither needs a SOURCE"},
+    {"dither_with_value", {"--dither=yes", "me.jpg"}, Mode::UsageError, "option '--dither' takes no value"},
 };
 // clang-format on
 
@@ -149,6 +159,8 @@ TEST(ParseValues, EachOptionReachesItsField) {
   EXPECT_EQ(line.request.source, "me.gif");
   EXPECT_EQ(line.request.size.longerSide, 0);
   EXPECT_EQ(ParseCommandLine({"ruota", "--size", "640", "me.png"}).request.size.longerSide, 640);
+  EXPECT_FALSE(line.request.dither);
+  EXPECT_TRUE(ParseCommandLine({"ruota", "--dither", "me.png"}).request.dither);
   const CommandLine window = ParseCommandLine({"ruota", "--angle", "64"});
   EXPECT_EQ(window.angle, 64);
   EXPECT_EQ(window.delayCentiseconds, 2);

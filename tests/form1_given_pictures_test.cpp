@@ -183,6 +183,36 @@ INSTANTIATE_TEST_SUITE_P(Pictures, OwnPicture,
                                          OwnCase{"asked_larger_than_the_screen", {300, 200}, 2000, true}),
                          [](const testing::TestParamInfo<OwnCase>& row) { return std::string(row.param.name); });
 
+// Started with --dither, the window dithers its picture, and one opened in
+// it too: its source is the dithered conversion, not the plain one.
+TEST(DitheredPicture, AtStartAndOpenedLater) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("mine.png");
+  // A gradient of more than 254 colours, so that it is dithered.
+  QImage gradient(300, 200, QImage::Format_RGB32);
+  for (int y = 0; y < 200; ++y) {
+    for (int x = 0; x < 300; ++x) gradient.setPixel(x, y, qRgb(x * 255 / 299, y * 255 / 199, (x * y) % 256));
+  }
+  ASSERT_TRUE(gradient.save(path, "PNG"));
+  TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
+  request.source = path;
+  request.dither = true;
+  const LoadedTurn dithered = LoadTurn(request);
+  request.dither = false;
+  const LoadedTurn plain = LoadTurn(request);
+  ASSERT_TRUE(dithered.pictures.source && plain.pictures.source);
+  const auto bytes = [](const Picture& picture) {
+    return std::vector<uint8_t>(picture.Bits(), picture.Bits() + picture.ByteCount());
+  };
+  ASSERT_NE(bytes(*dithered.pictures.source), bytes(*plain.pictures.source));
+  request.dither = true;
+  Form1 form(request);
+  ASSERT_FALSE(form.Form_Load());
+  EXPECT_EQ(bytes(*Parts(form).Pictbuf->GetPicture()), bytes(*dithered.pictures.source));
+  ASSERT_TRUE(form.OpenPicture(path));
+  EXPECT_EQ(bytes(*Parts(form).Pictbuf->GetPicture()), bytes(*dithered.pictures.source));
+}
+
 // The note of a picture scaled to fit the screen names the size asked
 // for, in the terminal's English and in the window's Italian.
 TEST(ScreenNote, NamesTheSizeAskedFor) {

@@ -392,44 +392,6 @@
         <translation>Ruota SOURCE a N pixel sul lato più lungo, un numero intero da %1 a %2, più grande o più piccolo del suo (predefinito: la sua dimensione, fino a %3). Richiede SOURCE; non con --as-stored.</translation>
     </message>
     <message>
-        <source>Turns a picture under a slider, or writes the turn to a file.
-
-  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]
-      opens the window with SOURCE (any picture file) turning on its canvas;
-      without SOURCE, the pictures shipped with the program.
-  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-      writes the frame at K, or as a looping GIF the whole sweep or one whole
-      turn (a spin); needs no display.
-
-SOURCE is converted: indices 0 and 1 become background, fully or mostly
-transparent pixels background too, every colour is kept (more than 254 are
-reduced to 254 by median cut), and the picture is padded into a square. It
-is turned at its own size, up to 1024 pixels on its longer side, or at the
-size --size asks for, scaled nearest neighbour; the window scales it down
-further where its canvas would not fit the screen. Without --canvas a canvas
-is made to fit it, with a transparent background in files.</source>
-        <translation>Ruota un&apos;immagine sotto un cursore, o ne scrive la rotazione in un file.
-
-  ruota [--canvas FILE] [--angle K] [--size N] [--as-stored] [SOURCE]
-      apre la finestra con SOURCE (un file d&apos;immagine qualsiasi) che ruota sulla sua tela;
-      senza SOURCE, le immagini fornite con il programma.
-  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-      scrive il fotogramma a K, o come GIF ripetuta l&apos;intera rotazione o un giro
-      completo; non richiede uno schermo.
-
-L&apos;immagine SOURCE viene convertita: gli indici 0 e 1 diventano sfondo, e così
-i pixel del tutto o quasi trasparenti, ogni colore viene mantenuto (oltre 254
-sono ridotti a 254 con il taglio mediano) e l&apos;immagine viene completata in un
-quadrato. Ruota alla sua dimensione, fino a 1024 pixel sul lato più lungo, o
-alla dimensione chiesta con --size, ridimensionata al pixel più vicino; la
-finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
---canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
-    </message>
-    <message>
         <source>%1 or %2</source>
         <translation>%1 o %2</translation>
     </message>
@@ -492,6 +454,50 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
     <message>
         <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take the nearest of its palette entries 2 to 255, and a converted SOURCE is centred on it, scaled down to stay on it at every angle unless --size is given.</source>
         <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255, e una SOURCE convertita viene centrata su di essa, ridotta per restarvi dentro a ogni angolo, a meno che non si dia --size.</translation>
+    </message>
+    <message>
+        <source>Dither a SOURCE of more than 254 colours (a photo): each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered. Needs a SOURCE; not with --as-stored.</source>
+        <translation>Applica il dithering a un SOURCE di oltre 254 colori (una foto): l&apos;errore di ogni pixel nei colori ridotti viene distribuito ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa la metà più grande. Un&apos;immagine di meno colori non viene mai retinata. Richiede un SOURCE; non con --as-stored.</translation>
+    </message>
+    <message>
+        <source>Turns a picture under a slider, or writes the turn to a file.
+
+  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
+      opens the window with SOURCE (any picture file) turning on its canvas;
+      without SOURCE, the pictures shipped with the program.
+  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+      writes the frame at K, or as a looping GIF the whole sweep or one whole
+      turn (a spin); needs no display.
+
+SOURCE is converted: indices 0 and 1 become background, fully or mostly
+transparent pixels background too, every colour is kept (more than 254 are
+reduced to the best 254, dithered with --dither), and the picture is padded
+into a square. It is turned at its own size, up to 1024 pixels on its longer
+side, or at the size --size asks for: scaled nearest neighbour, or smoothly
+for a photo (more than 254 colours); the window scales it down further where
+its canvas would not fit the screen. Without --canvas a canvas is made to fit
+it, with a transparent background in files.</source>
+        <translation>Ruota un&apos;immagine sotto un cursore, o ne scrive la rotazione in un file.
+
+  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
+      apre la finestra con SOURCE (un file d&apos;immagine qualsiasi) che ruota sulla sua tela;
+      senza SOURCE, le immagini fornite con il programma.
+  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+      scrive il fotogramma a K, o come GIF ripetuta l&apos;intera rotazione o un giro
+      completo; non richiede uno schermo.
+
+L&apos;immagine SOURCE viene convertita: gli indici 0 e 1 diventano sfondo, e così
+i pixel del tutto o quasi trasparenti, ogni colore viene mantenuto (oltre 254
+sono ridotti ai 254 migliori, con il dithering se c&apos;è --dither) e l&apos;immagine
+viene completata in un quadrato. Ruota alla sua dimensione, fino a 1024 pixel
+sul lato più lungo, o alla dimensione chiesta con --size: ridimensionata al
+pixel più vicino, o in modo uniforme per una foto (oltre 254 colori); la
+finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
+--canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
     </message>
 </context>
 </TS>

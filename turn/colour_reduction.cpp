@@ -2,91 +2,145 @@
 
 #include <algorithm>
 #include <array>
+#include <cstddef>
 #include <limits>
 
 namespace {
 
-int Channel(uint32_t colour, int channel) { return static_cast<int>(colour >> (16 - 8 * channel) & 0xFF); }
+// A histogram of more colours than this is first cut and refined over a
+// coarser one, of no more cells than this where it can.
+constexpr size_t kMostCells = 32768;
+// A step that gains less than this part of the error is the last.
+constexpr double kLeastGain = 0.0002;
+constexpr int kMostSteps = 100;
+// Over a picture's own colours after the coarser histogram.
+constexpr int kMostFineSteps = 1;
+
+int Channel(uint32_t colour, size_t channel) { return static_cast<int>(colour >> (16 - 8 * channel) & 0xFF); }
+
+// The whole level below a cell's mean in one channel.
+size_t LevelOf(const HistogramCell& cell, size_t channel) { return cell.sums[channel] / cell.pixels; }
 
 struct Box {
-  std::vector<ColourCount> colours;
-  int widestChannel = 0;
-  int spread = 0;
+  std::vector<uint32_t> cells;  // indices into the histogram
+  HistogramCell total;
+  double error = 0;  // the sum over its pixels of the squared distance to their mean
 
-  void Measure() {
-    spread = -1;
-    for (int channel = 0; channel < 3; ++channel) {
-      int low = 255, high = 0;
-      for (const ColourCount& c : colours) {
-        low = std::min(low, Channel(c.colour, channel));
-        high = std::max(high, Channel(c.colour, channel));
-      }
-      if (high - low > spread) {
-        spread = high - low;
-        widestChannel = channel;
-      }
-    }
-  }
-
-  uint32_t Mean() const {
-    std::array<uint64_t, 3> sums{};
-    uint64_t pixels = 0;
-    for (const ColourCount& c : colours) {
-      const uint64_t weight = std::max<uint64_t>(c.pixels, 1);
-      for (int channel = 0; channel < 3; ++channel) sums[static_cast<size_t>(channel)] += weight * static_cast<uint64_t>(Channel(c.colour, channel));
-      pixels += weight;
-    }
-    uint32_t mean = 0;
-    for (int channel = 0; channel < 3; ++channel) {
-      // Every box holds a colour (MedianCut makes none for no colours, and a
-      // split leaves one on each side), so pixels is at least 1.
-      // NOLINTNEXTLINE(clang-analyzer-core.DivideZero)
-      mean = mean << 8 | static_cast<uint32_t>((sums[static_cast<size_t>(channel)] + pixels / 2) / pixels);
-    }
-    return mean;
+  void Measure(const std::vector<HistogramCell>& histogram) {
+    total = HistogramCell{};
+    for (const uint32_t c : cells) total.Merge(histogram[c]);
+    error = total.Error();
   }
 };
 
+// Where to split `box`: the cells by their mean's whole level in a channel,
+// the one of widest spread where its cells hold more than one level, and
+// the split between two levels that leaves the least error, the cells of
+// levels up to `split` and those above. False when no channel has two.
+bool BestSplit(const std::vector<HistogramCell>& cells, const Box& box, size_t& channel, size_t& split) {
+  std::array<size_t, 3> order{0, 1, 2};
+  std::stable_sort(order.begin(), order.end(),
+                   [&box](size_t a, size_t b) { return box.total.Spread(a) > box.total.Spread(b); });
+  for (const size_t c : order) {
+    std::array<HistogramCell, 256> levels{};
+    for (const uint32_t n : box.cells) levels[LevelOf(cells[n], c)].Merge(cells[n]);
+    HistogramCell front;
+    double least = std::numeric_limits<double>::max();
+    for (size_t level = 0; level + 1 < levels.size(); ++level) {
+      if (levels[level].pixels == 0) continue;
+      front.Merge(levels[level]);
+      if (front.pixels == box.total.pixels) break;
+      const double error = front.Error() + box.total.Less(front).Error();
+      if (error < least) {
+        least = error;
+        split = level;
+      }
+    }
+    if (least != std::numeric_limits<double>::max()) {
+      channel = c;
+      return true;
+    }
+  }
+  return false;
+}
+
 }  // namespace
 
-std::vector<uint32_t> MedianCut(const std::vector<ColourCount>& colours, int wanted) {
-  std::vector<uint32_t> palette;
-  if (colours.empty() || static_cast<int>(colours.size()) <= wanted) {
-    for (const ColourCount& c : colours) palette.push_back(c.colour);
-    return palette;
-  }
+std::vector<uint32_t> CutIntoBoxes(const std::vector<HistogramCell>& cells, int wanted) {
   std::vector<Box> boxes(1);
-  boxes[0].colours = colours;
-  boxes[0].Measure();
+  for (uint32_t c = 0; c < cells.size(); ++c) {
+    if (cells[c].pixels > 0) boxes[0].cells.push_back(c);
+  }
+  if (boxes[0].cells.empty()) return {};
+  boxes[0].Measure(cells);
   while (static_cast<int>(boxes.size()) < wanted) {
-    const auto widest = std::max_element(boxes.begin(), boxes.end(), [](const Box& a, const Box& b) {
-      return (a.colours.size() > 1 ? a.spread : -1) < (b.colours.size() > 1 ? b.spread : -1);
-    });
-    if (widest->colours.size() < 2) break;
-    Box& box = *widest;
-    const int channel = box.widestChannel;
-    std::sort(box.colours.begin(), box.colours.end(), [channel](const ColourCount& a, const ColourCount& b) {
-      const int ca = Channel(a.colour, channel), cb = Channel(b.colour, channel);
-      return ca != cb ? ca < cb : a.colour < b.colour;
-    });
-    uint64_t total = 0;
-    for (const ColourCount& c : box.colours) total += std::max<uint64_t>(c.pixels, 1);
-    // The first colour past half the pixels starts the second box; each
-    // box keeps at least one colour.
-    uint64_t seen = 0;
-    size_t split = 1;
-    for (; split < box.colours.size() - 1; ++split) {
-      seen += std::max<uint64_t>(box.colours[split - 1].pixels, 1);
-      if (seen * 2 >= total) break;
+    size_t chosen = boxes.size();
+    for (size_t b = 0; b < boxes.size(); ++b) {
+      if (boxes[b].cells.size() > 1 && boxes[b].error > 0 &&
+          (chosen == boxes.size() || boxes[b].error > boxes[chosen].error)) {
+        chosen = b;
+      }
     }
+    if (chosen == boxes.size()) break;
+    Box& box = boxes[chosen];
+    size_t channel = 0, split = 0;
+    if (!BestSplit(cells, box, channel, split)) {
+      box.error = 0;  // every cell of it has one mean, level for level
+      continue;
+    }
+    std::vector<uint32_t> low, high;
+    for (const uint32_t c : box.cells) (LevelOf(cells[c], channel) <= split ? low : high).push_back(c);
+    box.cells = std::move(low);
     Box second;
-    second.colours.assign(box.colours.begin() + static_cast<std::ptrdiff_t>(split), box.colours.end());
-    box.colours.resize(split);
-    box.Measure();
-    second.Measure();
+    second.cells = std::move(high);
+    box.Measure(cells);
+    second.Measure(cells);
     boxes.push_back(std::move(second));
   }
-  for (const Box& box : boxes) palette.push_back(box.Mean());
+  std::vector<uint32_t> palette;
+  for (const Box& box : boxes) palette.push_back(box.total.Mean());
+  return palette;
+}
+
+std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, int wanted, std::vector<int>* entryOf) {
+  std::vector<uint32_t> palette;
+  if (static_cast<int>(colours.size()) <= wanted) {
+    for (const ColourCount& c : colours) palette.push_back(c.colour);
+    if (entryOf != nullptr) {
+      entryOf->resize(colours.size());
+      for (size_t n = 0; n < colours.size(); ++n) (*entryOf)[n] = static_cast<int>(n);
+    }
+    return palette;
+  }
+  std::vector<HistogramCell> fine(colours.size());
+  for (size_t n = 0; n < colours.size(); ++n) fine[n].Add(colours[n].colour, colours[n].pixels);
+  if (colours.size() <= kMostCells) {
+    palette = CutIntoBoxes(fine, wanted);
+    Refinement refinement = RefinePalette(fine, palette, kLeastGain, kMostSteps);
+    if (entryOf != nullptr) *entryOf = std::move(refinement.entryOf);
+    return palette;
+  }
+  // Cells of 2 levels a side, or of 4 where those are still too many.
+  std::vector<HistogramCell> coarse;
+  for (int shift = 1; shift <= 2; ++shift) {
+    const uint32_t side = 256u >> shift;
+    std::vector<int> cellOf(size_t{side} * side * side, -1);
+    coarse.clear();
+    for (const ColourCount& c : colours) {
+      const size_t box = (size_t{c.colour >> (16 + shift) & (side - 1)} * side + (c.colour >> (8 + shift) & (side - 1))) *
+                             side + (c.colour >> shift & (side - 1));
+      if (cellOf[box] < 0) {
+        cellOf[box] = static_cast<int>(coarse.size());
+        coarse.emplace_back();
+      }
+      coarse[static_cast<size_t>(cellOf[box])].Add(c.colour, c.pixels);
+    }
+    if (coarse.size() <= kMostCells) break;
+  }
+  palette = CutIntoBoxes(coarse, wanted);
+  RefinePalette(coarse, palette, kLeastGain, kMostSteps);
+  Refinement refinement = RefinePalette(fine, palette, kLeastGain, kMostFineSteps);
+  if (entryOf != nullptr) *entryOf = std::move(refinement.entryOf);
   return palette;
 }
 
@@ -95,7 +149,7 @@ int NearestColour(const std::vector<uint32_t>& palette, uint32_t colour) {
   int bestDistance = std::numeric_limits<int>::max();
   for (size_t n = 0; n < palette.size(); ++n) {
     int distance = 0;
-    for (int channel = 0; channel < 3; ++channel) {
+    for (size_t channel = 0; channel < 3; ++channel) {
       const int d = Channel(palette[n], channel) - Channel(colour, channel);
       distance += d * d;
     }

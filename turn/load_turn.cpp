@@ -106,7 +106,8 @@ class Loader {
     }
     // A given canvas lends its palette; otherwise one is made.
     std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
-    ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size);
+    const ColourDither dither = request_.dither ? ColourDither::kFloydSteinberg : ColourDither::kNone;
+    ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size, dither);
     Note(converted, given);
     Origin().wideTurn = true;
     loaded_.pictures.source = std::move(converted.source);

@@ -1,13 +1,12 @@
 #include "picture_conversion.h"
 
 #include <algorithm>
-#include <map>
-#include <unordered_map>
 #include <vector>
 
 #include <QImage>
 
-#include "colour_reduction.h"
+#include "colour_indices.h"
+#include "picture_sampling.h"
 #include "turn_geometry.h"
 
 namespace {
@@ -15,9 +14,6 @@ namespace {
 // Index of the first colour of the picture's own; 0 and 1 are background.
 constexpr int kFirstColourIndex = 2;
 constexpr int kColourIndices = 256 - kFirstColourIndex;
-// Half or more transparent: background.
-constexpr int kOpaqueAlpha = 128;
-
 constexpr uint32_t kBackgroundColour = 0xFFFFFFFFu;
 
 using Scaling = ConvertedPicture::Scaling;
@@ -60,49 +56,25 @@ TurnGeometry Fit(int width, int height, const TurnSize& size, const Picture* can
 
 }  // namespace
 
-ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size) {
+ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size,
+                                ColourDither dither) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   ConvertedPicture converted;
   const TurnGeometry fit = Fit(argb.width(), argb.height(), size, canvas, converted);
   converted.drawn = QSize(fit.width, fit.height);
   converted.held = converted.drawn.boundedTo(QSize(fit.sourceSide, fit.sourceSide));
 
-  // The picture at its size on the turn, nearest neighbour: pixel (x, y)
-  // takes the given pixel whose area holds its centre. 0 is background,
-  // any other value 0xFF000000 | colour.
-  std::vector<uint32_t> pixels(static_cast<size_t>(fit.width) * static_cast<size_t>(fit.height));
-  std::map<uint32_t, uint64_t> counts;
-  for (int y = 0; y < fit.height; ++y) {
-    const int from = static_cast<int>((2 * qint64{y} + 1) * argb.height() / (2 * qint64{fit.height}));
-    const auto* row = reinterpret_cast<const QRgb*>(argb.constScanLine(from));
-    for (int x = 0; x < fit.width; ++x) {
-      const QRgb pixel = row[(2 * qint64{x} + 1) * argb.width() / (2 * qint64{fit.width})];
-      if (qAlpha(pixel) < kOpaqueAlpha) continue;
-      const uint32_t colour = pixel & 0xFFFFFFu;
-      pixels[static_cast<size_t>(y) * static_cast<size_t>(fit.width) + static_cast<size_t>(x)] = 0xFF000000u | colour;
-      ++counts[colour];
-    }
-  }
-
-  // Each colour's index.
-  std::unordered_map<uint32_t, uint8_t> indexOf;
-  std::vector<uint32_t> palette;
+  // The picture at its size on the turn, and each pixel's index.
+  const std::vector<uint32_t> pixels = SampleForTurn(argb, converted.drawn);
+  std::vector<uint32_t> lent;
   if (canvas != nullptr) {
-    for (int n = kFirstColourIndex; n < 256; ++n) palette.push_back(canvas->Colors()[static_cast<size_t>(n)] & 0xFFFFFFu);
-    for (const auto& [colour, count] : counts) {
-      indexOf[colour] = static_cast<uint8_t>(kFirstColourIndex + NearestColour(palette, colour));
-    }
-  } else {
-    std::vector<ColourCount> colours;
-    colours.reserve(counts.size());
-    for (const auto& [colour, count] : counts) colours.push_back({colour, count});
-    palette = MedianCut(colours, kColourIndices);
-    const bool exact = colours.size() == palette.size();
-    for (size_t n = 0; n < colours.size(); ++n) {
-      const int index = exact ? static_cast<int>(n) : NearestColour(palette, colours[n].colour);
-      indexOf[colours[n].colour] = static_cast<uint8_t>(kFirstColourIndex + index);
-    }
+    lent.reserve(kColourIndices);
+    for (int n = kFirstColourIndex; n < 256; ++n) lent.push_back(canvas->Colors()[static_cast<size_t>(n)] & 0xFFFFFFu);
   }
+  const IndexedColours indexed = IndexColours(pixels, fit.width, canvas != nullptr ? &lent : nullptr,
+                                              dither == ColourDither::kFloydSteinberg, kFirstColourIndex,
+                                              kColourIndices);
+  const std::vector<uint32_t>& palette = indexed.palette;
 
   // Padded, centred, into the square source and mirrored through its
   // anti-diagonal: picture pixel (x, y) at square (x + left, y + top) goes
@@ -116,9 +88,10 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
   converted.source = Picture::Create(side, side, 8);
   for (int y = std::max(0, -top); y < std::min(fit.height, side - top); ++y) {
     for (int x = std::max(0, -left); x < std::min(fit.width, side - left); ++x) {
-      const uint32_t pixel = pixels[static_cast<size_t>(y) * static_cast<size_t>(fit.width) + static_cast<size_t>(x)];
-      if (pixel == 0) continue;
-      converted.source->Row(last - (x + left))[last - (y + top)] = indexOf[pixel & 0xFFFFFFu];
+      const uint8_t index = indexed.indices[static_cast<size_t>(y) * static_cast<size_t>(fit.width) +
+                                            static_cast<size_t>(x)];
+      if (index == 0) continue;
+      converted.source->Row(last - (x + left))[last - (y + top)] = index;
     }
   }
   if (canvas == nullptr) {

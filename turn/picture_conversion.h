@@ -5,13 +5,17 @@
 //     is drawn opaque in its own colour (its alpha is dropped).
 //   - It is turned at its own size, up to kDefaultTurnSide pixels on its
 //     longer side, or at the size asked for (TurnSize); scaled, it keeps
-//     its aspect and is scaled nearest neighbour, so no colour is made up.
+//     its aspect. A picture of up to 254 colours is scaled nearest
+//     neighbour, so no colour is made up; a photo, of more, is resampled
+//     smoothly (picture_sampling.h).
 //     Where a made canvas may be no larger than a limit (a screen's), the
 //     picture is scaled down until it fits (turn_geometry.h).
 //   - Colours take indices 2 to 255 (0 and 1 are background): up to 254
 //     colours are kept exactly; more are reduced to 254 by a median cut
-//     (colour_reduction.h). Drawn on a given canvas, each colour takes the
-//     nearest of the canvas's palette entries 2 to 255 instead.
+//     refined by k-means (colour_reduction.h). Drawn on a given canvas, each
+//     colour takes the nearest of the canvas's palette entries 2 to 255
+//     instead. Asked for, a picture of more than 254 colours is dithered
+//     onto the palette (dither.h); background stays as it is.
 //   - The picture is padded with background, centred, into a square source,
 //     and mirrored through the anti-diagonal as the turn mirrors it back,
 //     so that it shows the right way round.
@@ -69,7 +73,14 @@ struct ConvertedPicture {
   bool passesCanvas = false;
 };
 
+// How the colours of a picture of more than 254 take the palette's.
+enum class ColourDither {
+  kNone,            // each its nearest
+  kFloydSteinberg,  // each pixel's error spread to its neighbours
+};
+
 // Converts `image` (any format) for the turn at `size`; `canvas`, when
 // given, lends its palette and its size (and no canvas is made, so no limit
 // applies).
-ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size = {});
+ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size = {},
+                                ColourDither dither = ColourDither::kNone);

@@ -4,7 +4,7 @@
 //   no source            the shipped pair from the program's directory, as stored
 //   source, asStored     the source's indices as stored, on the shipped canvas
 //   source               the source converted (picture_conversion.h), on a canvas made for it,
-//                        at its own size or the size asked for
+//                        at its own size or the size asked for, dithered if asked
 //   canvas               that canvas instead of the shipped or the made one
 //
 // The command line fills one from its options, the window's open from the
@@ -21,6 +21,7 @@ struct TurnRequest {
   QString canvas;            // empty: the shipped canvas, or one made for a converted source
   bool asStored = false;     // the source's palette indices as they are, unconverted
   TurnSize size;             // how large a converted source is turned
+  bool dither = false;       // a converted source of more than 254 colours dithered onto its palette
 
   // The shipped pair alone, from `directory`.
   static TurnRequest Shipped(const QString& directory);

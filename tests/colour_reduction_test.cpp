@@ -1,0 +1,301 @@
+// The reduction of a picture's colours: the nearest-entry search against
+// trying every entry, the k-means steps on random histograms, the dither,
+// photos scaled smoothly and pictures of few colours kept exactly.
+
+#include <algorithm>
+#include <cmath>
+#include <cstdint>
+#include <map>
+#include <random>
+#include <set>
+#include <vector>
+
+#include <QImage>
+#include <QThreadPool>
+#include <gtest/gtest.h>
+
+#include "colour_reduction.h"
+#include "dither.h"
+#include "nearest_colour.h"
+#include "palette_refinement.h"
+#include "picture_conversion.h"
+#include "turn_frames.h"
+
+namespace {
+
+uint32_t RandomColour(std::mt19937& random) { return random() & 0xFFFFFFu; }
+
+// A colour near `centre`, each channel within `spread` of it.
+uint32_t Near(std::mt19937& random, uint32_t centre, int spread) {
+  uint32_t colour = 0;
+  for (int shift = 16; shift >= 0; shift -= 8) {
+    const int level = static_cast<int>(centre >> shift & 0xFF) + static_cast<int>(random() % (2 * spread + 1)) - spread;
+    colour |= static_cast<uint32_t>(std::clamp(level, 0, 255)) << shift;
+  }
+  return colour;
+}
+
+TEST(NearestColourSearch, FindsWhatTryingEveryEntryFinds) {
+  std::mt19937 random(7);
+  // Palettes spread over the cube, bunched along the grey diagonal or one
+  // channel, with entries repeated (the first of equals wins), and tiny.
+  for (int round = 0; round < 40; ++round) {
+    std::vector<uint32_t> palette;
+    const int size = round % 5 == 4 ? 1 + round % 3 : 254;
+    for (int n = 0; n < size; ++n) {
+      switch (round % 4) {
+        case 0: palette.push_back(RandomColour(random)); break;
+        case 1: palette.push_back(Near(random, 0x010101u * (random() % 256), 6)); break;
+        case 2: palette.push_back(static_cast<uint32_t>(random() % 256) << 8 | 0x400040u); break;
+        default: palette.push_back(n % 3 == 0 || palette.empty() ? RandomColour(random) : palette[n / 2]); break;
+      }
+    }
+    const NearestColourSearch search(palette);
+    for (int query = 0; query < 3000; ++query) {
+      const uint32_t colour = query % 2 == 0 ? RandomColour(random) : Near(random, palette[query % palette.size()], 3);
+      ASSERT_EQ(search.Nearest(colour), NearestColour(palette, colour)) << "round " << round << " colour " << colour;
+    }
+  }
+}
+
+TEST(PaletteRefinement, ErrorNeverGrowsFromOneStepToTheNext) {
+  std::mt19937 random(11);
+  for (int round = 0; round < 30; ++round) {
+    // Clusters of colours with random counts; some palettes start with
+    // repeated entries, which leaves entries without cells.
+    std::vector<HistogramCell> cells(200 + random() % 3000);
+    std::vector<uint32_t> centres;
+    for (int n = 0; n < 12; ++n) centres.push_back(RandomColour(random));
+    for (HistogramCell& cell : cells) {
+      const int parts = 1 + static_cast<int>(random() % 3);
+      for (int p = 0; p < parts; ++p) cell.Add(Near(random, centres[random() % centres.size()], 40), 1 + random() % 50);
+    }
+    std::vector<uint32_t> palette;
+    const int size = 2 + static_cast<int>(random() % 80);
+    for (int n = 0; n < size; ++n) palette.push_back(round % 3 == 0 ? centres[0] : RandomColour(random));
+    const Refinement refinement = RefinePalette(cells, palette, 0, 50);
+    ASSERT_GE(refinement.error.size(), 2u);
+    for (size_t step = 1; step < refinement.error.size(); ++step) {
+      ASSERT_LE(refinement.error[step], refinement.error[step - 1]) << "round " << round << " step " << step;
+    }
+    EXPECT_LT(refinement.error.back(), refinement.error.front()) << "round " << round;
+    // The error it gives is the error of the palette it leaves.
+    uint64_t error = 0;
+    for (size_t i = 0; i < cells.size(); ++i) {
+      const uint32_t entry = palette[static_cast<size_t>(refinement.entryOf[i])];
+      for (size_t c = 0; c < 3; ++c) {
+        const auto level = static_cast<int64_t>(entry >> (16 - 8 * c) & 0xFF);
+        error += static_cast<uint64_t>(static_cast<int64_t>(cells[i].squares[c]) -
+                                       2 * level * static_cast<int64_t>(cells[i].sums[c]) +
+                                       level * level * static_cast<int64_t>(cells[i].pixels));
+      }
+    }
+    EXPECT_EQ(error, refinement.error.back()) << "round " << round;
+  }
+}
+
+TEST(Dither, BackgroundNeitherGivesNorTakesError) {
+  // Two opaque halves apart by a background column, on a fixed palette:
+  // whatever the left half holds, the right half comes out the same, and
+  // the background keeps the index it had.
+  const int width = 41, height = 30;
+  std::vector<uint32_t> palette;
+  for (int n = 0; n < 16; ++n) palette.push_back(0x111111u * static_cast<uint32_t>(n));
+  std::mt19937 random(3);
+  std::vector<uint32_t> right(static_cast<size_t>(width * height));
+  for (uint32_t& pixel : right) pixel = 0xFF000000u | Near(random, 0x808080u, 60);
+  std::vector<uint8_t> first;
+  for (int round = 0; round < 3; ++round) {
+    std::vector<uint32_t> pixels = right;
+    for (int y = 0; y < height; ++y) {
+      for (int x = 0; x <= 20; ++x) {
+        uint32_t& pixel = pixels[static_cast<size_t>(y * width + x)];
+        pixel = x == 20 ? 0 : 0xFF000000u | (round == 0 ? 0 : RandomColour(random));
+      }
+    }
+    std::vector<uint8_t> indices(pixels.size(), 77);
+    DitherOntoPalette(pixels, width, palette, 2, indices);
+    for (int y = 0; y < height; ++y) EXPECT_EQ(indices[static_cast<size_t>(y * width + 20)], 77);
+    if (round == 0) {
+      first = indices;
+      continue;
+    }
+    for (int y = 0; y < height; ++y) {
+      for (int x = 21; x < width; ++x) {
+        const auto at = static_cast<size_t>(y * width + x);
+        ASSERT_EQ(indices[at], first[at]) << "round " << round << " at " << x << "," << y;
+      }
+    }
+  }
+}
+
+// A photo-like picture of many colours: a gradient with noise, within a
+// disc; outside it transparent, with a rim of half-transparent pixels.
+QImage NoisyDisc(int width, int height) {
+  QImage image(width, height, QImage::Format_ARGB32);
+  std::mt19937 random(5);
+  for (int y = 0; y < height; ++y) {
+    for (int x = 0; x < width; ++x) {
+      const double dx = (x - width / 2.0) / (width / 2.0), dy = (y - height / 2.0) / (height / 2.0);
+      const double r = std::sqrt(dx * dx + dy * dy);
+      const int alpha = r < 0.9 ? 255 : r < 0.95 ? static_cast<int>(random() % 256) : 0;
+      const uint32_t colour = Near(random, qRgb(x * 255 / width, 120, y * 255 / height) & 0xFFFFFFu, 8);
+      image.setPixel(x, y, qRgba(qRed(colour), qGreen(colour), qBlue(colour), alpha));
+    }
+  }
+  return image;
+}
+
+std::vector<uint8_t> Bytes(const Picture& picture) {
+  return std::vector<uint8_t>(picture.Bits(), picture.Bits() + picture.ByteCount());
+}
+
+TEST(Dither, LeavesBackgroundAndOutlineAsWithoutIt) {
+  for (const bool scaled : {false, true}) {
+    const QImage image = NoisyDisc(300, 200);
+    const TurnSize size{scaled ? 150 : 0, 0};
+    const ConvertedPicture plain = ConvertForTurn(image, nullptr, size);
+    const ConvertedPicture dithered = ConvertForTurn(image, nullptr, size, ColourDither::kFloydSteinberg);
+    const std::vector<uint8_t> a = Bytes(*plain.source), b = Bytes(*dithered.source);
+    ASSERT_EQ(a.size(), b.size());
+    size_t changed = 0, opaque = 0;
+    for (size_t n = 0; n < a.size(); ++n) {
+      ASSERT_EQ(a[n] == 0, b[n] == 0) << "scaled " << scaled << " at " << n;
+      changed += a[n] != b[n];
+      opaque += a[n] != 0;
+    }
+    EXPECT_GT(changed, opaque / 20) << "scaled " << scaled;  // it does dither
+    EXPECT_EQ(plain.colours, dithered.colours);
+  }
+}
+
+TEST(Dither, NeverTouchesAPictureOfFewColours) {
+  QImage image(120, 90, QImage::Format_ARGB32);
+  for (int y = 0; y < 90; ++y) {
+    for (int x = 0; x < 120; ++x) image.setPixel(x, y, qRgba(x / 10 * 20, y / 10 * 25, 200, x + y < 20 ? 0 : 255));
+  }
+  for (const int side : {0, 77, 300}) {
+    const ConvertedPicture plain = ConvertForTurn(image, nullptr, {side, 0});
+    const ConvertedPicture dithered = ConvertForTurn(image, nullptr, {side, 0}, ColourDither::kFloydSteinberg);
+    EXPECT_EQ(Bytes(*plain.source), Bytes(*dithered.source)) << side;
+    EXPECT_EQ(Bytes(*plain.canvas), Bytes(*dithered.canvas)) << side;
+  }
+}
+
+// One-pixel columns of near-black and near-white, 4000 x 3000; with
+// `noise`, each channel of each pixel up to 3 levels off, which gives it
+// more than 254 colours.
+QImage Stripes(bool noise) {
+  QImage image(4000, 3000, QImage::Format_ARGB32);
+  std::mt19937 random(9);
+  for (int y = 0; y < image.height(); ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < image.width(); ++x) {
+      const int level = x % 2 == 0 ? 16 : 240;
+      const auto off = [&random, noise]() { return noise ? static_cast<int>(random() % 7) - 3 : 0; };
+      row[x] = qRgb(level + off(), level + off(), level + off());
+    }
+  }
+  return image;
+}
+
+// The colour of every picture pixel the source draws, by count.
+std::map<uint32_t, int> DrawnColours(const ConvertedPicture& converted) {
+  std::map<uint32_t, int> drawn;
+  const Picture& source = *converted.source;
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x) {
+      const uint8_t v = source.Row(y)[x];
+      if (v > 1) ++drawn[converted.canvas->Colors()[v] & 0xFFFFFFu];
+    }
+  }
+  return drawn;
+}
+
+TEST(PhotoScaling, FineStripesOfAPhotoAverageToAnEvenGrey) {
+  const ConvertedPicture converted = ConvertForTurn(Stripes(true), nullptr);
+  ASSERT_EQ(converted.drawn, QSize(1024, 768));
+  double sum = 0, squares = 0, count = 0;
+  for (const auto& [colour, pixels] : DrawnColours(converted)) {
+    const double green = colour >> 8 & 0xFF;
+    sum += green * pixels;
+    squares += green * green * pixels;
+    count += pixels;
+  }
+  ASSERT_EQ(count, 1024 * 768);
+  const double mean = sum / count;
+  // Sampled, every pixel would be 16 or 240 (a spread of 112); averaged,
+  // each takes 3.9 columns, so it lies within a few levels of the mean.
+  EXPECT_NEAR(mean, 128, 4);
+  EXPECT_LT(std::sqrt(squares / count - mean * mean), 4);
+}
+
+TEST(PhotoScaling, StripesOfTwoColoursKeepThemScaledDownOrUp) {
+  const QImage image = Stripes(false);
+  for (const int side : {0, 1500, 4096}) {
+    const ConvertedPicture converted = ConvertForTurn(image, nullptr, {side, 0});
+    std::set<uint32_t> colours;
+    for (const auto& [colour, pixels] : DrawnColours(converted)) colours.insert(colour);
+    EXPECT_EQ(colours, (std::set<uint32_t>{0x101010u, 0xF0F0F0u})) << side;
+  }
+}
+
+TEST(PhotoScaling, GivesTheSameBytesOnOneThreadAndOnMany) {
+  const QImage image = NoisyDisc(2400, 1700);
+  QThreadPool& pool = *QThreadPool::globalInstance();
+  const int threads = pool.maxThreadCount();
+  std::vector<std::vector<uint8_t>> sources, canvases;
+  for (const int count : {1, 8}) {
+    pool.setMaxThreadCount(count);
+    for (const ColourDither dither : {ColourDither::kNone, ColourDither::kFloydSteinberg}) {
+      const ConvertedPicture converted = ConvertForTurn(image, nullptr, {}, dither);
+      sources.push_back(Bytes(*converted.source));
+      canvases.push_back(Bytes(*converted.canvas));
+    }
+  }
+  pool.setMaxThreadCount(threads);
+  EXPECT_TRUE(sources[0] == sources[2] && canvases[0] == canvases[2]);
+  EXPECT_TRUE(sources[1] == sources[3] && canvases[1] == canvases[3]);
+}
+
+TEST(FewColours, AreExactInEveryFrameScaledOrNot) {
+  // 254 colours in blocks, a transparent corner: every frame draws only
+  // them, each in its own colour, and at rest all of them.
+  QImage image(127, 80, QImage::Format_ARGB32);
+  std::set<uint32_t> given;
+  for (int y = 0; y < 80; ++y) {
+    for (int x = 0; x < 127; ++x) {
+      const uint32_t colour = (static_cast<uint32_t>(x + 127 * (y / 40)) * 0x9E3779u) & 0xFFFFFFu;
+      const bool clear = x < 3 && y < 3;
+      image.setPixel(x, y, clear ? 0 : 0xFF000000u | colour);
+      if (!clear) given.insert(colour);
+    }
+  }
+  ASSERT_EQ(given.size(), 254u);
+  for (const int side : {0, 61, 400}) {
+    for (const ColourDither dither : {ColourDither::kNone, ColourDither::kFloydSteinberg}) {
+      const ConvertedPicture converted = ConvertForTurn(image, nullptr, {side, 0}, dither);
+      if (side != 61) {
+        ASSERT_EQ(converted.colours, 256);  // scaled down to 61, some are left out
+      }
+      TurnFrames frames(*converted.canvas, *converted.source, true);
+      for (const int position : {1, 26, 64, 100, 128, 191, 230, 255}) {
+        ASSERT_TRUE(frames.Draw(static_cast<int16_t>(position)));
+        std::set<uint32_t> drawn;
+        const Picture& canvas = frames.Canvas();
+        for (int y = 0; y < canvas.Height(); ++y) {
+          for (int x = 0; x < canvas.Width(); ++x) {
+            const uint8_t v = canvas.Row(y)[x];
+            if (v > 1) drawn.insert(canvas.Colors()[v] & 0xFFFFFFu);
+          }
+        }
+        EXPECT_TRUE(std::includes(given.begin(), given.end(), drawn.begin(), drawn.end())) << side << " " << position;
+        if (position == 255 && side != 61) {
+          EXPECT_EQ(drawn, given) << side;
+        }
+      }
+    }
+  }
+}
+
+}  // namespace
