@@ -99,14 +99,25 @@ class Loader {
     Origin().sourcePath = reading_;
     QImage image;
     QSize given;
-    const int turnedAt = request_.size.longerSide;
-    if (std::optional<TurnFailure> failure = ReadShownImage(request_.source, image, given, turnedAt)) {
+    // A given canvas lends its palette; otherwise one is made.
+    std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
+    ShownOptions options;
+    options.leastSide = request_.size.longerSide;
+    // A drawing is drawn at the size it is turned at, and so is not scaled again.
+    ConvertedPicture::Scaling drawingScaled = ConvertedPicture::Scaling::kNone;
+    options.drawnSize = [&](QSize own) { return TurnDrawnSize(own, request_.size, canvas == nullptr, drawingScaled); };
+    ShownFile about;
+    if (std::optional<TurnFailure> failure = ReadShownImage(request_.source, image, given, options, about)) {
       Fail(std::move(*failure));
       return;
     }
-    // A given canvas lends its palette; otherwise one is made.
-    std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
+    if (about.frames > 1) {
+      const Text note = about.pages ? Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 pages is turned"))
+                                    : Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 frames is turned"));
+      loaded_.notes.push_back(note.Arg(reading_).Arg(about.frames));
+    }
     ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size);
+    if (about.drawing) converted.scaling = drawingScaled;
     if (converted.drawn != given && converted.scaling != ConvertedPicture::Scaling::kAsked) {
       const Text note = converted.scaling == ConvertedPicture::Scaling::kCanvasLimit
                             ? Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the screen"))

@@ -45,6 +45,12 @@ TurnGeometry Fit(int width, int height, const TurnSize& size, bool makesCanvas, 
 
 }  // namespace
 
+QSize TurnDrawnSize(QSize given, const TurnSize& size, bool makesCanvas, ConvertedPicture::Scaling& scaling) {
+  scaling = Scaling::kNone;
+  const TurnGeometry fit = Fit(given.width(), given.height(), size, makesCanvas, scaling);
+  return QSize(fit.width, fit.height);
+}
+
 ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   ConvertedPicture converted;

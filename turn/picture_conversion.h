@@ -60,3 +60,8 @@ struct ConvertedPicture {
 // Converts `image` (any format) for the turn at `size`; `canvas`, when
 // given, lends its palette (and no canvas is made, so no limit applies).
 ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size = {});
+
+// The size a picture of `given` size is turned at, as ConvertForTurn turns
+// it (`makesCanvas`: no canvas is given), and why it is scaled, when it is.
+// A drawing drawn at this size is converted without any further scaling.
+QSize TurnDrawnSize(QSize given, const TurnSize& size, bool makesCanvas, ConvertedPicture::Scaling& scaling);
