@@ -561,5 +561,9 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <source>the drawing has no size</source>
         <translation>il disegno non ha dimensioni</translation>
     </message>
+    <message>
+        <source>the picture is more than %1 pixels on a side, too large to read as %2</source>
+        <translation>l&apos;immagine supera i %1 pixel di lato, troppo grande da leggere come %2</translation>
+    </message>
 </context>
 </TS>

@@ -31,6 +31,11 @@ TurnFailure Damaged(const Text& what) {
 
 // libheif's words for `error`, first letter lower case.
 TurnFailure Refused(const heif_error& error) {
+  if (error.subcode == heif_suberror_Security_limit_exceeded) {
+    const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is more than %1 pixels on a side, too large to read as %2"));
+    return Refusal(Kind::kTooLarge, tooLarge.Arg(QString::number(kLargestSide))
+                                        .Arg(Text(QT_TRANSLATE_NOOP("ruota", "a HEIF or AVIF picture"))));
+  }
   if (error.code == heif_error_Memory_allocation_error) {
     return Refusal(Kind::kOutOfMemory, Text(QT_TRANSLATE_NOOP("ruota", "not enough memory to load the picture")));
   }
