@@ -246,6 +246,9 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
         << QStringLiteral("cut.%1").arg(format) << whole.left(whole.size() / 2) << damaged;
   }
   QTest::newRow("SVG of nested entities") << "entities.svg" << DrawingOfNestedEntities() << damaged;
+  // libtiff's own error, through the handler the program gives it.
+  QTest::newRow("TIFF of LZW data that are none") << "lzw.tif" << TiffOfBrokenLzw()
+                                                  << damaged + "using code not yet in table)";
 }
 
 // Each format read opens in the window as the command line reads it.

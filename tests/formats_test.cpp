@@ -17,6 +17,7 @@
 #include <QFile>
 #include <QGuiApplication>
 #include <QImage>
+#include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
 
@@ -187,6 +188,29 @@ TEST(Formats, SvgTakesItsOwnSizeOrTheDefault) {
     const QString path = dir.filePath("drawing.svg");
     ASSERT_TRUE(WriteFile(path, c.svg));
     EXPECT_EQ(Shown(path).size(), c.size) << c.svg;
+  }
+}
+
+// Qt's plugins here read MNG and TGA (qt6-image-formats-plugins is among
+// the run packages); the program does not: the format is told from the
+// file's first bytes before any reader of Qt's is made, so whether a plugin
+// is installed makes no difference to these files.
+TEST(Formats, MngAndTgaAreRefusedAsUnknownWhateverQtCouldRead) {
+  const QList<QByteArray> qt = QImageReader::supportedImageFormats();
+  RecordProperty("qt_reads_mng", qt.contains("mng") ? "yes" : "no");
+  RecordProperty("qt_reads_tga", qt.contains("tga") ? "yes" : "no");
+  QByteArray tga("\0\0\x02\0\0\0\0\0\0\0\0\0\x02\0\x02\0\x18\0", 18);
+  tga += QByteArray(12, '\x7F');
+  const QByteArray files[] = {QByteArray("\x8AMNG\r\n\x1A\n\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 20), tga};
+  for (const QByteArray& bytes : files) {
+    QImage image;
+    QSize given;
+    const std::optional<TurnFailure> failure =
+        DecodeShownImage(std::vector<uint8_t>(bytes.begin(), bytes.end()), image, given);
+    ASSERT_TRUE(failure);
+    EXPECT_EQ(failure->kind, TurnFailure::Kind::kNotAPicture);
+    EXPECT_TRUE(failure->reason.English().startsWith("not a picture file that can be read (its format is unknown; "));
+    EXPECT_TRUE(image.isNull());
   }
 }
 

@@ -65,7 +65,10 @@ PictureFormat FormatOf(std::span<const uint8_t> file) {
   if (StartsWith(file, "\x89PNG\r\n\x1a\n")) return PictureFormat::kPng;
   if (StartsWith(file, "\xFF\xD8")) return PictureFormat::kJpeg;
   if (StartsWith(file, "BM")) return PictureFormat::kBmp;
-  if (StartsWith(file, std::string_view("\0\0\1\0", 4)) || StartsWith(file, std::string_view("\0\0\2\0", 4))) {
+  // An icon's directory lists one picture at least. A TGA of true colour
+  // starts with the same four bytes as a cursor, then a palette of none.
+  if ((StartsWith(file, std::string_view("\0\0\1\0", 4)) || StartsWith(file, std::string_view("\0\0\2\0", 4))) &&
+      file.size() >= 6 && (file[4] != 0 || file[5] != 0)) {
     return PictureFormat::kIcon;
   }
   if (file.size() >= 3 && file[0] == 'P' && file[1] >= '1' && file[1] <= '6' && (IsSpace(file[2]) || file[2] == '#')) {

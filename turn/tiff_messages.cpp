@@ -15,15 +15,12 @@ Q_LOGGING_CATEGORY(libraryErrors, kLibraryErrorCategory)
 
 void Silent(const char*, const char*, va_list) {}
 
-// libtiff's own form, "<module>: <text>", as one line.
-void ToQt(const char* module, const char* format, va_list arguments) {
+// The text alone: the module libtiff names is as often the name Qt's
+// reader gives the file ("foo") as a function of libtiff's.
+void ToQt(const char*, const char* format, va_list arguments) {
   char text[512];
   std::vsnprintf(text, sizeof text, format, arguments);
-  if (module != nullptr && *module != '\0') {
-    qCWarning(libraryErrors, "%s: %s", module, text);
-  } else {
-    qCWarning(libraryErrors, "%s", text);
-  }
+  qCWarning(libraryErrors, "%s", text);
 }
 
 }  // namespace

@@ -54,3 +54,26 @@ QByteArray DrawingOfNestedEntities() {
   return "<?xml version=\"1.0\"?>\n<!DOCTYPE svg [" + entities +
          "]>\n<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"40\"><text y=\"20\">&e6;</text></svg>\n";
 }
+
+QByteArray TiffOfBrokenLzw() {
+  const struct {
+    uint16_t tag, type;
+    uint32_t value;
+  } entries[] = {{256, 4, 40}, {257, 4, 30}, {258, 3, 8},  {259, 3, 5},  {262, 3, 1},
+                 {273, 4, 0},  {277, 3, 1},  {278, 4, 30}, {279, 4, 400}};
+  constexpr uint32_t kCount = sizeof entries / sizeof entries[0], kDataAt = 8 + 2 + 12 * kCount + 4;
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  auto put = [&tiff](uint32_t value, int bytes) {
+    for (int n = 0; n < bytes; ++n) tiff += static_cast<char>(value >> (8 * n) & 0xFF);
+  };
+  put(kCount, 2);
+  for (const auto& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.type, 2);
+    put(1, 4);
+    put(entry.tag == 273 ? kDataAt : entry.value, 4);
+  }
+  put(0, 4);
+  for (int n = 0; n < 100; ++n) tiff += QByteArray("\xFF\x00\x12\x34", 4);
+  return tiff;
+}

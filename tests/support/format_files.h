@@ -23,3 +23,7 @@ QByteArray Drawing(int width, int height);
 // An SVG whose text nests entities, each eight of the last, past the
 // XML reader's limit.
 QByteArray DrawingOfNestedEntities();
+
+// A TIFF of 40 x 30 grey whose one strip of LZW data is no LZW, so that
+// libtiff itself fails on it.
+QByteArray TiffOfBrokenLzw();
