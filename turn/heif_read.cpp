@@ -3,6 +3,7 @@
 #include <libheif/heif.h>
 
 #include <QImage>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -32,9 +33,11 @@ TurnFailure Damaged(const Text& what) {
 // libheif's words for `error`, first letter lower case.
 TurnFailure Refused(const heif_error& error) {
   if (error.subcode == heif_suberror_Security_limit_exceeded) {
-    const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is more than %1 pixels on a side, too large to read as %2"));
-    return Refusal(Kind::kTooLarge, tooLarge.Arg(QString::number(kLargestSide))
-                                        .Arg(Text(QT_TRANSLATE_NOOP("ruota", "a HEIF or AVIF picture"))));
+    const Text tooLarge(
+        QT_TRANSLATE_NOOP("ruota", "the picture is more than %1 pixels on a side, too large to read as %2"));
+    return Refusal(
+        Kind::kTooLarge,
+        tooLarge.Arg(QString::number(kLargestSide)).Arg(Text(QT_TRANSLATE_NOOP("ruota", "a HEIF or AVIF picture"))));
   }
   if (error.code == heif_error_Memory_allocation_error) {
     return Refusal(Kind::kOutOfMemory, Text(QT_TRANSLATE_NOOP("ruota", "not enough memory to load the picture")));
@@ -76,6 +79,13 @@ std::optional<TurnFailure> DecodeHeif(std::span<const uint8_t> file, QImage& ima
   if (!options) return Refused({heif_error_Memory_allocation_error, heif_suberror_Unspecified, nullptr});
   options->convert_hdr_to_8bit = 1;
   options->strict_decoding = 1;
+  // AV1 through libaom: libheif's plugin for dav1d leaks the picture it
+  // was decoding when a damaged file fails it (libheif 1.15).
+  const int head = static_cast<int>(std::min<size_t>(file.size(), 1024));
+  if (heif_has_compatible_brand(file.data(), head, "avif") == 1 ||
+      heif_has_compatible_brand(file.data(), head, "avis") == 1) {
+    options->decoder_id = "aom";
+  }
   heif_image* decoded = nullptr;
   error = heif_decode_image(handle.get(), &decoded, heif_colorspace_RGB,
                             alpha ? heif_chroma_interleaved_RGBA : heif_chroma_interleaved_RGB, options.get());
