@@ -4,7 +4,6 @@
 
 #include <QImage>
 #include <algorithm>
-#include <cstring>
 #include <memory>
 
 #include "declared_size_check.h"
@@ -99,12 +98,9 @@ std::optional<TurnFailure> DecodeHeif(std::span<const uint8_t> file, QImage& ima
       heif_image_get_bits_per_pixel_range(picture.get(), heif_channel_interleaved) != 8) {
     return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its reader returned no pixels")));
   }
+  // Libheif's rows, seen in place, converted once.
   const QImage::Format format = alpha ? QImage::Format_RGBA8888 : QImage::Format_RGB888;
-  QImage read(shownWidth, shownHeight, format);
-  if (read.isNull()) return Refused({heif_error_Memory_allocation_error, heif_suberror_Unspecified, nullptr});
-  const size_t rowBytes = static_cast<size_t>(shownWidth) * (alpha ? 4 : 3);
-  for (int y = 0; y < shownHeight; ++y)
-    std::memcpy(read.scanLine(y), rows + static_cast<ptrdiff_t>(y) * stride, rowBytes);
-  image = read.convertToFormat(QImage::Format_ARGB32);
+  image = QImage(rows, shownWidth, shownHeight, stride, format).convertToFormat(QImage::Format_ARGB32);
+  if (image.isNull()) return Refused({heif_error_Memory_allocation_error, heif_suberror_Unspecified, nullptr});
   return std::nullopt;
 }

@@ -377,7 +377,12 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   QImageReader::setAllocationLimit(oldLimit);
   if (failure) return failure;
   if (!givenSize.isValid()) givenSize = image.size();
-  image = image.convertToFormat(QImage::Format_ARGB32);
+  // An opaque picture's alpha bytes are all 0xFF already.
+  if (image.format() == QImage::Format_RGB32) {
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
+  } else {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  }
   return std::nullopt;
 }
 
