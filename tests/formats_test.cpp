@@ -191,6 +191,42 @@ TEST(Formats, SvgTakesItsOwnSizeOrTheDefault) {
   }
 }
 
+// Refused before anything is drawn: entities nested past the XML reader's
+// limit, a <use> of a <use> ... that would draw 2^24 rectangles, elements
+// nested deeper than a drawing's recursion may go.
+TEST(Formats, SvgIsBoundedBeforeItIsDrawn) {
+  QByteArray uses = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
+                    R"(width="9" height="9"><defs><rect id="l0" width="1" height="1"/>)";
+  for (int n = 1; n <= 24; ++n) {
+    const QByteArray last = "#l" + QByteArray::number(n - 1);
+    uses += "<g id=\"l" + QByteArray::number(n) + "\"><use xlink:href=\"" + last + "\"/><use xlink:href=\"" + last +
+            "\" x=\"1\"/></g>";
+  }
+  uses += R"(</defs><use xlink:href="#l24"/></svg>)";
+  const QByteArray deep = R"(<svg xmlns="http://www.w3.org/2000/svg" width="9" height="9">)" +
+                          QByteArray("<g>").repeated(300) + QByteArray("</g>").repeated(300) + "</svg>";
+  const struct {
+    const char* name;
+    QByteArray svg;
+    TurnFailure::Kind kind;
+    const char* reason;
+  } cases[] = {
+      {"nested entities", DrawingOfNestedEntities(), TurnFailure::Kind::kDamaged,
+       "damaged picture data (its entities expand past the limit of the XML reader)"},
+      {"uses of uses", uses, TurnFailure::Kind::kTooLarge,
+       "the drawing takes more than 100000 elements, counting each it repeats"},
+      {"nested 300 deep", deep, TurnFailure::Kind::kTooLarge, "the drawing nests its elements more than 256 deep"},
+  };
+  for (const auto& c : cases) {
+    QImage image;
+    QSize given;
+    const std::optional<TurnFailure> failure = DecodeShownImage(std::vector<uint8_t>(c.svg.begin(), c.svg.end()), image, given);
+    ASSERT_TRUE(failure) << c.name;
+    EXPECT_EQ(failure->kind, c.kind) << c.name;
+    EXPECT_EQ(failure->reason.English(), QString::fromUtf8(c.reason)) << c.name;
+  }
+}
+
 // Qt's plugins here read MNG and TGA (qt6-image-formats-plugins is among
 // the run packages); the program does not: the format is told from the
 // file's first bytes before any reader of Qt's is made, so whether a plugin
