@@ -3,15 +3,14 @@
 // best of `runs`, in-process so that Qt's start-up is not counted:
 //   ruota_read_formats FILE [runs]
 // bench/read_formats.sh runs it beside heif-convert and dwebp.
+#include <QFile>
+#include <QGuiApplication>
+#include <QImage>
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
 #include <vector>
-
-#include <QFile>
-#include <QGuiApplication>
-#include <QImage>
 
 #include "picture_read.h"
 

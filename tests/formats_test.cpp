@@ -7,11 +7,7 @@
 // refused whatever the reader.
 
 #include <gtest/gtest.h>
-
 #include <libheif/heif.h>
-
-#include <cstdlib>
-#include <string>
 
 #include <QDir>
 #include <QFile>
@@ -20,6 +16,8 @@
 #include <QImageReader>
 #include <QPainter>
 #include <QTemporaryDir>
+#include <cstdlib>
+#include <string>
 
 #include "format_files.h"
 #include "gif_writer.h"
@@ -157,8 +155,8 @@ TEST(Formats, SvgIsDrawnSharpAtTheSizeAskedFor) {
   QTemporaryDir dir;
   const QString path = dir.filePath("logo.svg");
   ASSERT_TRUE(WriteFile(path, Drawing(100, 80)));
-  const QByteArray reference = ToolMade(dir.path(), "rsvg-convert", {"-w", "800", "-h", "640", "-o", "ref.png", path},
-                                        "ref.png");
+  const QByteArray reference =
+      ToolMade(dir.path(), "rsvg-convert", {"-w", "800", "-h", "640", "-o", "ref.png", path}, "ref.png");
   ASSERT_FALSE(reference.isEmpty());
   const QImage rsvg = QImage::fromData(reference).convertToFormat(QImage::Format_ARGB32);
   ASSERT_EQ(rsvg.size(), QSize(800, 640));
@@ -179,7 +177,8 @@ TEST(Formats, SvgTakesItsOwnSizeOrTheDefault) {
     const char* svg;
     QSize size;
   } cases[] = {
-      {R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="30"><rect width="9" height="9"/></svg>)", {120, 30}},
+      {R"(<svg xmlns="http://www.w3.org/2000/svg" width="120" height="30"><rect width="9" height="9"/></svg>)",
+       {120, 30}},
       {R"(<svg xmlns="http://www.w3.org/2000/svg" viewBox="0 0 40 80"><rect width="9" height="9"/></svg>)", {40, 80}},
       {R"(<svg xmlns="http://www.w3.org/2000/svg"><rect x="10" y="10" width="50" height="25"/></svg>)", {512, 256}},
   };
@@ -220,7 +219,8 @@ TEST(Formats, SvgIsBoundedBeforeItIsDrawn) {
   for (const auto& c : cases) {
     QImage image;
     QSize given;
-    const std::optional<TurnFailure> failure = DecodeShownImage(std::vector<uint8_t>(c.svg.begin(), c.svg.end()), image, given);
+    const std::optional<TurnFailure> failure =
+        DecodeShownImage(std::vector<uint8_t>(c.svg.begin(), c.svg.end()), image, given);
     ASSERT_TRUE(failure) << c.name;
     EXPECT_EQ(failure->kind, c.kind) << c.name;
     EXPECT_EQ(failure->reason.English(), QString::fromUtf8(c.reason)) << c.name;
@@ -265,10 +265,11 @@ TEST(Formats, ReaderThatAnswersEmptyIsRefused) {
 TEST(Formats, SeveralFramesOrPagesSayWhichIsTurned) {
   QTemporaryDir dir;
   ASSERT_FALSE(PhotoAs(dir.path(), "tiff", 40, 30).isEmpty());
-  ASSERT_FALSE(ToolMade(dir.path(), "tiffcp", {"photo.tif", "photo.tif", "photo.tif", "pages.tif"}, "pages.tif").isEmpty());
+  ASSERT_FALSE(
+      ToolMade(dir.path(), "tiffcp", {"photo.tif", "photo.tif", "photo.tif", "pages.tif"}, "pages.tif").isEmpty());
   ASSERT_FALSE(PhotoAs(dir.path(), "webp", 40, 30).isEmpty());
-  ASSERT_FALSE(ToolMade(dir.path(), "webpmux", {"-frame", "photo.webp", "+100", "-frame", "photo.webp", "+100", "-o",
-                                                "frames.webp"},
+  ASSERT_FALSE(ToolMade(dir.path(), "webpmux",
+                        {"-frame", "photo.webp", "+100", "-frame", "photo.webp", "+100", "-o", "frames.webp"},
                         "frames.webp")
                    .isEmpty());
   GifLayout gif = SimpleGif(6, 4, std::vector<uint8_t>(24, 2), {0, 0xFF0000, 0x00FF00, 0x0000FF});
@@ -285,9 +286,8 @@ TEST(Formats, SeveralFramesOrPagesSayWhichIsTurned) {
   };
   for (const auto& c : cases) {
     for (const bool italian : {false, true}) {
-      const ProgramResult run =
-          RunCommand(kProgram, {"--export", "out.png", c.file}, dir.path(),
-                     WithLanguage(HeadlessEnvironment(), italian ? "it_IT.UTF-8" : "C"));
+      const ProgramResult run = RunCommand(kProgram, {"--export", "out.png", c.file}, dir.path(),
+                                           WithLanguage(HeadlessEnvironment(), italian ? "it_IT.UTF-8" : "C"));
       EXPECT_EQ(run.status, 0) << run.err.toStdString();
       const QString line = "ruota: " + dir.filePath(c.file) + ": " + QString::fromUtf8(italian ? c.italian : c.english);
       EXPECT_TRUE(run.err.split('\n').contains(line)) << run.err.toStdString();

@@ -22,7 +22,8 @@ QByteArray ToolMade(const QString& dir, const QString& tool, const QStringList& 
 QByteArray PhotoAs(const QString& dir, const QString& format, int width, int height) {
   const QString png = QDir(dir).filePath(QStringLiteral("photo.png"));
   if (!WritePhoto(png, width, height)) return {};
-  if (format == "webp") return ToolMade(dir, "cwebp", {"-quiet", "-lossless", "photo.png", "-o", "photo.webp"}, "photo.webp");
+  if (format == "webp")
+    return ToolMade(dir, "cwebp", {"-quiet", "-lossless", "photo.png", "-o", "photo.webp"}, "photo.webp");
   if (format == "tiff") {
     // tiffcp takes TIFF only: Qt's TIFF writer first, uncompressed.
     if (!Photo(width, height).save(QDir(dir).filePath("plain.tif"), "TIFF")) return {};
