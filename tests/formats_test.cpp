@@ -23,6 +23,7 @@
 #include "gif_writer.h"
 #include "language_environment.h"
 #include "photo.h"
+#include "picture_format.h"
 #include "picture_read.h"
 #include "program_run.h"
 #include "reader_damage.h"
@@ -247,6 +248,18 @@ TEST(Formats, MngAndTgaAreRefusedAsUnknownWhateverQtCouldRead) {
     EXPECT_EQ(failure->kind, TurnFailure::Kind::kNotAPicture);
     EXPECT_TRUE(failure->reason.English().startsWith("not a picture file that can be read (its format is unknown; "));
     EXPECT_TRUE(image.isNull());
+  }
+}
+
+// The open dialog offers every format read, and none that is not.
+TEST(Formats, OpenDialogListsEveryFormatRead) {
+  const QStringList patterns = ReadablePatterns();
+  for (const char* read : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.heic", "*.heif", "*.avif", "*.tif", "*.tiff",
+                           "*.svg", "*.bmp", "*.ico", "*.cur", "*.pbm", "*.pgm", "*.ppm", "*.xbm", "*.xpm"}) {
+    EXPECT_TRUE(patterns.contains(QString::fromLatin1(read))) << read;
+  }
+  for (const char* unread : {"*.mng", "*.tga", "*.wbmp", "*.icns", "*.svgz"}) {
+    EXPECT_FALSE(patterns.contains(QString::fromLatin1(unread))) << unread;
   }
 }
 
