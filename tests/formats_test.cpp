@@ -15,6 +15,7 @@
 #include <QImage>
 #include <QImageReader>
 #include <QPainter>
+#include <QProcess>
 #include <QTemporaryDir>
 #include <cstdlib>
 #include <string>
@@ -95,12 +96,17 @@ TEST(Formats, HeicAndAvifGiveLibheifsOwnDecode) {
   }
 }
 
-// 16 x 32, red over blue, stored with the file's rotation by a quarter turn
-// clockwise (irot): shown 32 x 16, red at the right.
-TEST(Formats, HeicStoredTurnedStandsUpright) {
+// 16 x 32, red over blue, encoded by libheif with the file's rotation by a
+// quarter turn clockwise (irot) to `path`. Run in a process of its own (this
+// test's own program with --write-turned-heic): x265, the encoder, leaves a
+// buffer behind, which in the sanitizer build would count as a leak of this
+// test's, though the program never encodes.
+int WriteTurnedHeic(const char* path) {
   heif_image* image = nullptr;
-  ASSERT_EQ(heif_image_create(16, 32, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code, heif_error_Ok);
-  ASSERT_EQ(heif_image_add_plane(image, heif_channel_interleaved, 16, 32, 8).code, heif_error_Ok);
+  if (heif_image_create(16, 32, heif_colorspace_RGB, heif_chroma_interleaved_RGB, &image).code != heif_error_Ok ||
+      heif_image_add_plane(image, heif_channel_interleaved, 16, 32, 8).code != heif_error_Ok) {
+    return 1;
+  }
   int stride = 0;
   uint8_t* rows = heif_image_get_plane(image, heif_channel_interleaved, &stride);
   for (int y = 0; y < 32; ++y) {
@@ -113,18 +119,30 @@ TEST(Formats, HeicStoredTurnedStandsUpright) {
   }
   heif_context* context = heif_context_alloc();
   heif_encoder* encoder = nullptr;
-  ASSERT_EQ(heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code, heif_error_Ok);
+  if (heif_context_get_encoder_for_format(context, heif_compression_HEVC, &encoder).code != heif_error_Ok) return 1;
   heif_encoder_set_lossy_quality(encoder, 95);
   heif_encoding_options* options = heif_encoding_options_alloc();
   options->image_orientation = heif_orientation_rotate_90_cw;
-  ASSERT_EQ(heif_context_encode_image(context, image, encoder, options, nullptr).code, heif_error_Ok);
-  QTemporaryDir dir;
-  const QString path = dir.filePath("turned.heic");
-  ASSERT_EQ(heif_context_write_to_file(context, path.toLocal8Bit().constData()).code, heif_error_Ok);
+  const bool written = heif_context_encode_image(context, image, encoder, options, nullptr).code == heif_error_Ok &&
+                       heif_context_write_to_file(context, path).code == heif_error_Ok;
   heif_encoding_options_free(options);
   heif_encoder_release(encoder);
   heif_context_free(context);
   heif_image_release(image);
+  return written ? 0 : 1;
+}
+
+// Shown 32 x 16, red at the right.
+TEST(Formats, HeicStoredTurnedStandsUpright) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("turned.heic");
+  QProcess writer;
+  QProcessEnvironment environment = QProcessEnvironment::systemEnvironment();
+  environment.insert("LSAN_OPTIONS", "detect_leaks=0");
+  writer.setProcessEnvironment(environment);
+  writer.start(QCoreApplication::applicationFilePath(), {"--write-turned-heic", path});
+  ASSERT_TRUE(writer.waitForFinished(60000));
+  ASSERT_EQ(writer.exitCode(), 0) << writer.readAllStandardError().toStdString();
 
   const QImage shown = Shown(path);
   ASSERT_EQ(shown.size(), QSize(32, 16));
@@ -311,6 +329,7 @@ TEST(Formats, SeveralFramesOrPagesSayWhichIsTurned) {
 }  // namespace
 
 int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--write-turned-heic") return WriteTurnedHeic(argv[2]);
   // An SVG's text is drawn in fonts, which only a QGuiApplication has.
   qputenv("QT_QPA_PLATFORM", "offscreen");
   QGuiApplication application(argc, argv);
