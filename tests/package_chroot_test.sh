@@ -3,7 +3,9 @@
 # `apt install ./ruota_*.deb` installs it on a plain machine (its
 # dependencies alone, no recommended package), and a WebP, a HEIC, an AVIF
 # and an SVG exported there with no display; the pictures are made here
-# from the program's own icon with Debian's tools:
+# from the program's own icon with Debian's tools; then two files that
+# once broke a reader are refused there with Qt's image formats plugin and
+# without it:
 #   package_chroot_test.sh BUILD_DIR VERSION
 # The base system is made once by debootstrap (minbase, from Debian's
 # mirror) in BUILD_DIR/chroot-base and copied afresh for every run, so that
@@ -107,6 +109,31 @@ for picture in icon.webp icon.heic icon.avif logo.svg; do
     echo "$said"
     fail "--export of $picture failed"
   fi
+done
+# With Qt's image formats plugin and without it (taken away by force, as a
+# system where it went missing would be): the MNG of one empty chunk, which
+# Qt's MNG reader answered with an empty picture, and a PNG of its signature
+# and one empty chunk are refused in one line naming the file either way;
+# without the plugin, a WebP is refused as a WebP with no reader installed.
+printf '\x8aMNG\r\n\x1a\n\0\0\0\0\xff\xff\xff\xff\xff\xff\xff\xff' >"$pictures/tiny.mng"
+printf '\x89PNG\r\n\x1a\n\0\0\0\0IEND\xaeB`\x82' >"$pictures/empty-chunk.png"
+refused() {  # refused PICTURE REASON-START
+  local said code=0
+  said=$("${in_root[@]}" ruota --export /tmp/out/never.png "/tmp/pictures/$1" 2>&1) || code=$?
+  echo "$said"
+  [ "$code" -eq 1 ] || fail "$1: status $code, not 1 ($with)"
+  [ "$(wc -l <<<"$said")" -eq 1 ] || fail "$1: more than one line ($with)"
+  [[ "$said" == "ruota: /tmp/pictures/$1: $2"* ]] || fail "$1: not refused for its reason ($with)"
+}
+for with in "with the plugin" "without the plugin"; do
+  echo "--- $with"
+  if [ "$with" = "without the plugin" ]; then
+    "${in_root[@]}" dpkg --remove --force-depends qt6-image-formats-plugins >>"$work/apt.log" 2>&1 ||
+      fail "qt6-image-formats-plugins could not be taken away"
+    refused icon.webp "a WebP picture, and no reader for WebP is installed"
+  fi
+  refused tiny.mng "not a picture file that can be read (its format is unknown; "
+  refused empty-chunk.png "damaged picture data ("
 done
 [ "$status" -eq 0 ] && echo "package $(basename "$deb") installs in a fresh system and exports all four"
 exit "$status"
