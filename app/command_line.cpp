@@ -111,7 +111,7 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
                         "it, with a transparent background in files."));
   parser.setApplicationDescription(description.In(language));
   parser.addOptions(options);
-  const Text source(QT_TRANSLATE_NOOP("ruota", "The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads."));
+  const Text source(QT_TRANSLATE_NOOP("ruota", "The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM."));
   parser.addPositionalArgument(QStringLiteral("SOURCE"), source.In(language), QStringLiteral("[SOURCE]"));
 }
 

@@ -7,14 +7,11 @@
 // they take the place of the old ones between two events, so a sweep that
 // is running goes on with them at its next step: every step reads its
 // pictures afresh from the boxes, and nothing else holds on to the old ones.
-#include <algorithm>
-
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
 #include <QDropEvent>
 #include <QFileDialog>
 #include <QFileInfo>
-#include <QImageReader>
 #include <QMessageBox>
 #include <QMimeData>
 #include <QUrl>
@@ -25,24 +22,18 @@
 #include "form1.h"
 #include "form1_texts.h"
 #include "languages.h"
+#include "picture_format.h"
 #include "picture_box.h"
 #include "remembered_folder.h"
 #include "toolkit_message_box.h"
 
 namespace {
 
-// "Immagini (*.bmp *.gif ...);;Tutti i file (*)": every format Qt's readers
-// take, GIF among them (read by the program's own reader).
+// "Immagini (*.png *.jpg ...);;Tutti i file (*)": every format read
+// (picture_format.h), and no other that a plugin of Qt's might read.
 QString ReadableFilter() {
-  QStringList patterns;
-  for (const QByteArray& format : QImageReader::supportedImageFormats()) {
-    patterns << QStringLiteral("*.") + QString::fromLatin1(format).toLower();
-  }
-  if (!patterns.contains(QStringLiteral("*.gif"))) patterns << QStringLiteral("*.gif");
-  patterns.removeDuplicates();
-  std::sort(patterns.begin(), patterns.end());
   return QStringLiteral("%1 (%2);;%3")
-      .arg(QString::fromUtf8(kPicturesFilter), patterns.join(' '), QString::fromUtf8(kAllFilesFilter));
+      .arg(QString::fromUtf8(kPicturesFilter), ReadablePatterns().join(' '), QString::fromUtf8(kAllFilesFilter));
 }
 
 // The file a drag brings when it brings one local file and can leave it

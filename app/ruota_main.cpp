@@ -6,10 +6,12 @@
 #include <cstring>
 #include <exception>
 #include <new>
+#include <optional>
 #include <vector>
 
 #include <QApplication>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QtGlobal>
 #include <QStringList>
 
@@ -19,6 +21,7 @@
 #include "languages.h"
 #include "load_turn.h"
 #include "program_dir.h"
+#include "reader_damage.h"
 #include "spin_positions.h"
 #include "startup.h"
 #include "sweep_positions.h"
@@ -145,7 +148,16 @@ int Run(int argc, char** argv) {
       return EndOutput();
     }
     case CommandLine::Mode::Export: {
-      QCoreApplication application(argc, argv);
+      // Qt SVG draws a drawing's text in fonts, which only a QGuiApplication
+      // has; on Qt's offscreen platform it needs no display. What Qt says as
+      // it starts one (that XDG_RUNTIME_DIR is not set, say) is no concern
+      // of an export's, and goes nowhere.
+      qputenv("QT_QPA_PLATFORM", "offscreen");
+      std::optional<QGuiApplication> application;
+      {
+        const DamageWatch quiet;
+        application.emplace(argc, argv);
+      }
       QCoreApplication::setApplicationName(kTitle);
       SpeakTerminalLanguage();
       line.request.programDirectory = ProgramDirectory();

@@ -4,8 +4,9 @@
 # place under /usr, with the Debian files made here: the copyright file in
 # Debian's machine-readable format and the changelog. The dependencies come
 # from the binary through dpkg-shlibdeps, never written by hand, but for
-# the one it cannot see: Qt's own catalogues, which the window loads to
-# speak Italian in Qt's dialogs and buttons.
+# those it cannot see: Qt's own catalogues, which the window loads to
+# speak Italian in Qt's dialogs and buttons, and Qt's plugin that reads
+# WebP and TIFF pictures, which Qt loads by itself.
 include(GNUInstallDirs)
 
 set(RUOTA_PACKAGE_MAINTAINER "The Ruota developers <ruota@example.org>" CACHE STRING
@@ -62,8 +63,8 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "back by itself.\n"
   "\n"
   "It turns the pictures it ships with or any picture of one's own (PNG,\n"
-  "JPEG, BMP, GIF and the other formats Qt reads) at its own size, every\n"
-  "colour kept. The picture is drawn by copying palette indices, so every\n"
+  "JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP and a few more) at its own\n"
+  "size, every colour kept. The picture is drawn by copying palette indices, so every\n"
   "frame is exact.\n"
   "\n"
   "From the window or from the command line, with no display needed, the\n"
@@ -84,7 +85,7 @@ set(CPACK_DEBIAN_PACKAGE_SECTION graphics)
 set(CPACK_DEBIAN_PACKAGE_PRIORITY optional)
 set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # CPack puts the libraries dpkg-shlibdeps finds after this.
-set(CPACK_DEBIAN_PACKAGE_DEPENDS qt6-translations-l10n)
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "qt6-translations-l10n, qt6-image-formats-plugins")
 # On a Wayland desktop (Debian's GNOME) Qt runs natively only with its wayland platform.
 set(CPACK_DEBIAN_PACKAGE_RECOMMENDS qt6-wayland)
 set(CPACK_DEBIAN_PACKAGE_CONTROL_STRICT_PERMISSION ON)

@@ -5,7 +5,7 @@
 #include <string_view>
 #include <vector>
 
-#include <QCoreApplication>
+#include <QGuiApplication>
 #include <QImage>
 #include <QImageReader>
 
@@ -36,12 +36,14 @@ class RefusalIsAFault : public MessageBox {
   void Show(std::string_view, MessageStyle) override { Broken("the remap refused a converted picture's canvas"); }
 };
 
-// Qt finds its image format plugins through the application object.
+// Qt finds its image format plugins through the application object, and
+// an SVG's text its fonts; as the export does, on the offscreen platform.
 void EnsureApplication() {
   static int argc = 1;
   static char name[] = "fuzz_import";
   static char* argv[] = {name, nullptr};
-  static QCoreApplication* application = new QCoreApplication(argc, argv);
+  qputenv("QT_QPA_PLATFORM", "offscreen");
+  static QGuiApplication* application = new QGuiApplication(argc, argv);
   (void)application;
 }
 

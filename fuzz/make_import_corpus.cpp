@@ -107,6 +107,26 @@ int main(int argc, char** argv) {
     write("scaled-screen-5000x5000.gif", FromVector(EncodeGif(layout)));
   }
   write("not-a-picture.txt", "just some text\n");
+  // A reader that answers with an empty picture: Qt's MNG reader took this
+  // for one, and the conversion read rows it did not have. MNG is no format
+  // the program takes.
+  write("mng-empty-chunk.mng", QByteArray("\x8AMNG\r\n\x1A\n\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 20));
+  // A PNG of its signature and one empty chunk, which libpng refuses in words
+  // of its own.
+  write("signature-and-empty-iend.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\0IEND\xAE\x42\x60\x82", 20));
+  write("logo-40x30.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\">"
+        "<circle cx=\"20\" cy=\"15\" r=\"12\" fill=\"#d22\"/><rect x=\"8\" y=\"12\" width=\"24\" height=\"6\" "
+        "fill=\"#fff\" opacity=\"0.5\"/></svg>\n");
+  write("uses-nested.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" viewBox=\"0 0 9 9\">"
+        "<defs><rect id=\"a\" width=\"1\" height=\"1\"/><g id=\"b\"><use xlink:href=\"#a\"/><use xlink:href=\"#a\" "
+        "x=\"2\"/></g><g id=\"c\"><use xlink:href=\"#b\"/><use xlink:href=\"#b\" y=\"2\"/></g></defs>"
+        "<use xlink:href=\"#c\"/></svg>\n");
+  write("entities.svg",
+        "<?xml version=\"1.0\"?><!DOCTYPE svg [<!ENTITY a \"aaaaaaaaaa\"><!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;\">"
+        "<!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;\"><!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;\">]>"
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><text>&d;</text></svg>\n");
   // Files that declare far more than they hold, each of which once cost
   // the conversion a gigabyte or more before it was refused.
   write("itxt-claims-2GiB.png", WithPngChunk(EncodePng(Png(4, 4, 2, 8)), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0", 12)));

@@ -84,7 +84,8 @@ GifBytes NoImage() {
 
 const std::string kEndsEarly = ": damaged picture data (the file ends before the picture does)";
 const std::string kNoPixels = ": the picture has no pixels (its width or height is 0)";
-const std::string kNotAPicture = ": not a picture file that can be read (its format is unknown)";
+const std::string kNotAPicture = ": not a picture file that can be read (its format is unknown; ruota reads PNG, "
+    "JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)";
 const std::string kTooLargeSource = "; the largest source this program turns as stored is 256x256";
 
 std::vector<Row> Rows() {

@@ -340,7 +340,8 @@ TEST(ProgramFileErrors, NameTheFullPathAndTheReason) {
       {"missing", {"--export", "o.gif", "gone.png"}, "gone.png: file not found"},
       {"case_differs", {"--export", "o.gif", "me.png"}, "me.png: file not found; did you mean Me.png?"},
       {"not_a_picture", {"--export", "o.gif", "text.png"},
-       "text.png: not a picture file that can be read (its format is unknown)"},
+       "text.png: not a picture file that can be read (its format is unknown; ruota reads PNG, "
+       "JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)"},
       {"as_stored_without_palette", {"--export", "o.gif", "--as-stored", "true.png"},
        "true.png: the picture has no palette; a picture turned as stored is a palette picture (a GIF, or a PNG or BMP "
        "with a palette)"},

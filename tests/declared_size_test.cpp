@@ -26,6 +26,7 @@
 
 #include "declared_files.h"
 #include "declared_size_check.h"
+#include "format_files.h"
 #include "gif_edits.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
@@ -69,6 +70,60 @@ GifBytes Gif(int width, int height) {
   std::vector<uint32_t> palette;
   for (uint32_t n = 0; n < 16; ++n) palette.push_back(n * 0x0F0F0F);
   return EncodeGif(SimpleGif(width, height, std::move(indices), std::move(palette)));
+}
+
+// A TIFF of `width` x `height` 8-bit RGB, of `compression`, with one strip
+// of 768 bytes.
+QByteArray TiffOfSize(uint32_t width, uint32_t height, uint16_t compression) {
+  const struct {
+    uint16_t tag, type;
+    uint32_t value;
+  } entries[] = {{256, 4, width}, {257, 4, height}, {258, 3, 8},      {259, 3, compression}, {262, 3, 2},
+                 {273, 4, 0},     {277, 3, 3},      {278, 4, height}, {279, 4, 768}};
+  const uint32_t count = sizeof entries / sizeof entries[0], dataAt = 8 + 2 + 12 * count + 4;
+  QByteArray tiff("II*\0\x08\0\0\0", 8);
+  auto put = [&tiff](uint32_t value, int bytes) {
+    for (int n = 0; n < bytes; ++n) tiff += static_cast<char>(value >> (8 * n) & 0xFF);
+  };
+  put(count, 2);
+  for (const auto& entry : entries) {
+    put(entry.tag, 2);
+    put(entry.type, 2);
+    put(1, 4);
+    put(entry.tag == 273 ? dataAt : entry.value, 4);
+  }
+  put(0, 4);
+  for (int n = 0; n < 768; ++n) tiff += static_cast<char>(n * 7);
+  return tiff;
+}
+
+// A lossless WebP of 16 x 16 under an extended header whose canvas is
+// `width` x `height`.
+QByteArray WebpOfCanvas(uint32_t width, uint32_t height) {
+  QImage image = Colours(16, 16);
+  QByteArray small = ImageBytes(image, "WEBP");
+  auto le = [](uint32_t value, int bytes) {
+    QByteArray out;
+    for (int n = 0; n < bytes; ++n) out += static_cast<char>(value >> (8 * n) & 0xFF);
+    return out;
+  };
+  const QByteArray body = QByteArray("WEBP") + "VP8X" + le(10, 4) + le(0, 4) + le(width - 1, 3) + le(height - 1, 3) +
+                          small.mid(12);
+  return QByteArray("RIFF") + le(static_cast<uint32_t>(body.size()), 4) + body;
+}
+
+// A HEIC of 16 x 16 whose primary image's size (its ispe box) says
+// `width` x `height`.
+QByteArray HeicOfSize(uint32_t width, uint32_t height) {
+  QTemporaryDir dir;
+  QByteArray heic = PhotoAs(dir.path(), "heic", 16, 16);
+  const qsizetype ispe = heic.indexOf("ispe");
+  if (ispe < 0) return {};
+  for (int n = 0; n < 4; ++n) {
+    heic[ispe + 8 + n] = static_cast<char>(width >> (24 - 8 * n) & 0xFF);
+    heic[ispe + 12 + n] = static_cast<char>(height >> (24 - 8 * n) & 0xFF);
+  }
+  return heic;
 }
 
 // ---- The real program, its exit status, its standard error and its peak
@@ -205,6 +260,14 @@ std::vector<Refused> RefusedFiles() {
       {"xbm_declares_4000x4000", "large.xbm",
        QByteArray("#define x_width 4000\n#define x_height 4000\nstatic char x_bits[] = {\n0x00, 0x00 };\n"),
        "damaged picture data (it declares 4000x4000 pixels, more than its "},
+      {"webp_canvas_declares_16384x16384", "large.webp", WebpOfCanvas(16384, 16384),
+       "the picture is 16384x16384 pixels, too large to read as a WebP"},
+      {"tiff_declares_10000x10000", "large.tif", TiffOfSize(10000, 10000, 1),
+       "damaged picture data (it declares 10000x10000 pixels, more than its 768 bytes of pixel data can hold)"},
+      {"lzw_tiff_declares_10000x10000", "lzw.tif", TiffOfSize(10000, 10000, 5),
+       "damaged picture data (it declares 10000x10000 pixels, more than its 768 bytes of pixel data can hold)"},
+      {"heic_declares_20000x20000", "large.heic", HeicOfSize(20000, 20000),
+       "the picture is more than 16384 pixels on a side, too large to read as a HEIF or AVIF picture"},
       {"ico_directory_lists_65535_pictures", "many.ico",
        [] {
          QByteArray ico = ImageBytes(Colours(16, 16), "ICO");

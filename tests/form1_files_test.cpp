@@ -27,6 +27,7 @@
 
 #include "form1.h"
 #include "form1_peer.h"
+#include "format_files.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "language_environment.h"
@@ -143,6 +144,8 @@ class Form1FilesTest : public QObject {
  private slots:
   void initTestCase();
   void openTakesThePictureAsTheCommandLineDoes();
+  void openTakesEveryFormat_data();
+  void openTakesEveryFormat();
   void openThatFailsLeavesEverythingAsItWas_data();
   void openThatFailsLeavesEverythingAsItWas();
   void dropTakesOneFileOnly_data();
@@ -237,6 +240,52 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   const QByteArray photo = Read(photo_);
   QTest::newRow("declares more than it holds") << "claims.png" << photo.left(33) + QByteArray("\x7F\xF0\0\0iTXt", 8) + photo.mid(33)
                                                << damaged;
+  // Qt's MNG reader answered this with an empty picture; MNG is not read.
+  QTest::newRow("MNG of one empty chunk") << "tiny.mng"
+                                          << QByteArray("\x8AMNG\r\n\x1A\n\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 20)
+                                          << QString::fromUtf8("non è un file d'immagine leggibile (il suo formato è sconosciuto;");
+  QTest::newRow("PNG of its signature and one empty chunk")
+      << "empty-chunk.png" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\0IEND\xAE\x42\x60\x82", 20) << damaged;
+  QTemporaryDir made;
+  for (const char* format : {"webp", "tiff", "heic", "avif"}) {
+    const QByteArray whole = PhotoAs(made.path(), format, 120, 90);
+    QVERIFY2(!whole.isEmpty(), format);
+    QTest::newRow(qPrintable(QStringLiteral("%1 cut in half").arg(format)))
+        << QStringLiteral("cut.%1").arg(format) << whole.left(whole.size() / 2) << damaged;
+  }
+  QTest::newRow("SVG of nested entities") << "entities.svg" << DrawingOfNestedEntities() << damaged;
+  // libtiff's own error, through the handler the program gives it.
+  QTest::newRow("TIFF of LZW data that are none") << "lzw.tif" << TiffOfBrokenLzw()
+                                                  << damaged + "using code not yet in table)";
+}
+
+// Each format read opens in the window as the command line reads it.
+void Form1FilesTest::openTakesEveryFormat_data() {
+  QTest::addColumn<QString>("name");
+  QTest::addColumn<QByteArray>("bytes");
+  QTemporaryDir made;
+  for (const char* format : {"webp", "tiff", "heic", "avif"}) {
+    QTest::newRow(format) << QStringLiteral("own.%1").arg(format) << PhotoAs(made.path(), format, 120, 90);
+  }
+  QTest::newRow("svg") << "own.svg" << Drawing(100, 80);
+}
+
+void Form1FilesTest::openTakesEveryFormat() {
+  QFETCH(QString, name);
+  QFETCH(QByteArray, bytes);
+  QVERIFY(!bytes.isEmpty());
+  const QString path = scratch_.filePath(name);
+  QVERIFY(WriteBytes(path, bytes));
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  Parts(form).HScroll1->setValue(40);
+  BoxWatch boxes;
+  QVERIFY(form.OpenPicture(path));
+  QCOMPARE(boxes.texts.size(), 0);
+  QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 ") + name);
+  const std::vector<uint8_t> frame = ConvertedFrame(path, 40);
+  QVERIFY(!frame.empty());
+  QVERIFY(CanvasBytes(form) == frame);
 }
 
 // The box names the full path and the reason in the command line's words,
@@ -261,9 +310,8 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   BoxWatch boxes;
   QVERIFY(!form.OpenPicture(path));
   QCOMPARE(boxes.texts.size(), 1);
-  // Qt's PNG reader may say something of its own before.
-  const QString line = "ruota: " + boxes.texts.front() + "\n";
-  QVERIFY2(cli.err.endsWith("\n" + line) || cli.err == line, qPrintable(cli.err));
+  // One line, and no reader's or library's own before it.
+  QCOMPARE(cli.err, "ruota: " + boxes.texts.front() + "\n");
   QVERIFY2(boxes.texts.front().startsWith(QFileInfo(path).absoluteFilePath() + ": " + reason),
            qPrintable(boxes.texts.front()));
   QCOMPARE(boxes.icons.front(), QMessageBox::Critical);

@@ -41,7 +41,7 @@ lintian --fail-on error --display-info "$deb" || fail "lintian reports errors (a
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "--- Depends: $depends"
-for package in 'libqt6widgets6' 'libgif[0-9]+' 'qt6-translations-l10n'; do
+for package in 'libqt6widgets6' 'libgif[0-9]+' 'libheif[0-9]+' 'libqt6svg6' 'qt6-translations-l10n' 'qt6-image-formats-plugins'; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends names no $package"
 done
 

@@ -166,7 +166,8 @@ std::vector<FailureCase> FailureCases() {
   return {
       {"canvas missing", {{"rotate1.Gif", source}}, "rotate2.gif: file not found", true, true},
       {"canvas not a picture", {{"rotate2.gif", "just some text\n"}, {"rotate1.Gif", source}},
-       "rotate2.gif: not a picture file that can be read (its format is unknown)", true, true},
+       "rotate2.gif: not a picture file that can be read (its format is unknown; ruota reads PNG, "
+       "JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)", true, true},
       {"source missing", {{"rotate2.gif", canvas}}, "rotate1.Gif: file not found", true, false},
       {"source only as rotate1.gif", {{"rotate2.gif", canvas}, {"rotate1.gif", source}},
        "rotate1.Gif: file not found; did you mean rotate1.gif?", true, false},

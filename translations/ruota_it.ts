@@ -32,10 +32,6 @@
         <translation>Con --export in un .gif: i centesimi di secondo per cui si vede ogni fotogramma, da 0 a 65535 (predefinito 2).</translation>
     </message>
     <message>
-        <source>The picture to turn: PNG, JPEG, BMP, GIF or any other Qt reads.</source>
-        <translation>L&apos;immagine da ruotare: PNG, JPEG, BMP, GIF o qualsiasi altro formato che Qt legga.</translation>
-    </message>
-    <message>
         <source>unknown option &apos;%1&apos;</source>
         <translation>opzione sconosciuta &apos;%1&apos;</translation>
     </message>
@@ -324,10 +320,6 @@
         <translation>errore sconosciuto</translation>
     </message>
     <message>
-        <source>not a picture file that can be read (its format is unknown)</source>
-        <translation>non è un file d&apos;immagine leggibile (il suo formato è sconosciuto)</translation>
-    </message>
-    <message>
         <source>not enough memory for the picture</source>
         <translation>memoria insufficiente per l&apos;immagine</translation>
     </message>
@@ -498,6 +490,120 @@ sul lato più lungo, o alla dimensione chiesta con --size: ridimensionata al
 pixel più vicino, o in modo uniforme per una foto (oltre 254 colori); la
 finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
 --canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
+        <source>The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM.</source>
+        <translation>L&apos;immagine da ruotare: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM o XPM.</translation>
+    </message>
+    <message>
+        <source>its picture data do not inflate: %1</source>
+        <translation>i suoi dati d&apos;immagine non si decomprimono: %1</translation>
+    </message>
+    <message>
+        <source>%1 comes first, not a header of 13 bytes</source>
+        <translation>%1 viene per primo, non un&apos;intestazione di 13 byte</translation>
+    </message>
+    <message>
+        <source>a header of %1 bytes</source>
+        <translation>un&apos;intestazione di %1 byte</translation>
+    </message>
+    <message>
+        <source>%1 does not match its CRC</source>
+        <translation>%1 non corrisponde al suo CRC</translation>
+    </message>
+    <message>
+        <source>its header is not one of a PNG picture</source>
+        <translation>la sua intestazione non è quella di un&apos;immagine PNG</translation>
+    </message>
+    <message>
+        <source>its palette picture has no palette before its data</source>
+        <translation>la sua immagine a tavolozza non ha la tavolozza prima dei dati</translation>
+    </message>
+    <message>
+        <source>the file holds no picture data</source>
+        <translation>il file non contiene dati d&apos;immagine</translation>
+    </message>
+    <message>
+        <source>its RIFF header</source>
+        <translation>la sua intestazione RIFF</translation>
+    </message>
+    <message>
+        <source>a WebP</source>
+        <translation>WebP</translation>
+    </message>
+    <message>
+        <source>its directory %1</source>
+        <translation>il suo indice %1</translation>
+    </message>
+    <message>
+        <source>its tag %1</source>
+        <translation>il suo tag %1</translation>
+    </message>
+    <message>
+        <source>its strip %1</source>
+        <translation>la sua striscia %1</translation>
+    </message>
+    <message>
+        <source>a TIFF of its compression</source>
+        <translation>TIFF con la sua compressione</translation>
+    </message>
+    <message>
+        <source>a HEIF or AVIF picture</source>
+        <translation>immagine HEIF o AVIF</translation>
+    </message>
+    <message>
+        <source>its reader returned no pixels</source>
+        <translation>il suo lettore non ha restituito alcun pixel</translation>
+    </message>
+    <message>
+        <source>%1: the first of %2 pages is turned</source>
+        <translation>%1: si ruota la prima di %2 pagine</translation>
+    </message>
+    <message>
+        <source>%1: the first of %2 frames is turned</source>
+        <translation>%1: si ruota il primo di %2 fotogrammi</translation>
+    </message>
+    <message>
+        <source>not a picture file that can be read (its format is unknown; ruota reads PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)</source>
+        <translation>non è un file d&apos;immagine leggibile (il suo formato è sconosciuto; ruota legge PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM e XPM)</translation>
+    </message>
+    <message>
+        <source>a %1 picture, and no reader for %1 is installed (Debian&apos;s qt6-image-formats-plugins has one)</source>
+        <translation>un&apos;immagine %1, e non è installato alcun lettore di %1 (il pacchetto Debian qt6-image-formats-plugins ne ha uno)</translation>
+    </message>
+    <message>
+        <source>its reader returned a picture of %1 pixels, not the %2 it declared</source>
+        <translation>il suo lettore ha restituito un&apos;immagine di %1 pixel, non i %2 dichiarati</translation>
+    </message>
+    <message>
+        <source>the drawing nests its elements more than %1 deep</source>
+        <translation>il disegno annida i suoi elementi a più di %1 livelli</translation>
+    </message>
+    <message>
+        <source>its entities expand past the limit of the XML reader</source>
+        <translation>le sue entità si espandono oltre il limite del lettore XML</translation>
+    </message>
+    <message>
+        <source>not well-formed XML at line %1</source>
+        <translation>XML non ben formato alla riga %1</translation>
+    </message>
+    <message>
+        <source>the file holds no drawing</source>
+        <translation>il file non contiene alcun disegno</translation>
+    </message>
+    <message>
+        <source>the drawing takes more than %1 elements, counting each it repeats</source>
+        <translation>il disegno conta più di %1 elementi, contando ognuno di quelli che ripete</translation>
+    </message>
+    <message>
+        <source>Qt SVG cannot read the drawing</source>
+        <translation>Qt SVG non riesce a leggere il disegno</translation>
+    </message>
+    <message>
+        <source>the drawing has no size</source>
+        <translation>il disegno non ha dimensioni</translation>
+    </message>
+    <message>
+        <source>the picture is more than %1 pixels on a side, too large to read as %2</source>
+        <translation>l&apos;immagine supera i %1 pixel di lato, troppo grande da leggere come %2</translation>
     </message>
 </context>
 </TS>

@@ -5,6 +5,9 @@
 #include <cstring>
 #include <limits>
 #include <string_view>
+#include <vector>
+
+#include <zlib.h>
 
 namespace {
 
@@ -75,9 +78,71 @@ Text ChunkName(Bytes type) {
   return Text(QT_TRANSLATE_NOOP("ruota", "its %1 chunk")).Arg(name);
 }
 
+// The CRC of PNG's chunks (ISO 3309), over the type and the data.
+uint32_t Crc32(Bytes bytes) {
+  static const std::array<uint32_t, 256> table = [] {
+    std::array<uint32_t, 256> t{};
+    for (uint32_t n = 0; n < 256; ++n) {
+      uint32_t c = n;
+      for (int k = 0; k < 8; ++k) c = (c & 1) != 0 ? 0xEDB88320u ^ (c >> 1) : c >> 1;
+      t[n] = c;
+    }
+    return t;
+  }();
+  uint32_t c = 0xFFFFFFFFu;
+  for (const uint8_t b : bytes) c = table[(c ^ b) & 0xFF] ^ (c >> 8);
+  return c ^ 0xFFFFFFFFu;
+}
+
+// Whether IHDR's bit depth suits its colour type, as the standard lists them.
+bool DepthSuits(uint32_t type, uint32_t depth) {
+  switch (type) {
+    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2: case 4: case 6: return depth == 8 || depth == 16;
+    default: return false;
+  }
+}
+
+// Inflates the picture data, IDAT chunk after chunk, into a scratch buffer,
+// until the stream ends or has given `enough` bytes; zlib's words where it
+// fails.
+Verdict InflatePng(Bytes file, const std::vector<std::pair<size_t, size_t>>& chunks, uint64_t enough) {
+  z_stream stream{};
+  if (inflateInit(&stream) != Z_OK) return {};
+  std::array<uint8_t, 1 << 16> scratch;
+  uint64_t out = 0;
+  int result = Z_OK;
+  for (const auto& [at, length] : chunks) {
+    stream.next_in = const_cast<Bytef*>(file.data() + at);
+    stream.avail_in = static_cast<uInt>(length);
+    while (stream.avail_in > 0 && result == Z_OK && out < enough) {
+      stream.next_out = scratch.data();
+      stream.avail_out = static_cast<uInt>(scratch.size());
+      result = inflate(&stream, Z_NO_FLUSH);
+      out += scratch.size() - stream.avail_out;
+      if (result == Z_BUF_ERROR) result = Z_OK;  // no progress for want of input: the next chunk's
+    }
+    if (result != Z_OK || out >= enough) break;
+  }
+  const std::string words = stream.msg != nullptr ? stream.msg : "";
+  inflateEnd(&stream);
+  if (result == Z_OK || result == Z_STREAM_END) return {};
+  return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its picture data do not inflate: %1"))
+                     .Arg(QString::fromStdString(words.empty() ? "zlib error " + std::to_string(result) : words)));
+}
+
+// Besides what the file declares, the structure whose faults libpng meets
+// with an error of its own, which it prints on standard error itself
+// (reader_damage.h): a first chunk other than a whole IHDR, a critical
+// chunk whose CRC does not match, a palette picture without its palette,
+// no picture data, data that do not inflate, or no end.
 Verdict CheckPng(Bytes file) {
   size_t at = kPngSignature.size();
+  std::vector<std::pair<size_t, size_t>> idat;
   uint64_t width = 0, height = 0, bitsPerPixel = 0, compressed = 0;
+  bool first = true, palette = false, ended = false;
+  uint32_t colourType = 0;
   while (file.size() - at >= 8) {
     const uint64_t length = Be32(file, at);
     const Bytes type = file.subspan(at + 4, 4);
@@ -85,25 +150,51 @@ Verdict CheckPng(Bytes file) {
     if (length > left) return ClaimsPastEnd(ChunkName(type), length, left);
     const Bytes data = file.subspan(at + 8, length);
     const std::string_view name(reinterpret_cast<const char*>(type.data()), 4);
-    if (name == "IHDR" && data.size() >= 13) {
+    if (first && (name != "IHDR" || data.size() != 13)) {
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 comes first, not a header of 13 bytes"))
+                         .Arg(length == 13 || name != "IHDR" ? ChunkName(type)
+                                                             : Text(QT_TRANSLATE_NOOP("ruota", "a header of %1 bytes"))
+                                                                   .Arg(QString::number(length))));
+    }
+    first = false;
+    const bool critical = type[0] >= 'A' && type[0] <= 'Z';
+    if (critical && (left - length < 4 || Be32(file, at + 8 + length) != Crc32(file.subspan(at + 4, length + 4)))) {
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 does not match its CRC")).Arg(ChunkName(type)));
+    }
+    if (name == "IHDR") {
       // Samples a pixel, by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
       constexpr std::array<uint64_t, 7> kChannels = {1, 0, 3, 1, 2, 0, 4};
       width = Be32(data, 0);
       height = Be32(data, 4);
-      bitsPerPixel = data[9] < kChannels.size() ? kChannels[data[9]] * data[8] : 0;
+      colourType = data[9];
+      if (width == 0 || height == 0 || width > 0x7FFFFFFF || height > 0x7FFFFFFF || !DepthSuits(data[9], data[8]) ||
+          data[10] != 0 || data[11] != 0 || data[12] > 1) {
+        return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its header is not one of a PNG picture")));
+      }
+      bitsPerPixel = kChannels[data[9]] * data[8];
+    } else if (name == "PLTE") {
+      palette = true;
     } else if (name == "IDAT") {
+      if (colourType == 3 && !palette) {
+        return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its palette picture has no palette before its data")));
+      }
       compressed += length;
+      idat.emplace_back(at + 8, length);
     } else if (name == "IEND") {
+      ended = true;
       break;
     }
     at += 8 + length;
     at += std::min<size_t>(4, file.size() - at);  // the CRC
   }
+  if (first || compressed == 0) return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the file holds no picture data")));
   // The pixels' bytes alone, less than any layout of the rows holds, each
   // row with its filter byte, interlaced or not.
   const uint64_t pixelBytes = Times(Times(width, height), bitsPerPixel) / 8;
   if (pixelBytes > Times(kDeflateRatio, compressed + 1)) return MoreThanDataHolds(width, height, compressed);
-  return {};
+  if (!ended) return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the file ends before the picture does")));
+  // Enough for every row and its filter byte, in seven passes or one.
+  return InflatePng(file, idat, Plus(Times(2, Plus(pixelBytes, Times(height, 8))), 1 << 20));
 }
 
 // ---- JPEG: marker segments of a 2-byte length; each scan's entropy-coded
@@ -438,6 +529,183 @@ Verdict CheckXbm(Bytes file) {
   return {};
 }
 
+// ---- WebP: a RIFF file of chunks, each a 4-letter type, a 4-byte length
+// and the data, padded to an even length. The picture's size is the
+// canvas's of a VP8X chunk, or else the size in the first VP8 or VP8L
+// chunk's own header. Both codings let a few bytes stand for any number of
+// pixels (a lossless picture's one colour costs no bits a pixel at all).
+
+// "VP8 " is the chunk "VP8".
+Text RiffChunkName(Bytes type) {
+  QString name;
+  for (const uint8_t c : type) {
+    if (c < 0x20 || c > 0x7E) return Text(QT_TRANSLATE_NOOP("ruota", "its unnamed chunk"));
+    name += QChar::fromLatin1(static_cast<char>(c));
+  }
+  return Text(QT_TRANSLATE_NOOP("ruota", "its %1 chunk")).Arg(name.trimmed());
+}
+
+Verdict CheckWebp(Bytes file) {
+  constexpr size_t kHeader = 12, kChunkHeader = 8;
+  if (file.size() < kHeader) return {};
+  const uint64_t riff = Le32(file, 4);
+  if (riff > file.size() - 8) {
+    return ClaimsPastEnd(Text(QT_TRANSLATE_NOOP("ruota", "its RIFF header")), riff, file.size() - 8);
+  }
+  uint64_t width = 0, height = 0;
+  size_t at = kHeader;
+  while (file.size() - at >= kChunkHeader) {
+    const Bytes type = file.subspan(at, 4);
+    const uint64_t length = Le32(file, at + 4);
+    const uint64_t left = file.size() - at - kChunkHeader;
+    if (length > left) return ClaimsPastEnd(RiffChunkName(type), length, left);
+    const Bytes data = file.subspan(at + kChunkHeader, length);
+    const std::string_view name(reinterpret_cast<const char*>(type.data()), 4);
+    if (width == 0 && name == "VP8X" && data.size() >= 10) {
+      width = (Le32(data, 4) & 0xFFFFFF) + 1;
+      height = (Le32(data, 7) & 0xFFFFFF) + 1;
+    } else if (width == 0 && name == "VP8 " && data.size() >= 10) {
+      width = Le16(data, 6) & 0x3FFF;
+      height = Le16(data, 8) & 0x3FFF;
+    } else if (width == 0 && name == "VP8L" && data.size() >= 5 && data[0] == 0x2F) {
+      const uint32_t bits = Le32(data, 1);
+      width = (bits & 0x3FFF) + 1;
+      height = (bits >> 14 & 0x3FFF) + 1;
+    }
+    at += kChunkHeader + length;
+    at += std::min<size_t>(length & 1, file.size() - at);
+  }
+  if (Times(width, height) > kMaxUnboundedPixels) {
+    return TooLarge(width, height, Text(QT_TRANSLATE_NOOP("ruota", "a WebP")));
+  }
+  return {};
+}
+
+// ---- TIFF: a header naming the byte order and the first directory; each
+// directory a count of 12-byte entries (a tag, a type, a count of values
+// and the values, or where they take more than 4 bytes, their offset),
+// then the next directory's offset. The picture's data lie in strips or
+// tiles, at offsets with lengths that two of the tags list. Only the first
+// directory's picture is read; every directory is held to the file.
+
+struct Tiff {
+  Bytes file;
+  bool big = false;  // "MM": most significant byte first
+  uint32_t U16(size_t at) const { return big ? Be16(file, at) : Le16(file, at); }
+  uint32_t U32(size_t at) const { return big ? Be32(file, at) : Le32(file, at); }
+};
+
+struct TiffEntry {
+  uint32_t tag = 0, type = 0;
+  uint64_t count = 0;
+  size_t at = 0;  // where its values lie
+};
+
+uint64_t TiffTypeBytes(uint32_t type) {
+  switch (type) {
+    case 1: case 2: case 6: case 7: return 1;
+    case 3: case 8: return 2;
+    case 4: case 9: case 11: case 13: return 4;
+    case 5: case 10: case 12: return 8;
+    default: return 0;
+  }
+}
+
+// The entry's n-th value, of a SHORT or a LONG.
+uint64_t TiffValue(const Tiff& tiff, const TiffEntry& entry, uint64_t n) {
+  if (n >= entry.count) return 0;
+  if (entry.type == 3) return tiff.U16(entry.at + 2 * n);
+  if (entry.type == 4) return tiff.U32(entry.at + 4 * n);
+  return 0;
+}
+
+Text TiffDirectoryName(uint64_t n) {
+  return Text(QT_TRANSLATE_NOOP("ruota", "its directory %1")).Arg(QString::number(n + 1));
+}
+
+Verdict CheckTiff(Bytes file) {
+  if (file.size() < 8) return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the file ends before the picture does")));
+  const Tiff tiff{file, file[0] == 'M'};
+  // Walked in the order the file chains them, at most this many, and never
+  // one twice (a chain that comes back on itself).
+  constexpr uint64_t kMostDirectories = 4096;
+  std::vector<uint64_t> seen;
+  uint64_t offset = tiff.U32(4);
+  uint64_t width = 0, height = 0, bits = 1, samples = 1, compression = 1, data = 0;
+  for (uint64_t n = 0; offset != 0 && n < kMostDirectories; ++n) {
+    if (std::find(seen.begin(), seen.end(), offset) != seen.end()) break;
+    seen.push_back(offset);
+    const Text directory = TiffDirectoryName(n);
+    if (offset > file.size() - 2) {
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 starts at byte %2, past the end of the file"))
+                         .Arg(directory)
+                         .Arg(QString::number(offset)));
+    }
+    const uint64_t entries = tiff.U16(offset);
+    const uint64_t length = 2 + 12 * entries + 4, left = file.size() - offset;
+    if (length > left) return ClaimsPastEnd(directory, length, left);
+    TiffEntry offsets, counts;
+    for (uint64_t e = 0; e < entries; ++e) {
+      const size_t at = offset + 2 + 12 * e;
+      TiffEntry entry{tiff.U16(at), tiff.U16(at + 2), tiff.U32(at + 4), at + 8};
+      const uint64_t bytes = Times(entry.count, TiffTypeBytes(entry.type));
+      if (bytes > 4) {
+        entry.at = tiff.U32(at + 8);
+        if (entry.at > file.size() || bytes > file.size() - entry.at) {
+          const Text tag = Text(QT_TRANSLATE_NOOP("ruota", "its tag %1")).Arg(QString::number(entry.tag));
+          return ClaimsPastEnd(tag, bytes, entry.at > file.size() ? 0 : file.size() - entry.at);
+        }
+      }
+      if (n != 0) continue;
+      switch (entry.tag) {
+        case 256: width = TiffValue(tiff, entry, 0); break;
+        case 257: height = TiffValue(tiff, entry, 0); break;
+        case 258: bits = entry.count == 0 ? 1 : TiffValue(tiff, entry, 0); break;
+        case 259: compression = TiffValue(tiff, entry, 0); break;
+        case 277: samples = TiffValue(tiff, entry, 0); break;
+        case 273: case 324: offsets = entry; break;
+        case 279: case 325: counts = entry; break;
+        default: break;
+      }
+    }
+    if (n == 0) {
+      // Without their lengths, libtiff reckons the strips' lengths from
+      // the picture's size; the file holds no more than itself.
+      if (counts.count == 0) data = file.size();
+      for (uint64_t s = 0; s < counts.count; ++s) {
+        const uint64_t start = TiffValue(tiff, offsets, s), count = TiffValue(tiff, counts, s);
+        if (start > file.size() || count > file.size() - start) {
+          const Text strip = Text(QT_TRANSLATE_NOOP("ruota", "its strip %1")).Arg(QString::number(s + 1));
+          return ClaimsPastEnd(strip, count, start > file.size() ? 0 : file.size() - start);
+        }
+        data = Plus(data, count);
+      }
+    }
+    offset = tiff.U32(offset + 2 + 12 * entries);
+  }
+  if (width == 0 || height == 0) return {};
+  // Every coding's most bytes of pixels for a byte of data: none, PackBits
+  // (a run of 128 in two bytes), LZW (codes of 9 bits at least, each for at
+  // most 4096 bytes) and deflate.
+  uint64_t ratio = 0;
+  switch (compression) {
+    case 1: ratio = 1; break;
+    case 32773: ratio = 64; break;
+    case 5: ratio = 4096 * 8 / 9; break;
+    case 8: case 32946: ratio = kDeflateRatio; break;
+    default: break;
+  }
+  if (ratio == 0) {
+    if (Times(width, height) > kMaxUnboundedPixels) {
+      return TooLarge(width, height, Text(QT_TRANSLATE_NOOP("ruota", "a TIFF of its compression")));
+    }
+    return {};
+  }
+  const uint64_t pixelBytes = Times(Times(width, height), Times(bits, samples)) / 8;
+  if (pixelBytes > Times(ratio, data)) return MoreThanDataHolds(width, height, data);
+  return {};
+}
+
 }  // namespace
 
 DeclaredSizeVerdict CheckDeclaredSizes(std::span<const uint8_t> file) {
@@ -446,6 +714,12 @@ DeclaredSizeVerdict CheckDeclaredSizes(std::span<const uint8_t> file) {
   if (StartsWith(file, "BM")) return CheckBmp(file);
   if (file.size() >= 2 && file[0] == 'P' && file[1] >= '1' && file[1] <= '6') return CheckPnm(file);
   if (StartsWith(file, "/* XPM")) return CheckXpm(file);
+  if (StartsWith(file, "RIFF") && file.size() >= 12 && std::memcmp(file.data() + 8, "WEBP", 4) == 0) {
+    return CheckWebp(file);
+  }
+  if (StartsWith(file, std::string_view("II*\0", 4)) || StartsWith(file, std::string_view("MM\0*", 4))) {
+    return CheckTiff(file);
+  }
   if (StartsWith(file, std::string_view("\0\0", 2))) return CheckIcon(file);
   return CheckXbm(file);
 }

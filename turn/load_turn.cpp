@@ -99,15 +99,26 @@ class Loader {
     Origin().sourcePath = reading_;
     QImage image;
     QSize given;
-    const int turnedAt = request_.size.longerSide;
-    if (std::optional<TurnFailure> failure = ReadShownImage(request_.source, image, given, turnedAt)) {
+    // A given canvas lends its palette; otherwise one is made.
+    std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
+    ShownOptions options;
+    options.leastSide = request_.size.longerSide;
+    // A drawing is drawn at the size it is turned at, and so is not scaled again.
+    ConvertedPicture::Scaling drawingScaled = ConvertedPicture::Scaling::kNone;
+    options.drawnSize = [&](QSize own) { return TurnDrawnSize(own, request_.size, canvas.get(), drawingScaled); };
+    ShownFile about;
+    if (std::optional<TurnFailure> failure = ReadShownImage(request_.source, image, given, options, about)) {
       Fail(std::move(*failure));
       return;
     }
-    // A given canvas lends its palette; otherwise one is made.
-    std::unique_ptr<Picture>& canvas = loaded_.pictures.canvas;
+    if (about.frames > 1) {
+      const Text note = about.pages ? Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 pages is turned"))
+                                    : Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 frames is turned"));
+      loaded_.notes.push_back(note.Arg(reading_).Arg(about.frames));
+    }
     const ColourDither dither = request_.dither ? ColourDither::kFloydSteinberg : ColourDither::kNone;
     ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size, dither);
+    if (about.drawing) converted.scaling = drawingScaled;
     Note(converted, given);
     Origin().wideTurn = true;
     loaded_.pictures.source = std::move(converted.source);

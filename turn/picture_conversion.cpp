@@ -56,6 +56,13 @@ TurnGeometry Fit(int width, int height, const TurnSize& size, const Picture* can
 
 }  // namespace
 
+QSize TurnDrawnSize(QSize given, const TurnSize& size, const Picture* canvas, ConvertedPicture::Scaling& scaling) {
+  ConvertedPicture planned;
+  const TurnGeometry fit = Fit(given.width(), given.height(), size, canvas, planned);
+  scaling = planned.scaling;
+  return QSize(fit.width, fit.height);
+}
+
 ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size,
                                 ColourDither dither) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);

@@ -84,3 +84,8 @@ enum class ColourDither {
 // applies).
 ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size = {},
                                 ColourDither dither = ColourDither::kNone);
+
+// The size a picture of `given` size is turned at, as ConvertForTurn turns
+// it on `canvas` (null: one is made), and why it is scaled, when it is. A
+// drawing drawn at this size is converted without any further scaling.
+QSize TurnDrawnSize(QSize given, const TurnSize& size, const Picture* canvas, ConvertedPicture::Scaling& scaling);

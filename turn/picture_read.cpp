@@ -7,8 +7,14 @@
 #include <QImageReader>
 
 #include "declared_size_check.h"
+#include "gif_frames.h"
 #include "gif_loader.h"
+#include "heif_read.h"
+#include "picture_conversion.h"
+#include "picture_format.h"
 #include "reader_damage.h"
+#include "svg_read.h"
+#include "tiff_messages.h"
 #include "whole_file.h"
 
 namespace {
@@ -24,10 +30,6 @@ constexpr int kReadSide = 2048;
 // Qt's own limit for one decoded picture, raised for formats that cannot
 // scale while reading; past it a picture is refused with its size.
 constexpr int kAllocationLimitMiB = 1024;
-
-bool IsGif(const std::vector<uint8_t>& bytes) {
-  return bytes.size() >= 3 && std::memcmp(bytes.data(), "GIF", 3) == 0;
-}
 
 TurnFailure Empty() { return Refusal(Kind::kEmpty, Text(QT_TRANSLATE_NOOP("ruota", "the file is empty"))); }
 
@@ -125,23 +127,42 @@ Text ReaderError(QImageReader::ImageReaderError error) {
 // the format, libjpeg's say), or else by its error.
 TurnFailure ReaderRefusal(const QImageReader& reader, const DamageWatch& watch) {
   if (!watch.Damage().isEmpty()) return Damaged(Text::Verbatim(watch.Damage()));
-  if (reader.error() == QImageReader::UnsupportedFormatError) {
-    return Refusal(Kind::kNotAPicture,
-                   Text(QT_TRANSLATE_NOOP("ruota", "not a picture file that can be read (its format is unknown)")));
-  }
+  if (reader.error() == QImageReader::UnsupportedFormatError) return Refusal(Kind::kNotAPicture, UnknownFormatReason());
   return Damaged(ReaderError(reader.error()));
+}
+
+// Why a file of a known format is not read: WebP and TIFF are read by a
+// plugin of Qt's that may be missing; otherwise as ReaderRefusal says.
+TurnFailure CannotRead(const QImageReader& reader, const DamageWatch& watch, const QByteArray& name) {
+  if (!QImageReader::supportedImageFormats().contains(name)) {
+    return Refusal(Kind::kNotAPicture,
+                   Text(QT_TRANSLATE_NOOP("ruota", "a %1 picture, and no reader for %1 is installed (Debian's "
+                                                   "qt6-image-formats-plugins has one)"))
+                       .Arg(name == "webp" ? QStringLiteral("WebP") : QString::fromLatin1(name.toUpper())));
+  }
+  return ReaderRefusal(reader, watch);
+}
+
+// A reader for the one format `format` names, never one that guesses.
+void SetUp(QImageReader& reader, PictureFormat format, const QByteArray& name) {
+  if (format == PictureFormat::kTiff) RouteTiffMessages();
+  reader.setFormat(name);
+  reader.setAutoDetectImageFormat(false);
 }
 
 // Reads the picture `reader` is set up for, of `format`, from `buffer`;
 // refused as damaged when the reader fails on its data, or when it takes
 // it but `watch` heard of truncated or corrupt data or the file ends early
 // (reader_damage.h).
+// `declared` is the size the reader said it would return, where it said.
 std::optional<TurnFailure> ReadUndamaged(QImageReader& reader, const QByteArray& format, WatchedBuffer& buffer,
-                                         const DamageWatch& watch, QImage& image) {
+                                         const DamageWatch& watch, QSize declared, QImage& image) {
   buffer.Arm();
   std::optional<TurnFailure> failure;
   if (!reader.read(&image) || !watch.Damage().isEmpty()) {
     failure = ReaderRefusal(reader, watch);
+  } else if (const std::optional<Text> empty = EmptyAnswer(image, declared)) {
+    failure = Damaged(*empty);
   } else if (EndsEarly(format, buffer)) {
     failure = Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the file ends before the picture does")));
   }
@@ -201,18 +222,28 @@ bool AsIndexed(QImage& image) {
   return image.format() == QImage::Format_Indexed8;
 }
 
-// Reads a non-GIF file held in memory as stored, without turning it upright.
-std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, QImage& image) {
+// Reads a non-GIF file held in memory as stored, without turning it
+// upright; a drawing at its own size.
+std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, PictureFormat format, QImage& image) {
+  if (format == PictureFormat::kUnknown) return Refusal(Kind::kNotAPicture, UnknownFormatReason());
+  if (format == PictureFormat::kHeif) return DecodeHeif(bytes, image);
+  if (format == PictureFormat::kSvg) {
+    QSize own;
+    if (std::optional<TurnFailure> failure = SvgSize(bytes, own)) return failure;
+    return DrawSvg(bytes, own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own), image);
+  }
   if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
+  const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
   WatchedBuffer buffer(bytes);
   QImageReader reader(&buffer);
-  const QByteArray format = reader.format();
+  SetUp(reader, format, name);
+  if (!reader.canRead()) return CannotRead(reader, watch, name);
   const QSize size = reader.size();
   if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
     return TooLarge(SizeText(size));
   }
-  return ReadUndamaged(reader, format, buffer, watch, image);
+  return ReadUndamaged(reader, name, buffer, watch, size, image);
 }
 
 PictureRead Taken(std::unique_ptr<Picture> picture) {
@@ -243,9 +274,10 @@ PictureRead StoredGif(const std::vector<uint8_t>& bytes) {
 PictureRead ReadAsStored(const QString& path, bool anyDepth) {
   std::vector<uint8_t> bytes;
   if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return Refused(std::move(*failure));
-  if (IsGif(bytes)) return StoredGif(bytes);
+  const PictureFormat format = FormatOf(bytes);
+  if (format == PictureFormat::kGif) return StoredGif(bytes);
   QImage image;
-  if (std::optional<TurnFailure> failure = ReadStored(bytes, image)) return Refused(std::move(*failure));
+  if (std::optional<TurnFailure> failure = ReadStored(bytes, format, image)) return Refused(std::move(*failure));
   if (AsIndexed(image)) return Taken(EightBitPicture(image));
   if (anyDepth) return Taken(TrueColourPicture(image));
   return Refused(Refusal(Kind::kNoPalette, Text(QT_TRANSLATE_NOOP("ruota",
@@ -257,33 +289,73 @@ PictureRead ReadAsStored(const QString& path, bool anyDepth) {
 }  // namespace
 
 std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize, int leastSide) {
-  std::vector<uint8_t> bytes;
-  if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return failure;
-  return DecodeShownImage(bytes, image, givenSize, leastSide);
+  ShownFile about;
+  return ReadShownImage(path, image, givenSize, ShownOptions{leastSide, {}}, about);
 }
 
 std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize,
                                             int leastSide) {
+  ShownFile about;
+  return DecodeShownImage(bytes, image, givenSize, ShownOptions{leastSide, {}}, about);
+}
+
+std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize,
+                                          const ShownOptions& options, ShownFile& about) {
+  std::vector<uint8_t> bytes;
+  if (std::optional<TurnFailure> failure = ReadFileBytes(path, bytes)) return failure;
+  return DecodeShownImage(bytes, image, givenSize, options, about);
+}
+
+std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize,
+                                            const ShownOptions& options, ShownFile& about) {
+  about = ShownFile{};
   if (bytes.empty()) return Empty();
-  const int readSide = std::max(kReadSide, leastSide);
-  if (IsGif(bytes)) return DecodeShownGif(bytes, image, givenSize, readSide);
+  const int readSide = std::max(kReadSide, options.leastSide);
+  const PictureFormat format = FormatOf(bytes);
+  switch (format) {
+    case PictureFormat::kUnknown:
+      return Refusal(Kind::kNotAPicture, UnknownFormatReason());
+    case PictureFormat::kGif:
+      about.frames = std::max(1, GifFrameCount(bytes));
+      return DecodeShownGif(bytes, image, givenSize, readSide);
+    case PictureFormat::kHeif:
+      if (std::optional<TurnFailure> failure = DecodeHeif(bytes, image)) return failure;
+      givenSize = image.size();
+      return std::nullopt;
+    case PictureFormat::kSvg: {
+      QSize own;
+      if (std::optional<TurnFailure> failure = SvgSize(bytes, own)) return failure;
+      givenSize = own;
+      about.drawing = true;
+      QSize at = options.drawnSize ? options.drawnSize(own)
+                                   : own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own);
+      at = at.boundedTo(QSize(kLargestTurnSide, kLargestTurnSide)).expandedTo(QSize(1, 1));
+      return DrawSvg(bytes, at, image);
+    }
+    default:
+      break;
+  }
   if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
 
+  const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
   WatchedBuffer buffer(bytes);
   QImageReader reader(&buffer);
-  const QByteArray format = reader.format();
+  SetUp(reader, format, name);
   reader.setAutoTransform(true);
   // Asked before the size: Qt's icon reader no longer reads once its size
   // has been asked first.
-  if (!reader.canRead()) return ReaderRefusal(reader, watch);
+  if (!reader.canRead()) return CannotRead(reader, watch, name);
   const QSize stored = reader.size();
   givenSize = stored;
-  if (reader.transformation() & QImageIOHandler::TransformationRotate90) givenSize.transpose();
+  const bool across = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+  if (across) givenSize.transpose();
+  QSize declared = stored;
   const int oldLimit = QImageReader::allocationLimit();
   if (stored.isValid() && qint64{stored.width()} * stored.height() > kScaleOnReadPixels) {
     if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
-      reader.setScaledSize(stored.scaled(readSide, readSide, Qt::KeepAspectRatio));
+      declared = stored.scaled(readSide, readSide, Qt::KeepAspectRatio);
+      reader.setScaledSize(declared);
     } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
       const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read"));
       return Refusal(Kind::kTooLarge, tooLarge.Arg(SizeText(givenSize)));
@@ -291,11 +363,26 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
       QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }
   }
-  std::optional<TurnFailure> failure = ReadUndamaged(reader, format, buffer, watch, image);
+  if (across) declared.transpose();
+  std::optional<TurnFailure> failure = ReadUndamaged(reader, name, buffer, watch, declared, image);
+  if (!failure && (format == PictureFormat::kWebp || format == PictureFormat::kTiff)) {
+    // Counted by a reader of its own: Qt's TIFF reader, asked for its count
+    // between its size and its picture, reads the picture from elsewhere.
+    WatchedBuffer again(bytes);
+    QImageReader counter(&again);
+    SetUp(counter, format, name);
+    about.frames = std::max(1, counter.imageCount());
+    about.pages = format == PictureFormat::kTiff;
+  }
   QImageReader::setAllocationLimit(oldLimit);
   if (failure) return failure;
   if (!givenSize.isValid()) givenSize = image.size();
-  image = image.convertToFormat(QImage::Format_ARGB32);
+  // An opaque picture's alpha bytes are all 0xFF already.
+  if (image.format() == QImage::Format_RGB32) {
+    image.reinterpretAsFormat(QImage::Format_ARGB32);
+  } else {
+    image = image.convertToFormat(QImage::Format_ARGB32);
+  }
   return std::nullopt;
 }
 

@@ -1,8 +1,12 @@
 #pragma once
 // Picture files read for the turn, each in the way the turn takes it.
 //
-// A GIF goes through the program's giflib reader; every other format
-// through Qt's QImageReader. Each file is first read whole (whole_file.h)
+// A file's format is told by its first bytes (picture_format.h), and only
+// the formats named there are read: a GIF through the program's giflib
+// reader, HEIC, HEIF and AVIF through libheif (heif_read.h), an SVG drawn
+// by Qt SVG at the size asked for (svg_read.h), every other format through
+// the one Qt reader that reads it. A picture a reader returns with no
+// pixels, or of another size than it declared, is refused as damaged. Each file is first read whole (whole_file.h)
 // and held against the lengths and sizes it declares (declared_size_check.h)
 // before any reader allocates for it. A damaged or truncated file is
 // refused ("damaged picture data (...)"), also where Qt's reader would
@@ -19,6 +23,7 @@
 //                      anything else as 32 (which the remap refuses)
 
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -36,6 +41,23 @@ struct PictureRead {
   std::optional<TurnFailure> failure;  // why not, when it could not
 };
 
+// What a read of a picture as shown may be asked besides its file.
+struct ShownOptions {
+  // A picture read scaled down keeps at least this many pixels on its
+  // longer side (the size it is turned at), or 2048 when that is more.
+  int leastSide = 0;
+  // For a drawing (an SVG), the size to draw it at, given its own size;
+  // unset: its own, at most 2048 pixels on its longer side.
+  std::function<QSize(QSize)> drawnSize;
+};
+
+// What a read of a picture as shown tells of the file besides its picture.
+struct ShownFile {
+  int frames = 1;        // the frames or pages it holds; the first is read
+  bool pages = false;    // they are pages (a TIFF's), not frames
+  bool drawing = false;  // a drawing, drawn at the size ShownOptions asked
+};
+
 // The picture in Format_ARGB32, or why not. `givenSize` receives the size
 // as stored (upright), before any scaling. A picture read scaled down keeps
 // at least `leastSide` pixels on its longer side (the size it is turned
@@ -44,6 +66,11 @@ std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QS
 // The same for a file's bytes already in memory.
 std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize,
                                             int leastSide = 0);
+
+std::optional<TurnFailure> ReadShownImage(const QString& path, QImage& image, QSize& givenSize,
+                                          const ShownOptions& options, ShownFile& about);
+std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, QImage& image, QSize& givenSize,
+                                            const ShownOptions& options, ShownFile& about);
 
 // Refused when the picture has no palette.
 PictureRead ReadStoredIndices(const QString& path);

@@ -4,6 +4,8 @@
 #include <cstring>
 #include <thread>
 
+#include <QImage>
+
 namespace {
 
 // The innermost watch, the thread it watches and the handler installed
@@ -24,6 +26,7 @@ bool SpeaksOfDamage(const char* category, const QString& text) {
   // A colour profile that cannot be parsed leaves the pixels as they are:
   // Qt's own ("qt.gui.icc") and libjpeg's "bad ICC marker".
   if (category != nullptr && std::strcmp(category, "qt.gui.icc") == 0) return false;
+  if (category != nullptr && std::strcmp(category, kLibraryErrorCategory) == 0) return true;
   if (text.contains(QStringLiteral("ICC")) || text.contains(QStringLiteral("profile"), Qt::CaseInsensitive)) {
     return false;
   }
@@ -81,4 +84,16 @@ bool EndsEarly(const QByteArray& format, const WatchedBuffer& buffer) {
     return open >= 0 && data.indexOf('}', open) < 0;
   }
   return false;
+}
+
+std::optional<Text> EmptyAnswer(const QImage& image, QSize declared) {
+  if (image.isNull() || image.width() <= 0 || image.height() <= 0) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "its reader returned no pixels"));
+  }
+  if (declared.isValid() && image.size() != declared) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "its reader returned a picture of %1 pixels, not the %2 it declared"))
+        .Arg(QStringLiteral("%1x%2").arg(image.width()).arg(image.height()))
+        .Arg(QStringLiteral("%1x%2").arg(declared.width()).arg(declared.height()));
+  }
+  return std::nullopt;
 }

@@ -13,12 +13,22 @@
 // on standard error itself.
 
 #include <cstdint>
+#include <optional>
 #include <vector>
 
 #include <QBuffer>
 #include <QByteArray>
 #include <QString>
+#include <QSize>
 #include <QtGlobal>
+
+#include "text.h"
+
+class QImage;
+
+// Messages in this category are damage whatever their words: libtiff's
+// errors, routed here (tiff_messages.h).
+inline constexpr char kLibraryErrorCategory[] = "ruota.library.error";
 
 // While it lives, what Qt says through its message handler on this thread
 // (its image readers' warnings among it) is kept from standard error, and
@@ -68,3 +78,9 @@ class WatchedBuffer : public QBuffer {
 // short: for BMP, a read that asked past the end; for XBM, data that never
 // closes with its '}'. Other formats say so themselves.
 bool EndsEarly(const QByteArray& format, const WatchedBuffer& buffer);
+
+// Why a picture a reader returned as read is no picture: it has no pixels,
+// or a size other than the one the reader declared for it (`declared`,
+// where it declared one). Such an answer is refused as damage, whatever
+// the reader, rather than trusted.
+std::optional<Text> EmptyAnswer(const QImage& image, QSize declared);

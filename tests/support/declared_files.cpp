@@ -1,5 +1,6 @@
 #include "declared_files.h"
 
+#include <zlib.h>
 
 namespace {
 
@@ -32,6 +33,9 @@ QByteArray WithIdatClaiming(QByteArray png, uint32_t claimed) {
 QByteArray WithPngSize(QByteArray png, uint32_t width, uint32_t height) {
   Put32(png, 16, width, true);
   Put32(png, 20, height, true);
+  // The header's CRC matches it again, as a file made to declare that size would.
+  const auto* header = reinterpret_cast<const Bytef*>(png.constData() + 12);
+  Put32(png, 29, static_cast<uint32_t>(crc32(0, header, 17)), true);
   return png;
 }
 
