@@ -452,44 +452,6 @@
         <translation>Applica il dithering a un SOURCE di oltre 254 colori (una foto): l&apos;errore di ogni pixel nei colori ridotti viene distribuito ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa la metà più grande. Un&apos;immagine di meno colori non viene mai retinata. Richiede un SOURCE; non con --as-stored.</translation>
     </message>
     <message>
-        <source>Turns a picture under a slider, or writes the turn to a file.
-
-  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
-      opens the window with SOURCE (any picture file) turning on its canvas;
-      without SOURCE, the pictures shipped with the program.
-  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-      writes the frame at K, or as a looping GIF the whole sweep or one whole
-      turn (a spin); needs no display.
-
-SOURCE is converted: indices 0 and 1 become background, fully or mostly
-transparent pixels background too, every colour is kept (more than 254 are
-reduced to the best 254, dithered with --dither), and the picture is padded
-into a square. It is turned at its own size, up to 1024 pixels on its longer
-side, or at the size --size asks for: scaled nearest neighbour, or smoothly
-for a photo (more than 254 colours); the window scales it down further where
-its canvas would not fit the screen. Without --canvas a canvas is made to fit
-it, with a transparent background in files.</source>
-        <translation>Ruota un&apos;immagine sotto un cursore, o ne scrive la rotazione in un file.
-
-  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
-      apre la finestra con SOURCE (un file d&apos;immagine qualsiasi) che ruota sulla sua tela;
-      senza SOURCE, le immagini fornite con il programma.
-  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-      scrive il fotogramma a K, o come GIF ripetuta l&apos;intera rotazione o un giro
-      completo; non richiede uno schermo.
-
-L&apos;immagine SOURCE viene convertita: gli indici 0 e 1 diventano sfondo, e così
-i pixel del tutto o quasi trasparenti, ogni colore viene mantenuto (oltre 254
-sono ridotti ai 254 migliori, con il dithering se c&apos;è --dither) e l&apos;immagine
-viene completata in un quadrato. Ruota alla sua dimensione, fino a 1024 pixel
-sul lato più lungo, o alla dimensione chiesta con --size: ridimensionata al
-pixel più vicino, o in modo uniforme per una foto (oltre 254 colori); la
-finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
---canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
         <source>The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM.</source>
         <translation>L&apos;immagine da ruotare: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM o XPM.</translation>
     </message>
@@ -604,6 +566,46 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
     <message>
         <source>the picture is more than %1 pixels on a side, too large to read as %2</source>
         <translation>l&apos;immagine supera i %1 pixel di lato, troppo grande da leggere come %2</translation>
+    </message>
+    <message>
+        <source>Turns a picture under a slider, or writes the turn to a file.
+
+  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
+      opens the window with SOURCE (any picture file) turning on its canvas;
+      without SOURCE, the pictures shipped with the program.
+  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+      writes the frame at K, or as a looping GIF the whole sweep or one whole
+      turn (a spin); needs no display.
+
+SOURCE is converted: indices 0 and 1 become background, fully or mostly
+transparent pixels background too, every colour is kept (more than 254 are
+reduced to the best 254, dithered with --dither), and the picture is padded
+into a square. It is turned at its own size, up to 1024 pixels on its longer
+side, or at the size --size asks for: scaled nearest neighbour, or smoothly
+for a photo (more than 254 colours); the window scales it down further where
+its canvas would not fit the screen. Without --canvas a canvas is made to fit
+it, with a transparent background in files.</source>
+        <translation>Ruota un&apos;immagine sotto un cursore, o ne scrive la rotazione in un file.
+
+  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
+      apre la finestra con SOURCE (un file d&apos;immagine qualsiasi) che ruota sulla sua tela;
+      senza SOURCE, le immagini fornite con il programma.
+  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+      scrive il fotogramma a K, o come GIF ripetuta l&apos;intera rotazione o un giro
+      completo; non richiede uno schermo.
+
+L&apos;immagine SOURCE viene convertita: gli indici 0 e 1 diventano sfondo, e così
+i pixel del tutto o quasi trasparenti, ogni colore viene mantenuto (oltre 254
+sono ridotti ai 254 migliori, con il dithering se c&apos;è --dither) e l&apos;immagine
+viene completata in un quadrato. Ruota alla sua dimensione, fino a 1024 pixel
+sul lato più lungo, o alla dimensione chiesta con --size: ridimensionata al
+pixel più vicino, o in modo uniforme per una foto (oltre 254 colori); la
+finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
+--canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
     </message>
 </context>
 </TS>
