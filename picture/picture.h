@@ -1,9 +1,11 @@
 #pragma once
 // A picture in memory: a device-independent bitmap whose rows lie top-down,
 // each padded to a multiple of 4 bytes, with its palette. A 32-bit
-// picture's pixels are 32-bit words 0xAARRGGBB, the palette's layout (in
-// memory QImage's ARGB32 formats); the true-colour turn (render/remap.h)
-// takes one whose alpha is 0 as background. The picture owns its pixel
+// picture's pixels are 32-bit words 0xAARRGGBB, the palette's layout,
+// premultiplied (in memory QImage::Format_ARGB32_Premultiplied, as the
+// picture box paints them; opaque pixels read the same either way); the
+// true-colour turn (render/remap.h) takes one whose alpha is 0 as
+// background. The picture owns its pixel
 // memory (but for one made with CreateIn); every other user (a PixelView, a
 // QImage in the picture box) only borrows it and must not outlive the
 // picture.

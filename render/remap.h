@@ -51,10 +51,9 @@ void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle,
 // The same frame on 32-bit pixels, for a true-colour source and canvas:
 // the same tables, the same walk, the same two writes of every pixel of the
 // source to canvas pixels (x, y) and (x + 1, y), only inside the canvas, the
-// last write winning. A pixel is a 32-bit word, 0xAARRGGBB (QImage's
-// ARGB32 layout in memory; premultiplied or not, as the source has it, for
-// it is copied unchanged), and a pixel whose alpha is 0 is background: it
-// is not copied, as source bytes 0 and 1 are not in the 8-bit turn. The
+// last write winning. A pixel is a 32-bit word, 0xAARRGGBB (picture.h),
+// copied unchanged, and a pixel whose alpha is 0 is background: it is not
+// copied, as source bytes 0 and 1 are not in the 8-bit turn. The
 // canvas is cleared to 0, transparent black. Columns are pixel columns (a
 // 32-bit row has no padding), so for tables sized with the source's width
 // each canvas pixel receives the writes that the same canvas byte receives
