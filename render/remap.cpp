@@ -44,7 +44,11 @@
 // tables of two widths: the wide one on 32-bit entries, with a place for
 // every column and row a canvas has, the other on 16-bit entries, where a
 // target past 16 bits has no place. Where the entries are the same, so are
-// the stores.
+// the stores. The true-colour remap is the wide walk on pixels of 32 bits:
+// positions and offsets count pixels, a pair is one 64-bit store, and the
+// strip holds sixteen columns of pixels; every decision of the walk is the
+// same, taken on the same tables, so each canvas pixel receives the writes
+// its byte receives in the 8-bit walk.
 //
 // docs/PERFORMANCE.md tells how the walk came to be this way, with the
 // figures and the variants that were tried and dropped.
