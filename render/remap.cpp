@@ -117,10 +117,28 @@ class Strip {
 
   // `count` columns from `first` of a source with `rows` rows of `stride` pixels.
   void Fill(const Pixel* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
+    FillRows<true>(source, stride, first, count, rows, 0, rows);
+  }
+
+  // The same for the blocks of rows `firstRow` to `endRow` - 1 only, 0 <=
+  // firstRow < endRow <= rows, whole blocks: from that of row `firstRow` to
+  // that of row endRow - 1.
+  void FillBlocks(const Pixel* source, int32_t stride, int32_t first, int32_t count, int32_t rows, int32_t firstRow,
+                  int32_t endRow) {
+    FillRows<false>(source, stride, first, count, rows, firstRow, endRow);
+  }
+
+ private:
+  // Both, one body: with kAllRows every block, from row 0 to `rows`.
+  template <bool kAllRows>
+  __attribute__((always_inline)) void FillRows(const Pixel* source, int32_t stride, int32_t first, int32_t count,
+                                               int32_t rows, int32_t firstRow, int32_t endRow) {
+    const int32_t start = kAllRows ? 0 : firstRow / kBlockRows * kBlockRows;
+    const int32_t stop = kAllRows ? rows : endRow;
     // Block by block of eight rows, all the strip's columns of it at once,
     // so that a source line is read once for the whole strip.
     const ptrdiff_t bytes = ptrdiff_t{rows} * stride;
-    for (int32_t j0 = 0; j0 < rows; j0 += kBlockRows) {
+    for (int32_t j0 = start; j0 < stop; j0 += kBlockRows) {
       const ptrdiff_t blockStart = ptrdiff_t{j0} * stride;
       for (int32_t g = 0; g < kLayout.groups; ++g) {
         const int32_t c0 = g * kStripColumns;
@@ -145,7 +163,6 @@ class Strip {
     }
   }
 
- private:
   Pixel* BlockAt(int32_t b, int32_t c) const {
     const ptrdiff_t block = kLayout.columnMajor ? ptrdiff_t{c} * pitch_ + b : ptrdiff_t{b} * kColumns + c;
     return bytes_ + block * kBlockRows;
@@ -424,6 +441,45 @@ class Walk {
   // band, in their place, so the last write to every byte is still the same.
   // Only the rows of its first block before the run, which belong to bands
   // done already, are left out.
+  //
+  // RunBandByBand is the same with the bands outermost, each band's canvas
+  // rows cleared just before its writes: a band's lines then stay in the
+  // cache from the clear to the last write, where a canvas larger than the
+  // cache, cleared whole and then written, goes to memory twice. For each
+  // band, a strip is filled only with the blocks of the rows of its columns
+  // that land there (and not at all where none does); for every angle those
+  // are about the band's share of the rows, so that the source is read about
+  // once in all. The early writes of a run's last block land in bands still
+  // to come, which are cleared after them and written again in their place.
+  // False, with nothing cleared or drawn, for tables that allow no bands.
+  bool RunBandByBand(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) {
+    if (blocks_ == 0) return false;
+    const std::optional<Bands> bands = BandsOf(bandRows, firstRowAt, bandEntries);
+    if (!bands) return false;
+    const int64_t bandCount = (int64_t{lastRow_} + bandRows) / bandRows;
+    for (int64_t n = 0; n < bandCount; ++n) {
+      const int64_t top = (bands->Rising() ? n : bandCount - 1 - n) * bandRows;
+      const int64_t end = std::min<int64_t>(top + bandRows, int64_t{lastRow_} + 1);
+      RtlZeroMemory(canvas_ + top * stride_, static_cast<size_t>((end - top) * stride_) * sizeof(Pixel));
+      for (int32_t first = 0; first < columns_; first += StripType::kColumns) {
+        const int32_t count = std::min(StripType::kColumns, columns_ - first);
+        int32_t from = rows_, to = 0;
+        for (int32_t c = 0; c < count; ++c) {
+          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[first + c]);
+          if (j0 < j1) from = std::min(from, j0), to = std::max(to, j1);
+        }
+        if (from >= to) continue;
+        strip_.FillBlocks(source_, sourceStride_, first, count, rows_, from, to);
+        for (int32_t c = 0; c < count; ++c) {
+          const int32_t i = first + c;
+          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[i]);
+          if (j0 < j1) ColumnRows(i, c, j0, j1);
+        }
+      }
+    }
+    return true;
+  }
+
   void RunInBands(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) {
     if (blocks_ == 0) return;
     const std::optional<Bands> bands = BandsOf(bandRows, firstRowAt, bandEntries);
@@ -718,9 +774,12 @@ void Remap(uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages, c
 }
 
 // The wide walk of one frame over planes of `Pixel`, in bands where the
-// source has more rows than `bands` says.
-template <typename Pixel, StripLayout kLayout>
-void WideWalk(WideTables& tables, const Plane<Pixel>& canvas, const Plane<const Pixel>& source, CanvasBands bands) {
+// source has more rows than `bands` says. With `clear`, the walk clears the
+// canvas itself: band by band where it walks in bands (RunBandByBand), else
+// by `clear` before it starts.
+template <typename Pixel, StripLayout kLayout, typename Clear = std::nullptr_t>
+void WideWalk(WideTables& tables, const Plane<Pixel>& canvas, const Plane<const Pixel>& source, CanvasBands bands,
+              Clear clear = nullptr) {
   // Columns and rows only as far as every table and the room reach.
   const auto columns = std::min(tables.ColX.size(), tables.ColY.size());
   const auto rows = std::min({tables.RowX.size(), tables.RowY.size(), static_cast<size_t>(tables.room.rows)});
@@ -728,7 +787,14 @@ void WideWalk(WideTables& tables, const Plane<Pixel>& canvas, const Plane<const 
                              static_cast<int32_t>(columns), static_cast<int32_t>(rows)};
   const WalkRoom room = tables.room.View();
   Walk<int32_t, std::numeric_limits<int32_t>::max(), kLayout, Pixel> walk(view, room, canvas, source);
-  if (static_cast<int64_t>(rows) > bands.fromSourceRows) {
+  if constexpr (!std::is_same_v<Clear, std::nullptr_t>) {
+    if (static_cast<int64_t>(rows) > bands.fromSourceRows &&
+        walk.RunBandByBand(bands.rows, room.firstRowAt, room.bandEntries)) {
+      return;
+    }
+    clear();
+    walk.Run();
+  } else if (static_cast<int64_t>(rows) > bands.fromSourceRows) {
     walk.RunInBands(bands.rows, room.firstRowAt, room.bandEntries);
   } else {
     walk.Run();
@@ -771,10 +837,12 @@ bool WideRemapTrueColour(WideTables& tables, uint32_t canvasHandle, uint32_t sou
 
   const PixelView canvas(canvasHeader);
   const PixelView source(sourceHeader);
-  ClearCanvas(canvasHeader);
-  if (!canvas.HasMemory() || !source.HasMemory()) return true;
   const Plane<uint32_t> canvasPixels(canvas);
-  if (canvasPixels.columns == 0 || canvasPixels.rows == 0) return true;  // no write can land
-  WideWalk<uint32_t, kTrueColourStrip>(tables, canvasPixels, Plane<const uint32_t>(source), bands);
+  if (!canvas.HasMemory() || !source.HasMemory() || canvasPixels.columns == 0 || canvasPixels.rows == 0) {
+    ClearCanvas(canvasHeader);  // and no write can land
+    return true;
+  }
+  WideWalk<uint32_t, kTrueColourStrip>(tables, canvasPixels, Plane<const uint32_t>(source), bands,
+                                       [&canvasHeader] { ClearCanvas(canvasHeader); });
   return true;
 }
