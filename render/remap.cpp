@@ -683,18 +683,33 @@ class Walk {
   template <bool kFull, bool kFromRowZero, bool kNoBranch = false>
   static void StoreRows(uint32_t* first, const int64_t* offsets, int64_t less, const uint32_t* pixels,
                         unsigned background, uint64_t* spare = nullptr) {
+#if RUOTA_SSE2
+    // The pairs of two rows in one register, each pixel doubled: no pair is
+    // formed in the general registers.
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4));
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                              _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+#endif
 #pragma GCC unroll 8
     for (int32_t row = 0; row < kBlockRows; ++row) {
-      uint32_t* const target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
-      const uint64_t pair = Pair(pixels[row]);
+      uint32_t* target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
       if constexpr (kNoBranch) {
         const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
-        const uintptr_t to =
-            (reinterpret_cast<uintptr_t>(target) & ~away) | (reinterpret_cast<uintptr_t>(spare) & away);
-        StorePair(reinterpret_cast<uint32_t*>(to), pair);
-      } else if (kFull || ((background >> row) & 1u) == 0) {
-        StorePair(target, pair);
+        target = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(target) & ~away) |
+                                             (reinterpret_cast<uintptr_t>(spare) & away));
+      } else if (!kFull && ((background >> row) & 1u) != 0) {
+        continue;
       }
+#if RUOTA_SSE2
+      if (row % 2 == 0) {
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), pairs[row / 2]);
+      } else {
+        _mm_storeh_pd(reinterpret_cast<double*>(target), _mm_castsi128_pd(pairs[row / 2]));
+      }
+#else
+      StorePair(target, Pair(pixels[row]));
+#endif
     }
   }
 
