@@ -690,6 +690,11 @@ class Walk {
     const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4));
     const __m128i pairs[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
                               _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+    // The high halves moved down: the one store of a high half that takes
+    // any address (movhps through _mm_storeh_pd stores a double) would ask
+    // for eight-byte alignment.
+    const __m128i seconds[4] = {_mm_unpackhi_epi64(pairs[0], pairs[0]), _mm_unpackhi_epi64(pairs[1], pairs[1]),
+                                _mm_unpackhi_epi64(pairs[2], pairs[2]), _mm_unpackhi_epi64(pairs[3], pairs[3])};
 #endif
 #pragma GCC unroll 8
     for (int32_t row = 0; row < kBlockRows; ++row) {
@@ -702,11 +707,7 @@ class Walk {
         continue;
       }
 #if RUOTA_SSE2
-      if (row % 2 == 0) {
-        _mm_storel_epi64(reinterpret_cast<__m128i*>(target), pairs[row / 2]);
-      } else {
-        _mm_storeh_pd(reinterpret_cast<double*>(target), _mm_castsi128_pd(pairs[row / 2]));
-      }
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(target), row % 2 == 0 ? pairs[row / 2] : seconds[row / 2]);
 #else
       StorePair(target, Pair(pixels[row]));
 #endif

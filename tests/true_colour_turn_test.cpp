@@ -229,7 +229,9 @@ TEST_P(TrueColourOfAnyTables, AgreesWithThe8BitTurn) {
   FencedPair canvases(c.canvas);
   WideTables tables;
   tables.SizeFor(c.source.width, c.source.height, Picture::RowStride(c.source.width, c.source.height, 8).value());
-  const auto draw = [&random](Span span) { return std::uniform_int_distribution<int32_t>(span.low, span.high)(random); };
+  const auto draw = [&random](Span span) {
+    return std::uniform_int_distribution<int32_t>(span.low, span.high)(random);
+  };
   NoMessages messages;
   for (int frame = 0; frame < 40; ++frame) {
     const SourcePair sources = MakeSources(c.source, 0.3, palette, random);
