@@ -30,6 +30,12 @@
 //   box painting the 1024-pixel picture's canvas into a backing store of
 //   the window's size, alone and after the wide tables and remap: a step
 //   of a drag at that size (row 6 for the wide turn).
+// - wide/made_N/true_colour: the same turn of the same picture in true
+//   colour (WideRemapTrueColour): the source through the canvas's palette
+//   into 32-bit pixels, on a 32-bit canvas of the same size; its `pixel`
+//   figure against the 8-bit row's is what the four-byte pixels cost.
+// - wide/made_N/true_colour/repaint and .../whole_step: the picture box
+//   painting the 32-bit canvas as it is, alone and after the turn.
 //
 //   build/<dir>/bench/ruota_frame_bench --benchmark_filter=wide/
 
@@ -303,6 +309,81 @@ void WideRepaint(benchmark::State& bench, const BenchPictures& pictures, bool dr
 void WideRepaintAlone(benchmark::State& bench, const BenchPictures& pictures) { WideRepaint(bench, pictures, false); }
 void WideWholeStep(benchmark::State& bench, const BenchPictures& pictures) { WideRepaint(bench, pictures, true); }
 
+// The wide pictures in true colour: every source pixel the canvas's colour
+// of its index, indices 0 and 1 (the background) transparent, and a 32-bit
+// canvas of the same size.
+BenchPictures TrueColourOf(const BenchPictures& indexed) {
+  const Picture& source = *indexed.source;
+  Picture::Palette colours = indexed.canvas->Colors();
+  colours[0] = colours[1] = 0;
+  BenchPictures pictures;
+  pictures.source = Picture::Create(source.Width(), source.Height(), 32);
+  pictures.canvas = Picture::Create(indexed.canvas->Width(), indexed.canvas->Height(), 32);
+  for (int32_t y = 0; y < source.Height(); ++y) {
+    auto* row = reinterpret_cast<uint32_t*>(pictures.source->Row(y));
+    for (int32_t x = 0; x < source.Width(); ++x) row[x] = colours[source.Row(y)[x]];
+  }
+  return pictures;
+}
+
+void TrueColourTurnIn(benchmark::State& bench, const BenchPictures& pictures, CanvasBands bands) {
+  auto angles = std::make_unique<FormState>();
+  FillAngleTables(*angles);
+  WideTables tables;
+  tables.SizeFor(pictures.source->Width(), pictures.source->Height(), pictures.source->Width());
+  for (auto _ : bench) {
+    for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
+      ComputeWideTables(tables, *angles, static_cast<int16_t>(angle));
+      WideRemapTrueColour(tables, pictures.canvas->Handle(), pictures.source->Handle(), bands);
+      benchmark::ClobberMemory();
+    }
+  }
+  ReportPerPixel(bench, *pictures.source);
+}
+
+void TrueColourTurn(benchmark::State& bench, const BenchPictures& pictures) {
+  TrueColourTurnIn(bench, pictures, kCanvasBands);
+}
+
+// In bands of 256 canvas rows whatever the source's rows.
+void TrueColourTurnInBands(benchmark::State& bench, const BenchPictures& pictures) {
+  TrueColourTurnIn(bench, pictures, {0, kCanvasBands.rows});
+}
+
+// The repaint of the true-colour canvas by the real picture box, after the
+// frame's turn when `draw`.
+void TrueColourRepaint(benchmark::State& bench, const BenchPictures& pictures, bool draw) {
+  auto angles = std::make_unique<FormState>();
+  FillAngleTables(*angles);
+  WideTables tables;
+  tables.SizeFor(pictures.source->Width(), pictures.source->Height(), pictures.source->Width());
+  PictureBox box;
+  box.SetPicture(pictures.canvas->Copy());
+  const uint32_t canvas = box.PictureHandle();
+  QImage backing(box.width() + 20, box.height() + 61, QImage::Format_ARGB32_Premultiplied);
+  backing.fill(Qt::lightGray);
+  ComputeWideTables(tables, *angles, 64);
+  WideRemapTrueColour(tables, canvas, pictures.source->Handle());
+  for (auto _ : bench) {
+    for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
+      if (draw) {
+        ComputeWideTables(tables, *angles, static_cast<int16_t>(angle));
+        WideRemapTrueColour(tables, canvas, pictures.source->Handle());
+      }
+      box.render(&backing, QPoint(8, 4));
+      benchmark::DoNotOptimize(backing.constBits());
+    }
+  }
+  ReportPerPixel(bench, *pictures.source);
+}
+
+void TrueColourRepaintAlone(benchmark::State& bench, const BenchPictures& pictures) {
+  TrueColourRepaint(bench, pictures, false);
+}
+void TrueColourWholeStep(benchmark::State& bench, const BenchPictures& pictures) {
+  TrueColourRepaint(bench, pictures, true);
+}
+
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
 void RegisterWide() {
@@ -323,6 +404,21 @@ void RegisterWide() {
       {"wide/made_2048/one_walk", WideTurnInOneWalk, [] { return MakeWidePictures(2048); }},
       {"wide/made_1024/repaint", WideRepaintAlone, [] { return MakeWidePictures(1024); }},
       {"wide/made_1024/whole_step", WideWholeStep, [] { return MakeWidePictures(1024); }},
+      {"wide/made_2048/repaint", WideRepaintAlone, [] { return MakeWidePictures(2048); }},
+      {"wide/made_2048/whole_step", WideWholeStep, [] { return MakeWidePictures(2048); }},
+      {"wide/made_256/true_colour", TrueColourTurn, [] { return TrueColourOf(MakeWidePictures(256)); }},
+      {"wide/made_1024/true_colour", TrueColourTurn, [] { return TrueColourOf(MakeWidePictures(1024)); }},
+      {"wide/made_2048/true_colour", TrueColourTurn, [] { return TrueColourOf(MakeWidePictures(2048)); }},
+      {"wide/made_1024/true_colour/in_bands", TrueColourTurnInBands,
+       [] { return TrueColourOf(MakeWidePictures(1024)); }},
+      {"wide/made_1024/true_colour/repaint", TrueColourRepaintAlone,
+       [] { return TrueColourOf(MakeWidePictures(1024)); }},
+      {"wide/made_1024/true_colour/whole_step", TrueColourWholeStep,
+       [] { return TrueColourOf(MakeWidePictures(1024)); }},
+      {"wide/made_2048/true_colour/repaint", TrueColourRepaintAlone,
+       [] { return TrueColourOf(MakeWidePictures(2048)); }},
+      {"wide/made_2048/true_colour/whole_step", TrueColourWholeStep,
+       [] { return TrueColourOf(MakeWidePictures(2048)); }},
   };
   for (const WideRow& row : rows) {
     benchmark::RegisterBenchmark(row.name.c_str(), [row](benchmark::State& bench) { row.run(bench, row.make()); })

@@ -46,7 +46,8 @@ std::optional<int32_t> Picture::RowStride(int32_t width, int32_t height, uint16_
   if (width <= 0 || height <= 0 || bitsPerPixel == 0 || bitsPerPixel > 32) return std::nullopt;
   const int64_t bits = int64_t{width} * bitsPerPixel;
   const int64_t stride = (bits + 31) / 32 * 4;
-  if (stride > kMaxBytes || stride * height > kMaxBytes) return std::nullopt;
+  const int64_t most = MaxBytes(bitsPerPixel);
+  if (stride > most || stride * height > most) return std::nullopt;
   return static_cast<int32_t>(stride);
 }
 

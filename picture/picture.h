@@ -1,9 +1,14 @@
 #pragma once
 // A picture in memory: a device-independent bitmap whose rows lie top-down,
-// each padded to a multiple of 4 bytes, with its palette. The picture owns
-// its pixel memory (but for one made with CreateIn); every other user (a
-// PixelView, a QImage in the picture box) only borrows it and must not
-// outlive the picture.
+// each padded to a multiple of 4 bytes, with its palette. A 32-bit
+// picture's pixels are 32-bit words 0xAARRGGBB, the palette's layout,
+// premultiplied (in memory QImage::Format_ARGB32_Premultiplied, as the
+// picture box paints them; opaque pixels read the same either way); the
+// true-colour turn (render/remap.h) takes one whose alpha is 0 as
+// background. The picture owns its pixel
+// memory (but for one made with CreateIn); every other user (a PixelView, a
+// QImage in the picture box) only borrows it and must not outlive the
+// picture.
 
 #include <array>
 #include <cstdint>
@@ -20,11 +25,29 @@ class Picture {
   using Palette = std::array<uint32_t, 256>;
 
   // Largest pixel memory a picture may take; larger requests are refused
-  // before anything is allocated.
+  // before anything is allocated. 8192 x 8192 pixels at 8 bits.
   static constexpr int64_t kMaxBytes = int64_t{64} << 20;
 
+  // The same for a picture of 32 bits per pixel: room for the true-colour
+  // source and canvas of the largest picture the program turns, 4096 pixels
+  // a side (the most --size asks for; the window's canvas fits a screen and
+  // is smaller). The canvas made for a picture of side P has about
+  // ((S - 1) / 1.5 + P / sqrt(2) + 3) pixels a side for a source of S
+  // (render/turn_geometry.h), S about 1.06 P, and a few more for the
+  // caches' sake: 5797 for 4096 x 4096, the largest, 134 MB at four bytes
+  // a pixel (the source, 4347 a side, 76 MB). 6000 x 6000 pixels leave
+  // room above that; tests/true_colour_turn_test.cpp checks that the
+  // largest fit.
+  static constexpr int64_t kMaxTrueColourBytes = int64_t{6000} * 6000 * 4;
+
+  // The limit at `bitsPerPixel`: kMaxTrueColourBytes at 32, else kMaxBytes.
+  static constexpr int64_t MaxBytes(uint16_t bitsPerPixel) {
+    return bitsPerPixel == 32 ? kMaxTrueColourBytes : kMaxBytes;
+  }
+
   // Bytes in one row of `width` pixels at `bitsPerPixel`, padded to 4 bytes,
-  // or nothing when the stride or the whole picture would not fit kMaxBytes.
+  // or nothing when the stride or the whole picture would not fit
+  // MaxBytes(bitsPerPixel).
   static std::optional<int32_t> RowStride(int32_t width, int32_t height, uint16_t bitsPerPixel);
 
   // A picture of the given size and depth with zeroed pixels and a black

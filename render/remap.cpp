@@ -6,6 +6,7 @@
 #include <cstring>
 #include <limits>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "bitmap.h"
@@ -43,7 +44,11 @@
 // tables of two widths: the wide one on 32-bit entries, with a place for
 // every column and row a canvas has, the other on 16-bit entries, where a
 // target past 16 bits has no place. Where the entries are the same, so are
-// the stores.
+// the stores. The true-colour remap is the wide walk on pixels of 32 bits:
+// positions and offsets count pixels, a pair is one 64-bit store, and the
+// strip holds sixteen columns of pixels; every decision of the walk is the
+// same, taken on the same tables, so each canvas pixel receives the writes
+// its byte receives in the 8-bit walk.
 //
 // docs/PERFORMANCE.md tells how the walk came to be this way, with the
 // figures and the variants that were tried and dropped.
@@ -56,6 +61,16 @@ constexpr int32_t kBlocks = kTableSize / kBlockRows;
 // A source byte v as the two canvas bytes it writes. Both bytes are equal,
 // so byte order plays no part in storing it.
 constexpr uint16_t Pair(uint8_t v) { return static_cast<uint16_t>(v * 0x0101u); }
+// A 32-bit pixel as the two canvas pixels it writes, one 64-bit store.
+constexpr uint64_t Pair(uint32_t v) { return v * uint64_t{0x100000001u}; }
+
+// The two writes of a pixel as one store.
+template <typename Pixel>
+using PairOf = std::conditional_t<sizeof(Pixel) == 1, uint16_t, uint64_t>;
+
+// A 32-bit pixel is background where its alpha (its top byte, 0xAARRGGBB)
+// is 0.
+constexpr uint32_t kAlpha = 0xFF000000u;
 
 void ClearCanvas(const BITMAP& header) {
   const int64_t bytes = int64_t{header.bmWidthBytes} * header.bmHeight;
@@ -83,24 +98,47 @@ struct StripLayout {
 // at most four times: with rows 256 bytes apart all the rows of a strip fall
 // into a few cache sets and evict each other before the next strip reads
 // the rest of their lines.
-template <StripLayout kLayout>
+//
+// A strip of 32-bit pixels (kTrueColour) holds them the same way, a pixel
+// where a byte would be, column-major only: sixteen pixels of a source row
+// are one 64-byte line, as sixty-four bytes are.
+template <StripLayout kLayout, typename Pixel = uint8_t>
 class Strip {
  public:
   static constexpr int32_t kColumns = kStripColumns * kLayout.groups;
+  static_assert(sizeof(Pixel) == 1 || kLayout.columnMajor);
 
-  Strip(uint8_t* bytes, int32_t blocks) : bytes_(bytes), pitch_(ColumnPitch(blocks)) {}
+  Strip(uint8_t* bytes, int32_t blocks) : bytes_(reinterpret_cast<Pixel*>(bytes)), pitch_(ColumnPitch(blocks)) {}
 
-  // The eight bytes of column c, rows 8b to 8b + 7; those of rows 8b + 8
-  // to 8b + 15 lie kBlockStep bytes further.
-  const uint8_t* Block(int32_t b, int32_t c) const { return BlockAt(b, c); }
+  // The eight pixels of column c, rows 8b to 8b + 7; those of rows 8b + 8
+  // to 8b + 15 lie kBlockStep pixels further.
+  const Pixel* Block(int32_t b, int32_t c) const { return BlockAt(b, c); }
   static constexpr ptrdiff_t kBlockStep = kLayout.columnMajor ? kBlockRows : ptrdiff_t{kColumns} * kBlockRows;
 
-  // `count` columns from `first` of a source with `rows` rows of `stride` bytes.
-  void Fill(const uint8_t* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
+  // `count` columns from `first` of a source with `rows` rows of `stride` pixels.
+  void Fill(const Pixel* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
+    FillRows<true>(source, stride, first, count, rows, 0, rows);
+  }
+
+  // The same for the blocks of rows `firstRow` to `endRow` - 1 only, 0 <=
+  // firstRow < endRow <= rows, whole blocks: from that of row `firstRow` to
+  // that of row endRow - 1.
+  void FillBlocks(const Pixel* source, int32_t stride, int32_t first, int32_t count, int32_t rows, int32_t firstRow,
+                  int32_t endRow) {
+    FillRows<false>(source, stride, first, count, rows, firstRow, endRow);
+  }
+
+ private:
+  // Both, one body: with kAllRows every block, from row 0 to `rows`.
+  template <bool kAllRows>
+  __attribute__((always_inline)) void FillRows(const Pixel* source, int32_t stride, int32_t first, int32_t count,
+                                               int32_t rows, int32_t firstRow, int32_t endRow) {
+    const int32_t start = kAllRows ? 0 : firstRow / kBlockRows * kBlockRows;
+    const int32_t stop = kAllRows ? rows : endRow;
     // Block by block of eight rows, all the strip's columns of it at once,
     // so that a source line is read once for the whole strip.
     const ptrdiff_t bytes = ptrdiff_t{rows} * stride;
-    for (int32_t j0 = 0; j0 < rows; j0 += kBlockRows) {
+    for (int32_t j0 = start; j0 < stop; j0 += kBlockRows) {
       const ptrdiff_t blockStart = ptrdiff_t{j0} * stride;
       for (int32_t g = 0; g < kLayout.groups; ++g) {
         const int32_t c0 = g * kStripColumns;
@@ -115,7 +153,7 @@ class Strip {
         } else {
           // Through a copy padded with background: the last rows, and the
           // end of a short strip, which never reads past the picture.
-          uint8_t block[kBlockRows][kStripColumns] = {};
+          Pixel block[kBlockRows][kStripColumns] = {};
           for (int32_t k = 0; k < kBlockRows && j0 + k < rows; ++k) {
             CopyRow(block[k], source + (from + ptrdiff_t{k} * stride), std::min(kStripColumns, count - c0));
           }
@@ -125,8 +163,7 @@ class Strip {
     }
   }
 
- private:
-  uint8_t* BlockAt(int32_t b, int32_t c) const {
+  Pixel* BlockAt(int32_t b, int32_t c) const {
     const ptrdiff_t block = kLayout.columnMajor ? ptrdiff_t{c} * pitch_ + b : ptrdiff_t{b} * kColumns + c;
     return bytes_ + block * kBlockRows;
   }
@@ -136,6 +173,9 @@ class Strip {
 
   // `count` bytes, 1 to 16, by at most two fixed-size copies that may
   // overlap: no call into the library for every short row.
+  static void CopyRow(uint32_t* to, const uint32_t* from, int32_t count) {
+    std::memcpy(to, from, static_cast<size_t>(count) * sizeof(uint32_t));
+  }
   static void CopyRow(uint8_t* to, const uint8_t* from, int32_t count) {
     if (count >= 8) {
       std::memcpy(to, from, 8);
@@ -149,6 +189,39 @@ class Strip {
     } else {
       to[0] = from[0];
     }
+  }
+
+  // Eight rows of sixteen pixels from `block`, `stride` apart, into block b
+  // of columns c0 to c0 + 15.
+  void TransposeBlock(const uint32_t* block, int32_t stride, int32_t b, int32_t c0) {
+#if RUOTA_SSE2
+    // Eight 4 x 4 transposes, of four columns and four rows each: two
+    // rounds of interleaving, 32-bit then 64-bit. Column c0 + c's rows
+    // 4h to 4h + 3 end up in one register, stored where its block holds them.
+    for (int32_t h = 0; h < kBlockRows / 4; ++h) {
+      const uint32_t* const rows = block + ptrdiff_t{4 * h} * stride;
+#pragma GCC unroll 4
+      for (int32_t g = 0; g < kStripColumns / 4; ++g) {
+        __m128i r[4];
+#pragma GCC unroll 4
+        for (int32_t k = 0; k < 4; ++k) {
+          r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ptrdiff_t{k} * stride + 4 * g));
+        }
+        const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpacklo_epi32(r[2], r[3]);
+        const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
+        const int32_t c = c0 + 4 * g;
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c) + 4 * h), _mm_unpacklo_epi64(t0, t1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c + 1) + 4 * h), _mm_unpackhi_epi64(t0, t1));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c + 2) + 4 * h), _mm_unpacklo_epi64(t2, t3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c + 3) + 4 * h), _mm_unpackhi_epi64(t2, t3));
+      }
+    }
+#else
+    for (int32_t c = 0; c < kStripColumns; ++c) {
+      uint32_t* const to = BlockAt(b, c0 + c);
+      for (int32_t k = 0; k < kBlockRows; ++k) to[k] = block[ptrdiff_t{k} * stride + c];
+    }
+#endif
   }
 
   // Eight rows of sixteen bytes from `block`, `stride` apart, into block b
@@ -204,8 +277,8 @@ class Strip {
   }
 #endif
 
-  uint8_t* bytes_;  // the room's strip
-  int32_t pitch_;   // column-major: blocks from one column to the next
+  Pixel* bytes_;   // the room's strip
+  int32_t pitch_;  // column-major: blocks from one column to the next
 };
 
 // The background rows of a block of eight bytes: bit k set when row k is
@@ -224,6 +297,25 @@ inline unsigned BackgroundRows(const uint8_t* bytes) {
 #else
   unsigned rows = kNoBackground;
   for (int k = 0; k < kBlockRows; ++k) rows |= (bytes[k] <= 1 ? 1u : 0u) << k;
+  return rows;
+#endif
+}
+
+// The same for a block of eight 32-bit pixels.
+inline unsigned BackgroundRows(const uint32_t* pixels) {
+#if RUOTA_SSE2
+  const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(kAlpha));
+  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4));
+  const __m128i lowBackground = _mm_cmpeq_epi32(_mm_and_si128(low, alpha), _mm_setzero_si128());
+  const __m128i highBackground = _mm_cmpeq_epi32(_mm_and_si128(high, alpha), _mm_setzero_si128());
+  // One bit per 32-bit lane, from its top bit.
+  const auto rows = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(lowBackground)) |
+                                          (_mm_movemask_ps(_mm_castsi128_ps(highBackground)) << 4));
+  return rows | kNoBackground;
+#else
+  unsigned rows = kNoBackground;
+  for (int k = 0; k < kBlockRows; ++k) rows |= ((pixels[k] & kAlpha) == 0 ? 1u : 0u) << k;
   return rows;
 #endif
 }
@@ -259,28 +351,46 @@ struct Tables {
   int32_t rows;
 };
 
+// A view's memory as rows of pixels: a byte column of an 8-bit view is a
+// pixel, four of a 32-bit one (whose stride is four bytes a pixel, no
+// padding) are one.
+template <typename Pixel>
+struct Plane {
+  explicit Plane(const PixelView& view)
+      : data(reinterpret_cast<Pixel*>(view.Data())),
+        columns(view.Columns() / static_cast<int32_t>(sizeof(Pixel))),
+        rows(view.Rows()) {}
+
+  Pixel* data;
+  int32_t columns;
+  int32_t rows;
+};
+
 // The walk of one frame over views that both have memory, on a canvas with
-// at least one byte, with tables of `Entry` and targets placed up to
-// kLastPlace in each direction.
-template <typename Entry, int32_t kLastPlace, StripLayout kLayout>
+// at least one pixel, with tables of `Entry` and targets placed up to
+// kLastPlace in each direction. A source column is a byte column for 8-bit
+// pixels, a pixel column for 32-bit ones; canvas positions and offsets
+// count pixels.
+template <typename Entry, int32_t kLastPlace, StripLayout kLayout, typename Pixel = uint8_t>
 class Walk {
  public:
-  Walk(const Tables<Entry>& tables, const WalkRoom& room, const PixelView& canvas, const PixelView& source)
+  Walk(const Tables<Entry>& tables, const WalkRoom& room, const Plane<Pixel>& canvas,
+       const Plane<const Pixel>& source)
       : tables_(tables),
-        canvas_(canvas.Data()),
-        stride_(canvas.Columns()),
+        canvas_(canvas.data),
+        stride_(canvas.columns),
         // A write lands only inside the canvas, and a target past the last
         // place has no place on any canvas: the left write of x needs 0 <=
         // x <= lastColumn_, the right one 0 <= x + 1 <= lastColumn_, and
         // both need 0 <= y <= lastRow_.
-        lastColumn_(std::min(canvas.Columns() - 1, kLastPlace)),
-        lastRow_(std::min(canvas.Rows() - 1, kLastPlace)),
-        source_(source.Data()),
-        sourceStride_(source.Columns()),
+        lastColumn_(std::min(canvas.columns - 1, kLastPlace)),
+        lastRow_(std::min(canvas.rows - 1, kLastPlace)),
+        source_(source.data),
+        sourceStride_(source.columns),
         // The tables have no entries past their ends: a larger source is
         // drawn in part.
-        columns_(std::min(source.Columns(), tables.columns)),
-        rows_(std::min(source.Rows(), tables.rows)),
+        columns_(std::min(source.columns, tables.columns)),
+        rows_(std::min(source.rows, tables.rows)),
         blocks_(BlocksFor(rows_)),
         fromFirstRow_(room.fromFirstRow),
         rowBlocks_(room.blocks),
@@ -305,8 +415,8 @@ class Walk {
 
   void Run() {
     if (blocks_ == 0) return;
-    for (int32_t first = 0; first < columns_; first += Strip<kLayout>::kColumns) {
-      const int32_t count = std::min(Strip<kLayout>::kColumns, columns_ - first);
+    for (int32_t first = 0; first < columns_; first += StripType::kColumns) {
+      const int32_t count = std::min(StripType::kColumns, columns_ - first);
       strip_.Fill(source_, sourceStride_, first, count, rows_);
       for (int32_t c = 0; c < count; ++c) Column(first + c, c);
     }
@@ -331,6 +441,45 @@ class Walk {
   // band, in their place, so the last write to every byte is still the same.
   // Only the rows of its first block before the run, which belong to bands
   // done already, are left out.
+  //
+  // RunBandByBand is the same with the bands outermost, each band's canvas
+  // rows cleared just before its writes: a band's lines then stay in the
+  // cache from the clear to the last write, where a canvas larger than the
+  // cache, cleared whole and then written, goes to memory twice. For each
+  // band, a strip is filled only with the blocks of the rows of its columns
+  // that land there (and not at all where none does); for every angle those
+  // are about the band's share of the rows, so that the source is read about
+  // once in all. The early writes of a run's last block land in bands still
+  // to come, which are cleared after them and written again in their place.
+  // False, with nothing cleared or drawn, for tables that allow no bands.
+  bool RunBandByBand(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) {
+    if (blocks_ == 0) return false;
+    const std::optional<Bands> bands = BandsOf(bandRows, firstRowAt, bandEntries);
+    if (!bands) return false;
+    const int64_t bandCount = (int64_t{lastRow_} + bandRows) / bandRows;
+    for (int64_t n = 0; n < bandCount; ++n) {
+      const int64_t top = (bands->Rising() ? n : bandCount - 1 - n) * bandRows;
+      const int64_t end = std::min<int64_t>(top + bandRows, int64_t{lastRow_} + 1);
+      RtlZeroMemory(canvas_ + top * stride_, static_cast<size_t>((end - top) * stride_) * sizeof(Pixel));
+      for (int32_t first = 0; first < columns_; first += StripType::kColumns) {
+        const int32_t count = std::min(StripType::kColumns, columns_ - first);
+        int32_t from = rows_, to = 0;
+        for (int32_t c = 0; c < count; ++c) {
+          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[first + c]);
+          if (j0 < j1) from = std::min(from, j0), to = std::max(to, j1);
+        }
+        if (from >= to) continue;
+        strip_.FillBlocks(source_, sourceStride_, first, count, rows_, from, to);
+        for (int32_t c = 0; c < count; ++c) {
+          const int32_t i = first + c;
+          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[i]);
+          if (j0 < j1) ColumnRows(i, c, j0, j1);
+        }
+      }
+    }
+    return true;
+  }
+
   void RunInBands(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) {
     if (blocks_ == 0) return;
     const std::optional<Bands> bands = BandsOf(bandRows, firstRowAt, bandEntries);
@@ -339,8 +488,8 @@ class Walk {
       return;
     }
     const int64_t bandCount = (int64_t{lastRow_} + bandRows) / bandRows;
-    for (int32_t first = 0; first < columns_; first += Strip<kLayout>::kColumns) {
-      const int32_t count = std::min(Strip<kLayout>::kColumns, columns_ - first);
+    for (int32_t first = 0; first < columns_; first += StripType::kColumns) {
+      const int32_t count = std::min(StripType::kColumns, columns_ - first);
       strip_.Fill(source_, sourceStride_, first, count, rows_);
       for (int64_t n = 0; n < bandCount; ++n) {
         const int64_t top = (bands->Rising() ? n : bandCount - 1 - n) * bandRows;
@@ -355,6 +504,9 @@ class Walk {
   }
 
  private:
+  using StripType = Strip<kLayout, Pixel>;
+  using PairType = PairOf<Pixel>;
+
   // The rows' shares of the canvas row as a key that never falls from one
   // row to the next: the share itself, or the share negated.
   class Bands {
@@ -443,28 +595,28 @@ class Walk {
   void Blocks(int64_t columnX, int64_t columnY, int64_t columnIndex, int32_t c, int32_t j0, int32_t j1) const {
     // In locals: a store through a byte pointer could change any member,
     // so a member would be read again after every store.
-    uint8_t* const canvas = canvas_;
+    Pixel* const canvas = canvas_;
     const RowBlock* const rowBlocks = rowBlocks_;
     // With the column inside as a whole, the target of row 0 is a place in
     // the canvas, and those of the other rows lie at their offsets from it;
     // otherwise, where a block lies inside, the target of its first row is
     // one, and those of its rows lie at their offsets from that.
-    uint8_t* const columnFirst = kColumnInside ? canvas + (columnIndex + rowBlocks[0].first) : nullptr;
+    Pixel* const columnFirst = kColumnInside ? canvas + (columnIndex + rowBlocks[0].first) : nullptr;
     const int64_t* const rowOffsets = fromFirstRow_;
-    const uint8_t* const column = strip_.Block(0, c);
+    const Pixel* const column = strip_.Block(0, c);
     // Where the stores of rows left out go, for StoreRows without branches.
-    uint16_t spare = 0;
+    PairType spare = 0;
     // Block b, with the rows of `skipped` (bit k for row 8b + k) taken as background.
     const auto block = [&](int32_t b, unsigned skipped) __attribute__((always_inline)) {
       // Both from b alone, so that one count steps through both.
       const int64_t* const offsets = rowOffsets + ptrdiff_t{b} * kBlockRows;
-      const uint8_t* const bytes = column + ptrdiff_t{b} * Strip<kLayout>::kBlockStep;
+      const Pixel* const bytes = column + ptrdiff_t{b} * StripType::kBlockStep;
       const unsigned background = BackgroundRows(bytes) | skipped;
       if (background == kAllBackground) return;
       if (kColumnInside || Inside(columnX, columnY, rowBlocks[b].range)) {
         // The offsets from row 0 less that of the block's first row are
         // the offsets from the latter.
-        uint8_t* const first = kColumnInside ? columnFirst : canvas + (columnIndex + rowBlocks[b].first);
+        Pixel* const first = kColumnInside ? columnFirst : canvas + (columnIndex + rowBlocks[b].first);
         const int64_t less = kColumnInside ? 0 : offsets[0];
         // A full block stores all eight rows with no test; a partial one
         // tests each row in turn, branches the predictor follows well
@@ -529,6 +681,42 @@ class Walk {
     }
   }
 
+  // The same for a block of 32-bit pixels, each stored as its pair
+  // straight from the strip: a pair takes a whole 64-bit register.
+  template <bool kFull, bool kFromRowZero, bool kNoBranch = false>
+  static void StoreRows(uint32_t* first, const int64_t* offsets, int64_t less, const uint32_t* pixels,
+                        unsigned background, uint64_t* spare = nullptr) {
+#if RUOTA_SSE2
+    // The pairs of two rows in one register, each pixel doubled: no pair is
+    // formed in the general registers.
+    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
+    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4));
+    const __m128i pairs[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
+                              _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
+    // The high halves moved down: the one store of a high half that takes
+    // any address (movhps through _mm_storeh_pd stores a double) would ask
+    // for eight-byte alignment.
+    const __m128i seconds[4] = {_mm_unpackhi_epi64(pairs[0], pairs[0]), _mm_unpackhi_epi64(pairs[1], pairs[1]),
+                                _mm_unpackhi_epi64(pairs[2], pairs[2]), _mm_unpackhi_epi64(pairs[3], pairs[3])};
+#endif
+#pragma GCC unroll 8
+    for (int32_t row = 0; row < kBlockRows; ++row) {
+      uint32_t* target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
+      if constexpr (kNoBranch) {
+        const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
+        target = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(target) & ~away) |
+                                             (reinterpret_cast<uintptr_t>(spare) & away));
+      } else if (!kFull && ((background >> row) & 1u) != 0) {
+        continue;
+      }
+#if RUOTA_SSE2
+      _mm_storel_epi64(reinterpret_cast<__m128i*>(target), row % 2 == 0 ? pairs[row / 2] : seconds[row / 2]);
+#else
+      StorePair(target, Pair(pixels[row]));
+#endif
+    }
+  }
+
   // Row j's share of a target: canvas column ColX[i] + RowX(j), canvas row
   // ColY[i] + MinusRowY(j), MinusRowY(j) being -RowY[j].
   int64_t RowX(int32_t j) const { return tables_.rowX[j]; }
@@ -538,27 +726,28 @@ class Walk {
   // of a target is (ColY[i] * stride + ColX[i]) + Index(j).
   int64_t Index(int32_t j) const { return MinusRowY(j) * stride_ + RowX(j); }
 
-  static void StorePair(uint8_t* target, uint16_t pair) { std::memcpy(target, &pair, sizeof pair); }
+  static void StorePair(Pixel* target, PairType pair) { std::memcpy(target, &pair, sizeof pair); }
+  static void StorePixel(Pixel* target, Pixel pixel) { std::memcpy(target, &pixel, sizeof pixel); }
 
   // A pixel near an edge: each of its two writes is tested.
-  void StoreAtEdge(int64_t x, int64_t y, uint16_t pair) const {
+  void StoreAtEdge(int64_t x, int64_t y, PairType pair) const {
     if (y < 0 || y > lastRow_) return;
-    uint8_t* const row = canvas_ + y * stride_;
+    Pixel* const row = canvas_ + y * stride_;
     if (x >= 0 && x < lastColumn_) {
       StorePair(row + x, pair);
     } else if (x == -1) {
-      row[0] = static_cast<uint8_t>(pair);  // only the right write is inside
+      StorePixel(row, static_cast<Pixel>(pair));  // only the right write is inside
     } else if (x == lastColumn_) {
-      row[x] = static_cast<uint8_t>(pair);  // only the left write is inside
+      StorePixel(row + x, static_cast<Pixel>(pair));  // only the left write is inside
     }
   }
 
   const Tables<Entry> tables_;
-  uint8_t* canvas_;
+  Pixel* canvas_;
   int32_t stride_;
   int32_t lastColumn_;
   int32_t lastRow_;
-  const uint8_t* source_;
+  const Pixel* source_;
   int32_t sourceStride_;
   int32_t columns_;
   int32_t rows_;
@@ -566,7 +755,7 @@ class Walk {
   int64_t* fromFirstRow_;
   RowBlock* rowBlocks_;
   ShareRange allRows_;
-  Strip<kLayout> strip_;
+  StripType strip_;
 };
 
 // The room of the 256-entry tables' walk, on its stack.
@@ -600,36 +789,79 @@ void Remap(uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages, c
   ClearCanvas(canvasHeader);
   if (!canvas.HasMemory() || !source.HasMemory()) return;
   if (canvas.Columns() == 0 || canvas.Rows() == 0) return;  // no write can land
-  walk(canvas, source);
+  walk(Plane<uint8_t>(canvas), Plane<const uint8_t>(source));
 }
+
+// The wide walk of one frame over planes of `Pixel`, in bands where the
+// source has more rows than `bands` says. With `clear`, the walk clears the
+// canvas itself: band by band where it walks in bands (RunBandByBand), else
+// by `clear` before it starts.
+template <typename Pixel, StripLayout kLayout, typename Clear = std::nullptr_t>
+void WideWalk(WideTables& tables, const Plane<Pixel>& canvas, const Plane<const Pixel>& source, CanvasBands bands,
+              Clear clear = nullptr) {
+  // Columns and rows only as far as every table and the room reach.
+  const auto columns = std::min(tables.ColX.size(), tables.ColY.size());
+  const auto rows = std::min({tables.RowX.size(), tables.RowY.size(), static_cast<size_t>(tables.room.rows)});
+  const Tables<int32_t> view{tables.ColX.data(), tables.ColY.data(), tables.RowX.data(), tables.RowY.data(),
+                             static_cast<int32_t>(columns), static_cast<int32_t>(rows)};
+  const WalkRoom room = tables.room.View();
+  Walk<int32_t, std::numeric_limits<int32_t>::max(), kLayout, Pixel> walk(view, room, canvas, source);
+  if constexpr (!std::is_same_v<Clear, std::nullptr_t>) {
+    if (static_cast<int64_t>(rows) > bands.fromSourceRows &&
+        walk.RunBandByBand(bands.rows, room.firstRowAt, room.bandEntries)) {
+      return;
+    }
+    clear();
+    walk.Run();
+  } else if (static_cast<int64_t>(rows) > bands.fromSourceRows) {
+    walk.RunInBands(bands.rows, room.firstRowAt, room.bandEntries);
+  } else {
+    walk.Run();
+  }
+}
+
+// The true-colour walk's strip: sixteen columns of 32-bit pixels, the same
+// bytes a column as the wide strip's sixty-four of 8-bit ones, so the
+// room's strip (walk_room.h) holds it.
+constexpr StripLayout kTrueColourStrip{1, true};
+static_assert(kTrueColourStrip.groups * static_cast<int32_t>(sizeof(uint32_t)) <= kWideStripGroups);
 
 }  // namespace
 
 void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
-  Remap(canvasHandle, sourceHandle, messages, [&state](const PixelView& canvas, const PixelView& source) {
-    // A target that leaves signed 16 bits has no place on any canvas.
-    NarrowRoom room;
-    const Tables<int16_t> tables{state.ColX.data(), state.ColY.data(), state.RowX.data(),
-                                 state.RowY.data(), kTableSize,        kTableSize};
-    Walk<int16_t, 32767, StripLayout{1, false}>(tables, room.View(), canvas, source).Run();
-  });
+  Remap(canvasHandle, sourceHandle, messages,
+        [&state](const Plane<uint8_t>& canvas, const Plane<const uint8_t>& source) {
+          // A target that leaves signed 16 bits has no place on any canvas.
+          NarrowRoom room;
+          const Tables<int16_t> tables{state.ColX.data(), state.ColY.data(), state.RowX.data(),
+                                       state.RowY.data(), kTableSize,        kTableSize};
+          Walk<int16_t, 32767, StripLayout{1, false}>(tables, room.View(), canvas, source).Run();
+        });
 }
 
 void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages,
                CanvasBands bands) {
-  Remap(canvasHandle, sourceHandle, messages, [&tables, bands](const PixelView& canvas, const PixelView& source) {
-    // Columns and rows only as far as every table and the room reach.
-    const auto columns = std::min(tables.ColX.size(), tables.ColY.size());
-    const auto rows = std::min({tables.RowX.size(), tables.RowY.size(), static_cast<size_t>(tables.room.rows)});
-    const Tables<int32_t> view{tables.ColX.data(), tables.ColY.data(), tables.RowX.data(), tables.RowY.data(),
-                               static_cast<int32_t>(columns), static_cast<int32_t>(rows)};
-    const WalkRoom room = tables.room.View();
-    Walk<int32_t, std::numeric_limits<int32_t>::max(), StripLayout{kWideStripGroups, true}> walk(view, room, canvas,
-                                                                                                  source);
-    if (static_cast<int64_t>(rows) > bands.fromSourceRows) {
-      walk.RunInBands(bands.rows, room.firstRowAt, room.bandEntries);
-    } else {
-      walk.Run();
-    }
-  });
+  Remap(canvasHandle, sourceHandle, messages,
+        [&tables, bands](const Plane<uint8_t>& canvas, const Plane<const uint8_t>& source) {
+          WideWalk<uint8_t, StripLayout{kWideStripGroups, true}>(tables, canvas, source, bands);
+        });
+}
+
+bool WideRemapTrueColour(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, CanvasBands bands) {
+  BITMAP canvasHeader{};
+  BITMAP sourceHeader{};
+  GetObjectA(canvasHandle, static_cast<int>(sizeof(BITMAP)), &canvasHeader);
+  GetObjectA(sourceHandle, static_cast<int>(sizeof(BITMAP)), &sourceHeader);
+  if (canvasHeader.bmBitsPixel != 32 || sourceHeader.bmBitsPixel != 32) return false;
+
+  const PixelView canvas(canvasHeader);
+  const PixelView source(sourceHeader);
+  const Plane<uint32_t> canvasPixels(canvas);
+  if (!canvas.HasMemory() || !source.HasMemory() || canvasPixels.columns == 0 || canvasPixels.rows == 0) {
+    ClearCanvas(canvasHeader);  // and no write can land
+    return true;
+  }
+  WideWalk<uint32_t, kTrueColourStrip>(tables, canvasPixels, Plane<const uint32_t>(source), bands,
+                                       [&canvasHeader] { ClearCanvas(canvasHeader); });
+  return true;
 }

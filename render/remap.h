@@ -47,3 +47,22 @@ inline constexpr CanvasBands kCanvasBands{1280, 256};
 
 void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages,
                CanvasBands bands = kCanvasBands);
+
+// The same frame on 32-bit pixels, for a true-colour source and canvas:
+// the same tables, the same walk, the same two writes of every pixel of the
+// source to canvas pixels (x, y) and (x + 1, y), only inside the canvas, the
+// last write winning. A pixel is a 32-bit word, 0xAARRGGBB (picture.h),
+// copied unchanged, and a pixel whose alpha is 0 is background: it is not
+// copied, as source bytes 0 and 1 are not in the 8-bit turn. The
+// canvas is cleared to 0, transparent black. Columns are pixel columns (a
+// 32-bit row has no padding), so for tables sized with the source's width
+// each canvas pixel receives the writes that the same canvas byte receives
+// in the 8-bit turn of a source of the same size: the frame's geometry is
+// the 8-bit frame's, pixel for pixel.
+//
+// Unless both bitmaps are 32 bits per pixel it returns false and leaves
+// the canvas untouched (no message: the program never asks it to; a canvas
+// given by the user reaches only the 8-bit turn, which refuses it aloud).
+// It allocates nothing.
+bool WideRemapTrueColour(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle,
+                         CanvasBands bands = kCanvasBands);

@@ -2,7 +2,8 @@
 // The room the remap's walk (remap.cpp) works in for one frame: what it forms
 // once a frame for each source row and each block of eight rows, and the
 // strip, a copy of sixteen source byte columns at a time (64 for the wide
-// remap) laid out for the walk down each column; for the wide remap also the
+// remap, or 16 of 32-bit pixels in the same bytes for the true-colour one)
+// laid out for the walk down each column; for the wide remap also the
 // index a walk in bands of canvas rows finds each column's rows by. The remap of the 256-entry
 // tables keeps it on its stack; the wide remap keeps it with its tables
 // (wide_tables.h), sized once per source, so that no frame allocates.

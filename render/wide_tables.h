@@ -14,6 +14,11 @@
 //   tables.SizeFor(source.Width(), source.Height(), source.Stride());
 //   ComputeWideTables(tables, state, position);   // state: SinTab, CosTab filled
 //   WideRemap(tables, canvas.Handle(), source.Handle(), messages);
+//
+// A 32-bit source has no padding and a column a pixel: its tables are sized
+// with SizeFor(width, height, width), and WideRemapTrueColour draws from
+// them (tables sized for the 8-bit source of the same size serve as well:
+// their columns past the width are never read).
 
 #include <cstdint>
 #include <vector>

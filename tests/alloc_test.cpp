@@ -216,6 +216,26 @@ TEST(NoAllocation, InTheWideTurnOverAFewHundredFrames) {
   EXPECT_EQ(coreAllocations, 0);
 }
 
+// Nor does the true-colour turn, in one walk or band by band.
+TEST(NoAllocation, InTheTrueColourTurnOverAFewHundredFrames) {
+  auto source = Picture::Create(301, 263, 32);
+  auto canvas = Picture::Create(420, 410, 32);
+  for (int64_t n = 0; n < source->ByteCount(); ++n) source->Bits()[n] = static_cast<uint8_t>(n * 7);
+  FormState angles;
+  FillAngleTables(angles);
+  WideTables tables;
+  tables.SizeFor(source->Width(), source->Height(), source->Width());
+  ResetCounts();
+  ++coreDepth;
+  for (int frame = 0; frame < 510; ++frame) {
+    ComputeWideTables(tables, angles, static_cast<int16_t>(1 + frame % 255));
+    const CanvasBands bands = frame % 2 == 0 ? kCanvasBands : CanvasBands{0, 64};
+    EXPECT_TRUE(WideRemapTrueColour(tables, canvas->Handle(), source->Handle(), bands));
+  }
+  --coreDepth;
+  EXPECT_EQ(coreAllocations, 0);
+}
+
 // The real window with the shipped pictures: slider moves one after the
 // other, each drawn and painted, then a whole sweep.
 TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {

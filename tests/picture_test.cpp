@@ -110,7 +110,7 @@ TEST(Picture, RowsArePaddedToAMultipleOf4Bytes) {
   }
 }
 
-// Sizes that are not positive or take more than 64 MiB give no picture, and
+// Sizes that are not positive or take more than the limit give no picture, and
 // nothing is allocated for them.
 TEST(Picture, RefusesSizesItCannotHold) {
   struct Case {
@@ -127,6 +127,23 @@ TEST(Picture, RefusesSizesItCannotHold) {
   auto largest = Picture::Create(8192, 8192, 8);
   ASSERT_TRUE(largest);
   EXPECT_EQ(largest->ByteCount(), int64_t{64} << 20);
+}
+
+// At 32 bits per pixel the limit is 6000 x 6000 pixels, 144 MB; at every
+// other depth it stays 64 MiB (8192 x 8192 at 8, 4096 x 4096 at 32 before).
+TEST(Picture, TakesTrueColourPicturesUpTo6000x6000) {
+  struct Case {
+    int32_t width;
+    int32_t height;
+    uint16_t bitsPerPixel;
+    bool taken;
+  };
+  for (const Case& c : {Case{6000, 6000, 32, true}, Case{6001, 6000, 32, false}, Case{6000, 6001, 32, false},
+                        Case{36000000, 1, 32, true}, Case{36000001, 1, 32, false}, Case{8192, 8192, 32, false},
+                        Case{6000, 6000, 24, false}, Case{4096, 5461, 24, true}, Case{4096, 5462, 24, false}}) {
+    EXPECT_EQ(Picture::Create(c.width, c.height, c.bitsPerPixel, false) != nullptr, c.taken)
+        << c.width << "x" << c.height << " at " << c.bitsPerPixel;
+  }
 }
 
 TEST(Picture, StartsBlackWithZeroPixels) {

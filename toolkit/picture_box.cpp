@@ -32,7 +32,7 @@ QImage ImageOver(Picture& picture) {
     case 1: format = QImage::Format_Mono; colours = 2; break;
     case 8: format = QImage::Format_Indexed8; colours = 256; break;
     case 24: format = QImage::Format_BGR888; break;  // bytes blue, green, red, as a bitmap stores them
-    case 32: format = QImage::Format_RGB32; break;
+    case 32: format = QImage::Format_ARGB32_Premultiplied; break;  // as it is, transparent where alpha is 0
     default: return {};
   }
   QImage image(bits, picture.Width(), picture.Height(), picture.Stride(), format);

@@ -28,7 +28,9 @@
 // 8-bit picture's indices go through its palette (as it stands at that
 // paint) into a true-colour image of the picture's size, made once and
 // written over at each paint; a picture of another depth is painted through
-// a QImage laid over its memory (no copy).
+// a QImage laid over its memory (no copy): a 32-bit one (a true-colour
+// canvas) as it is, premultiplied ARGB (picture.h), what lies under the
+// picture showing through where its alpha is 0.
 
 #include <cstdint>
 #include <memory>

@@ -2,12 +2,18 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
 
+#include "angle_tables.h"
+#include "form_state.h"
+#include "offset_tables.h"
 #include "output_file.h"
+#include "remap.h"
+#include "wide_tables.h"
 
 namespace {
 
@@ -30,13 +36,10 @@ QImage Indexed(const Picture& canvas, const PngFileOptions& options) {
   return image;
 }
 
-}  // namespace
-
-FramesWritten WritePngFile(OutputFile& file, TurnFrames& frames, const PngFileOptions& options,
-                           const ExportProgress& progress) {
-  if (!frames.Draw(options.position)) return {FramesWritten::End::kFailed, frames.Refused()};
+// `image` through the PNG writer into the file's device, or the reason it failed.
+FramesWritten WriteImage(OutputFile& file, const QImage& image, const ExportProgress& progress) {
   QImageWriter writer(&file.Device(), "png");
-  if (!writer.write(Indexed(frames.Canvas(), options))) {
+  if (!writer.write(image)) {
     // A write that failed keeps its reason with the file; Qt's writer
     // itself only knows that it failed.
     Text reason = file.WriteError();
@@ -45,4 +48,32 @@ FramesWritten WritePngFile(OutputFile& file, TurnFrames& frames, const PngFileOp
   }
   if (progress && !progress(1, 1)) return {FramesWritten::End::kCancelled, {}};
   return {};
+}
+
+}  // namespace
+
+FramesWritten WritePngFile(OutputFile& file, TurnFrames& frames, const PngFileOptions& options,
+                           const ExportProgress& progress) {
+  if (!frames.Draw(options.position)) return {FramesWritten::End::kFailed, frames.Refused()};
+  return WriteImage(file, Indexed(frames.Canvas(), options), progress);
+}
+
+FramesWritten WriteTrueColourPngFile(OutputFile& file, const Picture& canvas, const Picture& source, int16_t position,
+                                     const ExportProgress& progress) {
+  const std::unique_ptr<Picture> frame = canvas.Copy();
+  auto angles = std::make_unique<FormState>();
+  FillAngleTables(*angles);
+  WideTables tables;
+  tables.SizeFor(source.Width(), source.Height(), source.Width());
+  ComputeWideTables(tables, *angles, position);
+  if (frame->Bits() == nullptr || !WideRemapTrueColour(tables, frame->Handle(), source.Handle())) {
+    return {FramesWritten::End::kFailed, Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"))};
+  }
+  // The pixels are premultiplied (picture.h); the writer stores them
+  // straight, the same for the opaque and the transparent ones the turn
+  // draws.
+  QImage image(frame->Bits(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_ARGB32_Premultiplied);
+  image.setDotsPerMeterX(kDotsPerMeter);
+  image.setDotsPerMeterY(kDotsPerMeter);
+  return WriteImage(file, image, progress);
 }
