@@ -111,7 +111,9 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
                         "it, with a transparent background in files."));
   parser.setApplicationDescription(description.In(language));
   parser.addOptions(options);
-  const Text source(QT_TRANSLATE_NOOP("ruota", "The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM."));
+  const Text source(QT_TRANSLATE_NOOP(
+      "ruota",
+      "The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM."));
   parser.addPositionalArgument(QStringLiteral("SOURCE"), source.In(language), QStringLiteral("[SOURCE]"));
 }
 

@@ -29,7 +29,7 @@ struct CommandLine {
   TurnRequest request;  // SOURCE, --canvas, --as-stored, --size; the caller sets its program directory
   QString output;       // for Export
   Format format = Format::Gif;
-  int angle = 1;        // the slider's position: the window's start, the exported frame
+  int angle = 1;  // the slider's position: the window's start, the exported frame
   bool sweep = false;
   // --spin: one whole turn, every spinStep-th angle index, anticlockwise
   // unless clockwise (spin_positions.h).

@@ -32,9 +32,7 @@ namespace {
 constexpr const char* kIconFiles[] = {"ruota-32.gif", "ruota-16.gif"};
 
 // What the picture box says to assistive technology about the frame it shows.
-QString PictureDescription(int angleIdx) {
-  return QStringLiteral("ruotata all'indice %1 di 255").arg(angleIdx);
-}
+QString PictureDescription(int angleIdx) { return QStringLiteral("ruotata all'indice %1 di 255").arg(angleIdx); }
 
 }  // namespace
 

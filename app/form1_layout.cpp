@@ -147,11 +147,11 @@ Form1Captions FitCaptions(const Form1Layout& layout, const QLabel& label, const 
   const QString caption = label.text();
   const int boxHeight = layout.label1.height();
   const QFont labelDefault = QApplication::font(&label);
-  captions.labelFont = FittedFont(labelDefault, LabelScale(caption, labelDefault, besideButton, boxHeight),
-                                  [&](const QFont& font) {
-                                    const Wrapped wrapped = Wrap(caption, font, besideButton);
-                                    return wrapped.lines <= 2 && !wrapped.overhangs && wrapped.height <= boxHeight;
-                                  });
+  captions.labelFont =
+      FittedFont(labelDefault, LabelScale(caption, labelDefault, besideButton, boxHeight), [&](const QFont& font) {
+        const Wrapped wrapped = Wrap(caption, font, besideButton);
+        return wrapped.lines <= 2 && !wrapped.overhangs && wrapped.height <= boxHeight;
+      });
   captions.labelHeight = Wrap(caption, captions.labelFont, besideButton).height;
 
   // The button: its caption with the style's margins around it, which do

@@ -43,6 +43,6 @@ void Form1::contextMenuEvent(QContextMenuEvent* event) {
 }
 
 void Form1::mnuAbout_Click() {
-  ShowMessageBox(this, QString::fromUtf8(kAboutText).arg(kVersion, kReleaseDate, kLicense),
-                 QMessageBox::Information, QString::fromUtf8(kAboutCaption));
+  ShowMessageBox(this, QString::fromUtf8(kAboutText).arg(kVersion, kReleaseDate, kLicense), QMessageBox::Information,
+                 QString::fromUtf8(kAboutCaption));
 }

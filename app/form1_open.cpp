@@ -22,8 +22,8 @@
 #include "form1.h"
 #include "form1_texts.h"
 #include "languages.h"
-#include "picture_format.h"
 #include "picture_box.h"
+#include "picture_format.h"
 #include "remembered_folder.h"
 #include "toolkit_message_box.h"
 
@@ -118,6 +118,6 @@ void Form1::dropEvent(QDropEvent* event) {
   // Opened once the drop is over, so that the drag's source is not kept
   // waiting while a message box is open.
   const QString path = OneFile(event->mimeData(), event->possibleActions());
-  QMetaObject::invokeMethod(this, [this, path] { RunHandler([this, &path] { OpenPicture(path); }); },
-                            Qt::QueuedConnection);
+  QMetaObject::invokeMethod(
+      this, [this, path] { RunHandler([this, &path] { OpenPicture(path); }); }, Qt::QueuedConnection);
 }

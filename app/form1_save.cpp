@@ -68,9 +68,7 @@ TurnFailure WrongFormat(const QString& path, Text reason) {
 
 }  // namespace
 
-QString Form1::OutputName(const QString& tail) const {
-  return QFileInfo(origin_.sourcePath).completeBaseName() + tail;
-}
+QString Form1::OutputName(const QString& tail) const { return QFileInfo(origin_.sourcePath).completeBaseName() + tail; }
 
 void Form1::mnuSave_Click() {
   const QString path = AskForOutput(this, kSaveCaption, OutputName(QStringLiteral("-%1.gif").arg(state_.AngleIdx)),

@@ -12,8 +12,8 @@
 #include <QApplication>
 #include <QCoreApplication>
 #include <QGuiApplication>
-#include <QtGlobal>
 #include <QStringList>
+#include <QtGlobal>
 
 #include "command_line.h"
 #include "display_check.h"
@@ -42,9 +42,9 @@ int EndOutput() {
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
   const int error = errno;
-  Complain(error == 0 ? Text(QT_TRANSLATE_NOOP("ruota", "write error"))
-                      : Text(QT_TRANSLATE_NOOP("ruota", "write error: %1"))
-                            .Arg(QString::fromLocal8Bit(std::strerror(error))));
+  Complain(error == 0
+               ? Text(QT_TRANSLATE_NOOP("ruota", "write error"))
+               : Text(QT_TRANSLATE_NOOP("ruota", "write error: %1")).Arg(QString::fromLocal8Bit(std::strerror(error))));
   return 1;
 }
 
@@ -119,8 +119,9 @@ int Window(int argc, char** argv, CommandLine line) {
   // buttons speak English, and the window works all the same.
   const QString missing = InstallQtLanguage(WindowLanguage());
   if (!missing.isEmpty()) {
-    Complain(Text(QT_TRANSLATE_NOOP("ruota", "%1: Qt's Italian catalogue is missing; its dialogs and buttons speak "
-                                             "English"))
+    Complain(Text(QT_TRANSLATE_NOOP("ruota",
+                                    "%1: Qt's Italian catalogue is missing; its dialogs and buttons speak "
+                                    "English"))
                  .Arg(missing));
   }
   line.request.programDirectory = ProgramDirectory();

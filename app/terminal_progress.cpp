@@ -37,8 +37,11 @@ void TerminalProgress::Show(int done, int total) {
   sinceShown_.start();
   total_ = total;
   // The counts only grow, so each line covers the one before it whole.
-  Put(Text(QT_TRANSLATE_NOOP("ruota", "writing %1: %2 of %3 frames")).Arg(output_).Arg(done).Arg(total).In(
-      TerminalLanguage()));
+  Put(Text(QT_TRANSLATE_NOOP("ruota", "writing %1: %2 of %3 frames"))
+          .Arg(output_)
+          .Arg(done)
+          .Arg(total)
+          .In(TerminalLanguage()));
 }
 
 void TerminalProgress::Wrote(qint64 bytes) {

@@ -37,8 +37,8 @@ class TerminalProgress {
 
   const bool terminal_;
   const QString output_;
-  QElapsedTimer sinceShown_;  // invalid until the line is first written
-  int total_ = 0;             // frames in all, once the line is shown
+  QElapsedTimer sinceShown_;   // invalid until the line is first written
+  int total_ = 0;              // frames in all, once the line is shown
   qsizetype shownLength_ = 0;  // characters of the line last written
 };
 

@@ -11,10 +11,10 @@
 #include <string>
 #include <vector>
 
+#include <benchmark/benchmark.h>
 #include <QFileInfo>
 #include <QImage>
 #include <QThreadPool>
-#include <benchmark/benchmark.h>
 
 #include "picture_conversion.h"
 
@@ -40,8 +40,8 @@ int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
   std::vector<std::string> photos(argv + 1, argv + argc);
   if (photos.empty()) {
-    for (const char* name : {"Autumn", "BytheWater", "ColorfulCups", "DarkestHour", "EveningGlow", "FallenLeaf",
-                             "Kite", "Path", "summer_1am"}) {
+    for (const char* name : {"Autumn", "BytheWater", "ColorfulCups", "DarkestHour", "EveningGlow", "FallenLeaf", "Kite",
+                             "Path", "summer_1am"}) {
       const std::string path = std::string("/usr/share/wallpapers/") + name + "/contents/images/2560x1600.jpg";
       if (QFileInfo::exists(QString::fromStdString(path))) photos.push_back(path);
     }
@@ -57,15 +57,16 @@ int main(int argc, char** argv) {
     // A wallpaper by its folder's name (<name>/contents/images/<file>), any other photo by its own.
     const QFileInfo file(QString::fromStdString(path));
     const QString folder = file.absolutePath().section('/', -3, -3);
-    const std::string name = (file.absolutePath().endsWith("/contents/images") ? folder : file.baseName()).toStdString();
+    const std::string name =
+        (file.absolutePath().endsWith("/contents/images") ? folder : file.baseName()).toStdString();
     const QImage small = At1024x768(photo);
     benchmark::RegisterBenchmark((name + "/1024x768").c_str(), Convert, small, ColourDither::kNone)
         ->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark((name + "/1024x768_dither").c_str(), Convert, small, ColourDither::kFloydSteinberg)
         ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/" + std::to_string(photo.width()) + "x" + std::to_string(photo.height()) +
-                                  "_to_1024").c_str(),
-                                 Convert, photo, ColourDither::kNone)
+    benchmark::RegisterBenchmark(
+        (name + "/" + std::to_string(photo.width()) + "x" + std::to_string(photo.height()) + "_to_1024").c_str(),
+        Convert, photo, ColourDither::kNone)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();

@@ -447,8 +447,9 @@ void RegisterAll() {
   };
   for (const BenchCase& which : BenchCases()) {
     for (const Entry& entry : rows) {
-      auto* registered = benchmark::RegisterBenchmark((which.name + "/" + entry.name).c_str(),
-                                                      [row = entry.row, &which](benchmark::State& bench) { row(bench, which); });
+      auto* registered =
+          benchmark::RegisterBenchmark((which.name + "/" + entry.name).c_str(),
+                                       [row = entry.row, &which](benchmark::State& bench) { row(bench, which); });
       registered->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Minimum);
       if (entry.processCpu) {
         registered->MeasureProcessCPUTime();

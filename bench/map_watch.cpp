@@ -36,8 +36,8 @@ long WindowPid(Display* display, Window window) {
   unsigned long after = 0;
   unsigned char* data = nullptr;
   long pid = -1;
-  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after,
-                         &data) == Success &&
+  if (XGetWindowProperty(display, window, property, 0, 1, False, XA_CARDINAL, &type, &format, &count, &after, &data) ==
+          Success &&
       data != nullptr) {
     if (type == XA_CARDINAL && format == 32 && count == 1) pid = *reinterpret_cast<long*>(data);
     XFree(data);
@@ -91,7 +91,8 @@ int main(int argc, char** argv) {
       }
     }
     if (mapped != 0) break;
-    if (waitpid(child, nullptr, WNOHANG) == child) return Fail(0, argv[3] + std::string(" ended before its window mapped"));
+    if (waitpid(child, nullptr, WNOHANG) == child)
+      return Fail(0, argv[3] + std::string(" ended before its window mapped"));
     if (probe::NowNs() - start > kGiveUpNs) return Fail(child, argv[3] + std::string(" showed no window"));
     pollfd connection{ConnectionNumber(display), POLLIN, 0};
     poll(&connection, 1, 10);

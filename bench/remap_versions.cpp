@@ -69,8 +69,8 @@ int main(int argc, char** argv) {
     for (int version = 0; version < RUOTA_VERSIONS; ++version) {
       std::vector<double>& t = times[static_cast<size_t>(version)];
       std::sort(t.begin(), t.end());
-      std::printf("%s version %d: least %.2f us, tenth %.2f us, middle %.2f us a frame\n", which.name.c_str(),
-                  version, t.front(), t[t.size() / 10], t[t.size() / 2]);
+      std::printf("%s version %d: least %.2f us, tenth %.2f us, middle %.2f us a frame\n", which.name.c_str(), version,
+                  t.front(), t[t.size() / 10], t[t.size() / 2]);
     }
   }
   return 0;

@@ -20,17 +20,17 @@
 // captured then, so that the captures of a large window cost the X server
 // little beside the program's own frames.
 
+#include <unistd.h>
 #include <QCoreApplication>
 #include <QElapsedTimer>
-#include <QFileInfo>
 #include <QFile>
+#include <QFileInfo>
 #include <QHash>
 #include <QSet>
 #include <QTemporaryDir>
 #include <QThread>
 #include <algorithm>
 #include <cstdio>
-#include <unistd.h>
 #include <vector>
 
 #include "photo.h"
@@ -76,8 +76,8 @@ struct Session {
     child.process.setProcessChannelMode(QProcess::ForwardedErrorChannel);
     child.process.start(program, picture.isEmpty() ? QStringList{} : QStringList{picture});
     if (!child.process.waitForStarted(5000)) return 0;
-    const QString title = picture.isEmpty() ? QStringLiteral("Ruota")
-                                            : QStringLiteral("Ruota \u2014 ") + QFileInfo(picture).fileName();
+    const QString title =
+        picture.isEmpty() ? QStringLiteral("Ruota") : QStringLiteral("Ruota \u2014 ") + QFileInfo(picture).fileName();
     const uint32_t window = client->WaitForWindow(title, 30000);
     QThread::msleep(picture.isEmpty() ? 300 : 1500);  // the first paint and the rest of the start-up
     const QSize size = client->Geometry(window).size();

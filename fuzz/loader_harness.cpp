@@ -39,8 +39,7 @@ class RefusalIsAFault : public MessageBox {
 void CheckPicture(const Picture& picture) {
   Check(picture.BitsPerPixel() == 8, "a loaded picture is not 8 bits per pixel");
   Check(picture.Width() > 0 && picture.Height() > 0, "a loaded picture has no pixels");
-  Check(picture.Stride() >= picture.Width() && picture.Stride() % 4 == 0 &&
-            picture.Stride() - picture.Width() < 4,
+  Check(picture.Stride() >= picture.Width() && picture.Stride() % 4 == 0 && picture.Stride() - picture.Width() < 4,
         "a loaded picture's stride is not its width padded to 4 bytes");
   Check(picture.ByteCount() <= Picture::kMaxBytes, "a loaded picture is larger than the limit");
   Check(picture.Bits() != nullptr, "a loaded picture has no pixel memory");
@@ -85,8 +84,7 @@ bool RunLoaderInput(const uint8_t* data, std::size_t size) {
   RefusalIsAFault box;
   for (const int16_t position : {int16_t{1}, int16_t{64}, int16_t{200}}) {
     try {
-      ComputeOffsetTables(state, static_cast<float>(loaded.Width()), static_cast<float>(loaded.Height()),
-                          position);
+      ComputeOffsetTables(state, static_cast<float>(loaded.Width()), static_cast<float>(loaded.Height()), position);
     } catch (const Overflow&) {
       // Sources that fit the tables never overflow; a larger one may, and
       // the program reports it.

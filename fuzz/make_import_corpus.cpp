@@ -20,7 +20,8 @@ PngPicture Png(int width, int height, int type, int depth, bool interlaced = fal
   PngPicture png{width, height, type, depth, interlaced, {}, {}, {}};
   const int channels = ChannelsOf(type);
   const int top = (1 << depth) - 1;
-  for (int n = 0; n < width * height * channels; ++n) png.samples.push_back(static_cast<uint16_t>((n * 37 + n / 7) % (top + 1)));
+  for (int n = 0; n < width * height * channels; ++n)
+    png.samples.push_back(static_cast<uint16_t>((n * 37 + n / 7) % (top + 1)));
   if (type == 3) {
     for (int n = 0; n <= top; ++n) png.palette.push_back(0x332211u * static_cast<uint32_t>(n + 1) & 0xFFFFFF);
     png.paletteAlpha = {0, 128};
@@ -72,7 +73,8 @@ int main(int argc, char** argv) {
   write("grey-12x9.jpg", ImageBytes(small.convertToFormat(QImage::Format_Grayscale8), "JPEG"));
   write("palette-12x9.bmp", ImageBytes(small.convertToFormat(QImage::Format_Indexed8), "BMP"));
   // Runs, a row's end, a literal run, a jump and the picture's end.
-  write("runs-6x3.bmp", RunLengthBmp(6, 3, QByteArray("\x03\x10\x03\x20\0\0\0\x04\x30\x31\x32\x33\x02\x40\0\x02\x01\x00\0\x01", 20)));
+  write("runs-6x3.bmp",
+        RunLengthBmp(6, 3, QByteArray("\x03\x10\x03\x20\0\0\0\x04\x30\x31\x32\x33\x02\x40\0\x02\x01\x00\0\x01", 20)));
   // 32 pixels wide: Qt leaves a narrower icon's mask padding unset, which
   // would make the file differ from run to run.
   const QImage iconSized = colours.copy(0, 0, 32, 8);
@@ -129,7 +131,8 @@ int main(int argc, char** argv) {
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"4\" height=\"4\"><text>&d;</text></svg>\n");
   // Files that declare far more than they hold, each of which once cost
   // the conversion a gigabyte or more before it was refused.
-  write("itxt-claims-2GiB.png", WithPngChunk(EncodePng(Png(4, 4, 2, 8)), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0", 12)));
+  write("itxt-claims-2GiB.png",
+        WithPngChunk(EncodePng(Png(4, 4, 2, 8)), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0", 12)));
   write("progressive-declares-20000x20000.jpg", WithJpegSize(ImageBytes(small, "JPEG", true), 20000, 20000));
   write("declares-16000x16000.bmp", WithBmpSize(ImageBytes(small, "BMP"), 16000, 16000));
   write("runs-declare-16000x16000.bmp", RunLengthBmp(16000, 16000, QByteArray("\0\1", 2)));

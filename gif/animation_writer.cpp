@@ -24,7 +24,9 @@ struct Bounds {
     }
     bottom = y;
   }
-  GifRect Rect() const { return right < 0 ? GifRect{0, 0, 1, 1} : GifRect{left, top, right - left + 1, bottom - top + 1}; }
+  GifRect Rect() const {
+    return right < 0 ? GifRect{0, 0, 1, 1} : GifRect{left, top, right - left + 1, bottom - top + 1};
+  }
 };
 
 // Threads for `asked`: as many as the processors the process may run on
@@ -53,7 +55,7 @@ struct AnimationWriter::Frame {
   std::vector<uint8_t> bytes;   // the frame as the file holds it, once encoded
   GifWriteFailure failure = GifWriteFailure::kNone;  // why it could not be encoded
   int giflibError = 0;
-  bool encoded = false;         // under the writer's lock
+  bool encoded = false;  // under the writer's lock
 };
 
 AnimationWriter::AnimationWriter() = default;
@@ -139,7 +141,8 @@ GifRect AnimationWriter::ContentRect(const Picture& canvas) const {
 
 bool AnimationWriter::AddFrame(const Picture& canvas) {
   if (Failure() != GifWriteFailure::kNone) return false;
-  if (canvas.BitsPerPixel() != 8 || canvas.Width() != width_ || canvas.Height() != height_ || canvas.Bits() == nullptr) {
+  if (canvas.BitsPerPixel() != 8 || canvas.Width() != width_ || canvas.Height() != height_ ||
+      canvas.Bits() == nullptr) {
     failure_ = GifWriteFailure::kNotAFrame;
     return false;
   }

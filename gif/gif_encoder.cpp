@@ -99,8 +99,8 @@ bool GifEncoder::AddFrame(const uint8_t* pixels, std::ptrdiff_t stride, const Gi
 }
 
 bool GifEncoder::Fits(const GifRect& rect) {
-  if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 ||
-      rect.left + rect.width > screen_.width || rect.top + rect.height > screen_.height) {
+  if (rect.width <= 0 || rect.height <= 0 || rect.left < 0 || rect.top < 0 || rect.left + rect.width > screen_.width ||
+      rect.top + rect.height > screen_.height) {
     return Fail(GifWriteFailure::kFrameOutside);
   }
   return true;
@@ -136,9 +136,9 @@ bool GifEncoder::PutFrame(const uint8_t* first, std::ptrdiff_t stride, const Gif
   return true;
 }
 
-bool GifEncoder::EncodeFrame(const GifScreen& screen, const uint8_t* first, std::ptrdiff_t stride,
-                             const GifRect& rect, const GifFrameOptions& options, std::vector<uint8_t>& bytes,
-                             GifWriteFailure& failure, int& giflibError) {
+bool GifEncoder::EncodeFrame(const GifScreen& screen, const uint8_t* first, std::ptrdiff_t stride, const GifRect& rect,
+                             const GifFrameOptions& options, std::vector<uint8_t>& bytes, GifWriteFailure& failure,
+                             int& giflibError) {
   // A file of its own for the one frame: what giflib writes before the
   // frame (the header, the screen, its palette and any loop extension) and
   // the trailer after it are left out; the frame's bytes between them are

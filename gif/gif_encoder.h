@@ -48,18 +48,18 @@ struct GifScreen {
 // What went wrong while a GIF was written.
 enum class GifWriteFailure {
   kNone,
-  kSinkRefused,    // the sink took no more bytes: the file could not be written
-  kInUse,          // Open on an encoder already opened
-  kScreenSize,     // a screen of no pixels, or past 65535 on a side
-  kStart,          // giflib's encoder did not start
-  kPalette,        // no memory for the palette
-  kScreen,         // giflib refused to write the logical screen,
-  kLoop,           // the loop extension,
-  kControlBlock,   // a frame's graphics control block,
-  kFrame,          // a frame,
-  kFinish,         // or the trailer
-  kFrameOutside,   // a frame's rectangle leaves the screen
-  kNotAFrame,      // (AnimationWriter) a canvas of another size or depth than the animation's
+  kSinkRefused,   // the sink took no more bytes: the file could not be written
+  kInUse,         // Open on an encoder already opened
+  kScreenSize,    // a screen of no pixels, or past 65535 on a side
+  kStart,         // giflib's encoder did not start
+  kPalette,       // no memory for the palette
+  kScreen,        // giflib refused to write the logical screen,
+  kLoop,          // the loop extension,
+  kControlBlock,  // a frame's graphics control block,
+  kFrame,         // a frame,
+  kFinish,        // or the trailer
+  kFrameOutside,  // a frame's rectangle leaves the screen
+  kNotAFrame,     // (AnimationWriter) a canvas of another size or depth than the animation's
 };
 
 struct GifFrameOptions {

@@ -50,8 +50,8 @@ struct LoadResult {
   GifReason reason = GifReason::kNone;  // what exactly
   int64_t width = 0;                    // for kTooLarge and kOutrunsItsData: the size declared
   int64_t height = 0;
-  int64_t dataBytes = 0;                // for kOutrunsItsData
-  int decoderError = 0;                 // for kOtherDecoderError: giflib's error code
+  int64_t dataBytes = 0;  // for kOutrunsItsData
+  int decoderError = 0;   // for kOtherDecoderError: giflib's error code
 };
 
 // Decodes a GIF held in memory. Memory that runs out is a failure too

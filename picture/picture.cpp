@@ -51,8 +51,7 @@ std::optional<int32_t> Picture::RowStride(int32_t width, int32_t height, uint16_
   return static_cast<int32_t>(stride);
 }
 
-std::unique_ptr<Picture> Picture::Create(int32_t width, int32_t height, uint16_t bitsPerPixel,
-                                         bool withMemory) {
+std::unique_ptr<Picture> Picture::Create(int32_t width, int32_t height, uint16_t bitsPerPixel, bool withMemory) {
   const std::optional<int32_t> stride = RowStride(width, height, bitsPerPixel);
   if (!stride) return nullptr;
   std::unique_ptr<uint8_t[]> pixels;
@@ -76,8 +75,7 @@ std::unique_ptr<Picture> Picture::Copy() const {
   return copy;
 }
 
-Picture::Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel, uint8_t* bits)
-    : bits_(bits) {
+Picture::Picture(int32_t width, int32_t height, int32_t stride, uint16_t bitsPerPixel, uint8_t* bits) : bits_(bits) {
   header_.bmWidth = width;
   header_.bmHeight = height;
   header_.bmWidthBytes = stride;

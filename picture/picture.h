@@ -53,8 +53,7 @@ class Picture {
   // A picture of the given size and depth with zeroed pixels and a black
   // palette, or null when the size is not positive or too large. Without
   // memory, the picture has a header but exposes no pixels (bmBits null).
-  static std::unique_ptr<Picture> Create(int32_t width, int32_t height, uint16_t bitsPerPixel,
-                                         bool withMemory = true);
+  static std::unique_ptr<Picture> Create(int32_t width, int32_t height, uint16_t bitsPerPixel, bool withMemory = true);
 
   // A picture whose pixel memory is `memory`, exactly ByteCount() bytes
   // that the caller owns, taken as they stand, and keeps in place until the

@@ -33,9 +33,7 @@ class PixelView {
 
   // The element at (column, row); the caller keeps inside the bounds of a
   // view that has memory.
-  uint8_t At(int32_t column, int32_t row) const {
-    return data_[column + int64_t{row} * columns_];
-  }
+  uint8_t At(int32_t column, int32_t row) const { return data_[column + int64_t{row} * columns_]; }
 
   // Stores only inside the bounds and only where there is pixel memory; a
   // column past the row's end never carries over into the next row.

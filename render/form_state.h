@@ -11,7 +11,7 @@
 inline constexpr int kTableSize = 256;
 
 struct FormState {
-  uint8_t AngleIdx = 0;                   // angle index of the frame computed last
+  uint8_t AngleIdx = 0;                     // angle index of the frame computed last
   std::array<double, kTableSize> SinTab{};  // sine of entry k's angle
   std::array<double, kTableSize> CosTab{};  // cosine of entry k's angle
   std::array<int16_t, kTableSize> RowY{};   // per source row: sine term, subtracted from the canvas row

@@ -37,8 +37,8 @@ int32_t LastEntry(int16_t last) { return std::min<int32_t>(last, kTableSize - 1)
 
 // Nor do entries past the ends of wide tables sized for a smaller source.
 int32_t LastEntry(int32_t last, size_t sinEntries, size_t cosEntries) {
-  return static_cast<int32_t>(std::min<int64_t>({int64_t{last}, static_cast<int64_t>(sinEntries) - 1,
-                                                 static_cast<int64_t>(cosEntries) - 1}));
+  return static_cast<int32_t>(
+      std::min<int64_t>({int64_t{last}, static_cast<int64_t>(sinEntries) - 1, static_cast<int64_t>(cosEntries) - 1}));
 }
 
 // The two ends of the values that round into an entry of type Entry: R of a
@@ -52,9 +52,13 @@ constexpr double kHigh = static_cast<double>(std::numeric_limits<Entry>::max()) 
 template <typename Entry>
 Entry RoundChecked(double value);
 template <>
-int16_t RoundChecked<int16_t>(double value) { return RoundToInt16(value); }
+int16_t RoundChecked<int16_t>(double value) {
+  return RoundToInt16(value);
+}
 template <>
-int32_t RoundChecked<int32_t>(double value) { return RoundToInt32(value); }
+int32_t RoundChecked<int32_t>(double value) {
+  return RoundToInt32(value);
+}
 
 // R, the same value RoundChecked gives, without a call into the maths
 // library for each entry: adding and then taking away 1.5 * 2^52 rounds any

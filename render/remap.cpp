@@ -374,8 +374,7 @@ struct Plane {
 template <typename Entry, int32_t kLastPlace, StripLayout kLayout, typename Pixel = uint8_t>
 class Walk {
  public:
-  Walk(const Tables<Entry>& tables, const WalkRoom& room, const Plane<Pixel>& canvas,
-       const Plane<const Pixel>& source)
+  Walk(const Tables<Entry>& tables, const WalkRoom& room, const Plane<Pixel>& canvas, const Plane<const Pixel>& source)
       : tables_(tables),
         canvas_(canvas.data),
         stride_(canvas.columns),
@@ -656,8 +655,8 @@ class Walk {
   // stores cost more than the shifts. With kNoBranch every row is stored,
   // that of a background row into `spare`, with no branch per row.
   template <bool kFull, bool kFromRowZero, bool kNoBranch = false>
-  static void StoreRows(uint8_t* first, const int64_t* offsets, int64_t less, const uint8_t* bytes,
-                        unsigned background, uint16_t* spare = nullptr) {
+  static void StoreRows(uint8_t* first, const int64_t* offsets, int64_t less, const uint8_t* bytes, unsigned background,
+                        uint16_t* spare = nullptr) {
     uint64_t words[2];
     LoadPairs(bytes, words);
 #pragma GCC unroll 2
@@ -669,7 +668,8 @@ class Walk {
         uint8_t* const target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
         if constexpr (kNoBranch) {
           const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
-          const uintptr_t to = (reinterpret_cast<uintptr_t>(target) & ~away) | (reinterpret_cast<uintptr_t>(spare) & away);
+          const uintptr_t to =
+              (reinterpret_cast<uintptr_t>(target) & ~away) | (reinterpret_cast<uintptr_t>(spare) & away);
           // The mask picks one of two real pointers, `target` or `spare`, with
           // no branch per row (kNoBranch above).
           // NOLINTNEXTLINE(performance-no-int-to-ptr)
@@ -802,8 +802,12 @@ void WideWalk(WideTables& tables, const Plane<Pixel>& canvas, const Plane<const 
   // Columns and rows only as far as every table and the room reach.
   const auto columns = std::min(tables.ColX.size(), tables.ColY.size());
   const auto rows = std::min({tables.RowX.size(), tables.RowY.size(), static_cast<size_t>(tables.room.rows)});
-  const Tables<int32_t> view{tables.ColX.data(), tables.ColY.data(), tables.RowX.data(), tables.RowY.data(),
-                             static_cast<int32_t>(columns), static_cast<int32_t>(rows)};
+  const Tables<int32_t> view{tables.ColX.data(),
+                             tables.ColY.data(),
+                             tables.RowX.data(),
+                             tables.RowY.data(),
+                             static_cast<int32_t>(columns),
+                             static_cast<int32_t>(rows)};
   const WalkRoom room = tables.room.View();
   Walk<int32_t, std::numeric_limits<int32_t>::max(), kLayout, Pixel> walk(view, room, canvas, source);
   if constexpr (!std::is_same_v<Clear, std::nullptr_t>) {

@@ -9,7 +9,9 @@
 
 namespace {
 
-double HalfDiagonal(int width, int height) { return std::hypot(static_cast<double>(width), static_cast<double>(height)) / 2.0; }
+double HalfDiagonal(int width, int height) {
+  return std::hypot(static_cast<double>(width), static_cast<double>(height)) / 2.0;
+}
 
 // At rest, a side whose last index is an odd multiple of 3 folds two lines.
 bool FoldsAtRest(int side) { return (side - 1) % 6 == 3; }

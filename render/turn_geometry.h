@@ -28,7 +28,7 @@
 // largest size that can.
 
 struct TurnGeometry {
-  int width = 0;       // the picture's size on the turn: the given size, or less when scaled
+  int width = 0;  // the picture's size on the turn: the given size, or less when scaled
   int height = 0;
   int sourceSide = 0;  // S
   int canvasSide = 0;  // the made canvas is canvasSide x canvasSide; 0 on a given canvas

@@ -12,8 +12,8 @@
 #include <cstdint>
 #include <vector>
 
-inline constexpr int32_t kStripColumns = 16;  // source byte columns transposed at once
-inline constexpr int32_t kBlockRows = 8;      // source rows tested at once
+inline constexpr int32_t kStripColumns = 16;    // source byte columns transposed at once
+inline constexpr int32_t kBlockRows = 8;        // source rows tested at once
 inline constexpr int32_t kWideStripGroups = 4;  // sets of sixteen columns in the wide remap's strip
 
 // Blocks of eight rows that `rows` source rows take.
@@ -54,9 +54,9 @@ constexpr std::size_t StripBytes(int32_t rows, int32_t groups) {
 
 // The room as the walk reaches it, for `rows` rows (whole blocks of them).
 struct WalkRoom {
-  int64_t* fromFirstRow;  // per row: its share's canvas index less row 0's
-  RowBlock* blocks;       // per block
-  uint8_t* strip;         // StripBytes(rows, groups)
+  int64_t* fromFirstRow;    // per row: its share's canvas index less row 0's
+  RowBlock* blocks;         // per block
+  uint8_t* strip;           // StripBytes(rows, groups)
   int32_t* firstRowAt;      // a walk in bands of canvas rows: per key of a row's share, the first row reaching it
   std::size_t bandEntries;  // entries of firstRowAt; 0 where the walk has no bands
 };
@@ -76,9 +76,7 @@ struct WideWalkRoom {
     firstRowAt.assign(static_cast<std::size_t>(shareSpan > 0 ? shareSpan : 0) + 2, 0);
   }
 
-  WalkRoom View() {
-    return {fromFirstRow.data(), blocks.data(), strip.data(), firstRowAt.data(), firstRowAt.size()};
-  }
+  WalkRoom View() { return {fromFirstRow.data(), blocks.data(), strip.data(), firstRowAt.data(), firstRowAt.size()}; }
 
   int32_t rows = 0;  // the rows it has room for
   std::vector<int64_t> fromFirstRow;

@@ -32,7 +32,7 @@ struct WideTables {
   // stay 0, as those of the 256-entry tables do.
   void SizeFor(int32_t width, int32_t height, int32_t byteColumns);
 
-  int32_t width = 0;   // the source's size the tables are for
+  int32_t width = 0;  // the source's size the tables are for
   int32_t height = 0;
   uint8_t AngleIdx = 0;       // angle index of the frame computed last
   std::vector<int32_t> ColX;  // per source byte column: sine term of the canvas column

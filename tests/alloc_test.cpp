@@ -132,13 +132,13 @@ void operator delete[](void* block, size_t, std::align_val_t) noexcept { __libc_
 
 // ---- The core's entry points, wrapped by the link --------------------------
 
-void RealDoImagePro(const FormState&, uint32_t, uint32_t, MessageBox&) __asm__(
-    "__real__Z10DoImageProRK9FormStatejjR10MessageBox");
-void WrappedDoImagePro(const FormState&, uint32_t, uint32_t, MessageBox&) __asm__(
-    "__wrap__Z10DoImageProRK9FormStatejjR10MessageBox");
+void RealDoImagePro(const FormState&, uint32_t, uint32_t,
+                    MessageBox&) __asm__("__real__Z10DoImageProRK9FormStatejjR10MessageBox");
+void WrappedDoImagePro(const FormState&, uint32_t, uint32_t,
+                       MessageBox&) __asm__("__wrap__Z10DoImageProRK9FormStatejjR10MessageBox");
 void RealComputeOffsetTables(FormState&, float, float, int16_t) __asm__("__real__Z19ComputeOffsetTablesR9FormStateffs");
-void WrappedComputeOffsetTables(FormState&, float, float, int16_t) __asm__(
-    "__wrap__Z19ComputeOffsetTablesR9FormStateffs");
+void WrappedComputeOffsetTables(FormState&, float, float,
+                                int16_t) __asm__("__wrap__Z19ComputeOffsetTablesR9FormStateffs");
 
 void WrappedDoImagePro(const FormState& state, uint32_t canvas, uint32_t source, MessageBox& messages) {
   ++coreCalls;
@@ -254,7 +254,7 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   countingAll = true;
   for (int step = 0; step < 300; ++step) {
     Parts(form).HScroll1->setValue(1 + (step * 37 + 1) % 255);  // never the position it has
-    QApplication::processEvents();  // the repaint
+    QApplication::processEvents();                              // the repaint
   }
   countingAll = false;
   EXPECT_GE(coreCalls, 300);

@@ -37,11 +37,11 @@ enum class Put { kBytes, kNothing, kDirectory, kUnreadableBytes };
 
 struct Row {
   const char* name;
-  QString file;           // the spoilt picture
+  QString file;  // the spoilt picture
   Put put;
-  GifBytes bytes;         // for kBytes and kUnreadableBytes
-  std::string message;    // the start-up report's text after the directory's path; empty: the program runs
-  std::string box = {};   // for a program that runs: the box it shows first, the remap's refusal
+  GifBytes bytes;        // for kBytes and kUnreadableBytes
+  std::string message;   // the start-up report's text after the directory's path; empty: the program runs
+  std::string box = {};  // for a program that runs: the box it shows first, the remap's refusal
 };
 
 // Rows show by their names in test output.
@@ -84,7 +84,8 @@ GifBytes NoImage() {
 
 const std::string kEndsEarly = ": damaged picture data (the file ends before the picture does)";
 const std::string kNoPixels = ": the picture has no pixels (its width or height is 0)";
-const std::string kNotAPicture = ": not a picture file that can be read (its format is unknown; ruota reads PNG, "
+const std::string kNotAPicture =
+    ": not a picture file that can be read (its format is unknown; ruota reads PNG, "
     "JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)";
 const std::string kTooLargeSource = "; the largest source this program turns as stored is 256x256";
 

@@ -10,9 +10,9 @@
 #include <set>
 #include <vector>
 
+#include <gtest/gtest.h>
 #include <QImage>
 #include <QThreadPool>
-#include <gtest/gtest.h>
 
 #include "colour_reduction.h"
 #include "dither.h"
@@ -44,10 +44,18 @@ TEST(NearestColourSearch, FindsWhatTryingEveryEntryFinds) {
     const int size = round % 5 == 4 ? 1 + round % 3 : 254;
     for (int n = 0; n < size; ++n) {
       switch (round % 4) {
-        case 0: palette.push_back(RandomColour(random)); break;
-        case 1: palette.push_back(Near(random, 0x010101u * (random() % 256), 6)); break;
-        case 2: palette.push_back(static_cast<uint32_t>(random() % 256) << 8 | 0x400040u); break;
-        default: palette.push_back(n % 3 == 0 || palette.empty() ? RandomColour(random) : palette[n / 2]); break;
+        case 0:
+          palette.push_back(RandomColour(random));
+          break;
+        case 1:
+          palette.push_back(Near(random, 0x010101u * (random() % 256), 6));
+          break;
+        case 2:
+          palette.push_back(static_cast<uint32_t>(random() % 256) << 8 | 0x400040u);
+          break;
+        default:
+          palette.push_back(n % 3 == 0 || palette.empty() ? RandomColour(random) : palette[n / 2]);
+          break;
       }
     }
     const NearestColourSearch search(palette);

@@ -339,10 +339,12 @@ TEST(ProgramFileErrors, NameTheFullPathAndTheReason) {
   const FileErrorCase cases[] = {
       {"missing", {"--export", "o.gif", "gone.png"}, "gone.png: file not found"},
       {"case_differs", {"--export", "o.gif", "me.png"}, "me.png: file not found; did you mean Me.png?"},
-      {"not_a_picture", {"--export", "o.gif", "text.png"},
+      {"not_a_picture",
+       {"--export", "o.gif", "text.png"},
        "text.png: not a picture file that can be read (its format is unknown; ruota reads PNG, "
        "JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)"},
-      {"as_stored_without_palette", {"--export", "o.gif", "--as-stored", "true.png"},
+      {"as_stored_without_palette",
+       {"--export", "o.gif", "--as-stored", "true.png"},
        "true.png: the picture has no palette; a picture turned as stored is a palette picture (a GIF, or a PNG or BMP "
        "with a palette)"},
       {"canvas_missing", {"--export", "o.gif", "--canvas", "none.gif", "me.gif"}, "none.gif: file not found"},
@@ -355,7 +357,8 @@ TEST(ProgramFileErrors, NameTheFullPathAndTheReason) {
     if (!c.error.isEmpty()) {
       EXPECT_EQ(run.err.toStdString(), ("ruota: " + dir.filePath(c.error) + "\n").toStdString()) << c.name;
     } else {
-      EXPECT_TRUE(run.err.startsWith("ruota: " + dir.filePath("no/o.gif") + ": cannot write: ")) << run.err.toStdString();
+      EXPECT_TRUE(run.err.startsWith("ruota: " + dir.filePath("no/o.gif") + ": cannot write: "))
+          << run.err.toStdString();
     }
     EXPECT_FALSE(run.err.contains("std::")) << c.name;
   }
@@ -368,7 +371,8 @@ TEST(ProgramOutput, NeverAnInputWhateverItsSpelling) {
   Write(dir.filePath("me.gif"), original);
   ASSERT_EQ(::symlink("me.gif", QFile::encodeName(dir.filePath("link.gif")).constData()), 0);
   ASSERT_EQ(::link(QFile::encodeName(dir.filePath("me.gif")).constData(),
-                   QFile::encodeName(dir.filePath("hard.gif")).constData()), 0);
+                   QFile::encodeName(dir.filePath("hard.gif")).constData()),
+            0);
   for (const QString& output : {QStringLiteral("link.gif"), QStringLiteral("hard.gif"), QStringLiteral("./me.gif"),
                                 QStringLiteral("../") + QFileInfo(dir.path()).fileName() + "/me.gif"}) {
     const ProgramResult run = RunCommand(kProgram, {"--export", output, "--sweep", "me.gif"}, dir.path());
@@ -377,7 +381,8 @@ TEST(ProgramOutput, NeverAnInputWhateverItsSpelling) {
     EXPECT_EQ(Read(dir.filePath("me.gif")), original);
   }
   // The canvas is an input too.
-  const ProgramResult run = RunCommand(kProgram, {"--export", "./hard.gif", "--canvas", "me.gif", "me.gif"}, dir.path());
+  const ProgramResult run =
+      RunCommand(kProgram, {"--export", "./hard.gif", "--canvas", "me.gif", "me.gif"}, dir.path());
   EXPECT_EQ(run.status, 1);
   EXPECT_EQ(Read(dir.filePath("me.gif")), original);
 }
@@ -422,8 +427,8 @@ TEST(ProgramOutput, IsARegularFileOrNothingYet) {
   for (const QString& name : refused) {
     const Node before = NodeAt(dir.filePath(name));
     for (const QStringList& how : {QStringList{"--angle", "9"}, QStringList{"--sweep"}}) {
-      const ProgramResult run = RunCommand(kProgram, QStringList{"--export", name} + how, dir.path(),
-                                           HeadlessEnvironment(), 20000);
+      const ProgramResult run =
+          RunCommand(kProgram, QStringList{"--export", name} + how, dir.path(), HeadlessEnvironment(), 20000);
       EXPECT_EQ(run.status, 1) << name.toStdString();
       EXPECT_EQ(run.err, "ruota: " + dir.filePath(name) + ": not a regular file\n") << run.err.toStdString();
     }
@@ -529,17 +534,10 @@ TEST(ProgressSize, IsSaidInDecimalUnits) {
     const char* italian;
   };
   const Row rows[] = {
-      {0, "0 bytes", "0 byte"},
-      {999, "999 bytes", "999 byte"},
-      {1000, "1.0 kB", "1,0 kB"},
-      {1049, "1.0 kB", "1,0 kB"},
-      {1050, "1.1 kB", "1,1 kB"},
-      {999949, "999.9 kB", "999,9 kB"},
-      {999950, "1.0 MB", "1,0 MB"},
-      {39200000, "39.2 MB", "39,2 MB"},
-      {867999999, "868.0 MB", "868,0 MB"},
-      {999950000, "1.0 GB", "1,0 GB"},
-      {12345678901, "12.3 GB", "12,3 GB"},
+      {0, "0 bytes", "0 byte"},        {999, "999 bytes", "999 byte"},      {1000, "1.0 kB", "1,0 kB"},
+      {1049, "1.0 kB", "1,0 kB"},      {1050, "1.1 kB", "1,1 kB"},          {999949, "999.9 kB", "999,9 kB"},
+      {999950, "1.0 MB", "1,0 MB"},    {39200000, "39.2 MB", "39,2 MB"},    {867999999, "868.0 MB", "868,0 MB"},
+      {999950000, "1.0 GB", "1,0 GB"}, {12345678901, "12.3 GB", "12,3 GB"},
   };
   for (const Row& row : rows) {
     EXPECT_EQ(FileSizeText(row.bytes).English(), QString::fromUtf8(row.english)) << row.bytes;

@@ -107,8 +107,8 @@ QByteArray WebpOfCanvas(uint32_t width, uint32_t height) {
     for (int n = 0; n < bytes; ++n) out += static_cast<char>(value >> (8 * n) & 0xFF);
     return out;
   };
-  const QByteArray body = QByteArray("WEBP") + "VP8X" + le(10, 4) + le(0, 4) + le(width - 1, 3) + le(height - 1, 3) +
-                          small.mid(12);
+  const QByteArray body =
+      QByteArray("WEBP") + "VP8X" + le(10, 4) + le(0, 4) + le(width - 1, 3) + le(height - 1, 3) + small.mid(12);
   return QByteArray("RIFF") + le(static_cast<uint32_t>(body.size()), 4) + body;
 }
 
@@ -218,16 +218,22 @@ std::vector<Refused> RefusedFiles() {
   const QByteArray jpeg = ImageBytes(Colours(16, 16), "JPEG");
   const QByteArray progressive = ImageBytes(Colours(16, 16), "JPEG", true);
   const GifBytes gif = Gif(16, 16);
-  QByteArray appPastEnd("\xFF\xD8\xFF\xE1\xFF\xF0" "Exif\0\0", 12);
+  QByteArray appPastEnd(
+      "\xFF\xD8\xFF\xE1\xFF\xF0"
+      "Exif\0\0",
+      12);
   appPastEnd += jpeg.mid(2, 40);
   // An APP0 whose length leaves out its own two bytes, before the frame.
   const QByteArray shortApp = QByteArray("\xFF\xD8\xFF\xE0\0\0", 6) + WithJpegSize(progressive, 20000, 20000).mid(2);
   return {
-      {"png_tEXt_claims_2_GB", "text.png", WithPngChunk(SmallPng(), "tEXt", 2000000000u, QByteArray("Comment\0hello", 13)),
+      {"png_tEXt_claims_2_GB", "text.png",
+       WithPngChunk(SmallPng(), "tEXt", 2000000000u, QByteArray("Comment\0hello", 13)),
        chunkPast + "tEXt chunk claims 2000000000 bytes, more than the "},
-      {"png_zTXt_claims_1_GiB", "ztext.png", WithPngChunk(SmallPng(), "zTXt", 1u << 30, QByteArray("Comment\0\0x\x9C", 11)),
+      {"png_zTXt_claims_1_GiB", "ztext.png",
+       WithPngChunk(SmallPng(), "zTXt", 1u << 30, QByteArray("Comment\0\0x\x9C", 11)),
        chunkPast + "zTXt chunk claims 1073741824 bytes, more than the "},
-      {"png_iTXt_claims_2_GB", "itext.png", WithPngChunk(SmallPng(), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0hello", 18)),
+      {"png_iTXt_claims_2_GB", "itext.png",
+       WithPngChunk(SmallPng(), "iTXt", 2146435072u, QByteArray("Comment\0\0\0\0\0hello", 18)),
        chunkPast + "iTXt chunk claims 2146435072 bytes, more than the "},
       {"png_unknown_chunk_claims_1_5_GB", "unknown.png", WithPngChunk(SmallPng(), "ruSt", 1500000000u, "abc"),
        chunkPast + "ruSt chunk claims 1500000000 bytes, more than the "},
@@ -238,7 +244,8 @@ std::vector<Refused> RefusedFiles() {
       {"gif_declares_65535x65535", "large.gif",
        FromGif(WithFirstImageBox(WithScreenSize(gif, 65535, 65535), 0, 0, 65535, 65535)),
        "damaged picture data (the image declares 65535x65535 pixels, more than its "},
-      {"gif_image_declares_8000x8000", "image.gif", FromGif(WithFirstImageBox(WithScreenSize(gif, 8000, 8000), 0, 0, 8000, 8000)),
+      {"gif_image_declares_8000x8000", "image.gif",
+       FromGif(WithFirstImageBox(WithScreenSize(gif, 8000, 8000), 0, 0, 8000, 8000)),
        "damaged picture data (the image declares 8000x8000 pixels, more than its "},
       {"jpeg_declares_20000x20000", "large.jpg", WithJpegSize(jpeg, 20000, 20000),
        "damaged picture data (it declares 20000x20000 pixels, more than its "},
@@ -320,7 +327,8 @@ TEST(DeclaredSizes, GoodFilesOfEveryFormatHold) {
       {"jpeg", ImageBytes(colours, "JPEG")},
       {"jpeg of one colour, 2000x2000", ImageBytes(solid, "JPEG", false, 0)},
       {"progressive jpeg of one colour, 2000x2000", ImageBytes(solid, "JPEG", true, 0)},
-      {"grey jpeg of one colour, 2000x2000", ImageBytes(solid.convertToFormat(QImage::Format_Grayscale8), "JPEG", false, 0)},
+      {"grey jpeg of one colour, 2000x2000",
+       ImageBytes(solid.convertToFormat(QImage::Format_Grayscale8), "JPEG", false, 0)},
       {"bmp", ImageBytes(colours, "BMP")},
       {"bmp, 8 bits", ImageBytes(colours.convertToFormat(QImage::Format_Indexed8), "BMP")},
       {"bmp, 1 bit", ImageBytes(colours.convertToFormat(QImage::Format_Mono), "BMP")},
@@ -338,8 +346,8 @@ TEST(DeclaredSizes, GoodFilesOfEveryFormatHold) {
   };
   for (const auto& file : files) {
     ASSERT_FALSE(file.bytes.isEmpty()) << file.name;
-    const DeclaredSizeVerdict verdict =
-        CheckDeclaredSizes({reinterpret_cast<const uint8_t*>(file.bytes.constData()), static_cast<size_t>(file.bytes.size())});
+    const DeclaredSizeVerdict verdict = CheckDeclaredSizes(
+        {reinterpret_cast<const uint8_t*>(file.bytes.constData()), static_cast<size_t>(file.bytes.size())});
     EXPECT_EQ(verdict.kind, DeclaredSizeVerdict::Kind::kHolds)
         << file.name << ": " << verdict.reason.English().toStdString();
   }

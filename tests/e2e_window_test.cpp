@@ -336,8 +336,8 @@ TEST_P(AtScale, ShowsTheFirstFrameInBlocksAndEveryCaptionWhole) {
   uint32_t window = 0;
   QImage shot;
   if (!Launch(program, scale, &window, &shot)) return;
-  const QString name = scale == 1.0 ? QStringLiteral("e2e_window.png")
-                                    : QStringLiteral("e2e_window_scale%1.png").arg(scale);
+  const QString name =
+      scale == 1.0 ? QStringLiteral("e2e_window.png") : QStringLiteral("e2e_window_scale%1.png").arg(scale);
   shot.save(kScreenshotDir + "/" + name, "PNG");
   EXPECT_EQ(shot.size(), GetParam().window * scale) << "screenshot: " << name.toStdString();
 

@@ -51,13 +51,15 @@ struct StoredPair {
   StoredPair(int cw, int ch, int sw, int sh) : canvasWidth(cw), canvasHeight(ch), sourceWidth(sw), sourceHeight(sh) {
     for (uint32_t n = 0; n < 256; ++n) palette.push_back((n * 0x3B1F07u + 0x102030u) & 0xFFFFFF);
     for (int y = 0; y < sh; ++y) {
-      for (int x = 0; x < sw; ++x) source.push_back(static_cast<uint8_t>((x * 7 + y * 13 + x * y) % 97 < 20 ? x % 2 : 2 + (x + 3 * y) % 200));
+      for (int x = 0; x < sw; ++x)
+        source.push_back(static_cast<uint8_t>((x * 7 + y * 13 + x * y) % 97 < 20 ? x % 2 : 2 + (x + 3 * y) % 200));
     }
   }
 
   bool Write(const QString& dir) const {
     return WriteGifFile((dir + "/canvas.gif").toStdString(),
-                        SimpleGif(canvasWidth, canvasHeight, std::vector<uint8_t>(size_t(canvasWidth) * canvasHeight, 5), palette)) &&
+                        SimpleGif(canvasWidth, canvasHeight,
+                                  std::vector<uint8_t>(size_t(canvasWidth) * canvasHeight, 5), palette)) &&
            WriteGifFile((dir + "/source.gif").toStdString(), SimpleGif(sourceWidth, sourceHeight, source, palette));
   }
 
@@ -65,13 +67,15 @@ struct StoredPair {
   std::vector<uint8_t> Frame(int position) const {
     const int cs = (canvasWidth + 3) / 4 * 4, ss = (sourceWidth + 3) / 4 * 4;
     std::vector<uint8_t> padded(size_t(ss) * sourceHeight, 0), canvas(size_t(cs) * canvasHeight);
-    for (int y = 0; y < sourceHeight; ++y) std::memcpy(&padded[size_t(y) * ss], &source[size_t(y) * sourceWidth], size_t(sourceWidth));
+    for (int y = 0; y < sourceHeight; ++y)
+      std::memcpy(&padded[size_t(y) * ss], &source[size_t(y) * sourceWidth], size_t(sourceWidth));
     FormState state;
     FillAngleTables(state);
     ComputeOffsetTables(state, float(sourceWidth), float(sourceHeight), int16_t(position));
     ReferenceRemap(state, canvas.data(), cs, canvasHeight, padded.data(), ss, sourceHeight);
     std::vector<uint8_t> shown;
-    for (int y = 0; y < canvasHeight; ++y) shown.insert(shown.end(), &canvas[size_t(y) * cs], &canvas[size_t(y) * cs] + canvasWidth);
+    for (int y = 0; y < canvasHeight; ++y)
+      shown.insert(shown.end(), &canvas[size_t(y) * cs], &canvas[size_t(y) * cs] + canvasWidth);
     return shown;
   }
 
@@ -104,7 +108,8 @@ TEST_P(StoredExport, OneFrameIsTheRedrawForItsAngle) {
   for (const int angle : {1, 64, 127, 200, 255}) {
     for (const char* out : {"frame.gif", "frame.png"}) {
       const ProgramResult run = RunCommand(
-          kProgram, {"--export", out, "--angle", QString::number(angle), "--canvas", "canvas.gif", "--as-stored", "source.gif"},
+          kProgram,
+          {"--export", out, "--angle", QString::number(angle), "--canvas", "canvas.gif", "--as-stored", "source.gif"},
           dir.path());
       ASSERT_EQ(run.status, 0) << run.err.toStdString();
       EXPECT_EQ(run.err, "");
@@ -115,7 +120,9 @@ TEST_P(StoredExport, OneFrameIsTheRedrawForItsAngle) {
         ASSERT_EQ(frame.format(), QImage::Format_Indexed8);
         const std::vector<uint8_t> want = pair.Frame(angle);
         bool same = true;
-        for (int y = 0; y < c.canvasHeight; ++y) same = same && std::memcmp(frame.constScanLine(y), &want[size_t(y) * c.canvasWidth], size_t(c.canvasWidth)) == 0;
+        for (int y = 0; y < c.canvasHeight; ++y)
+          same =
+              same && std::memcmp(frame.constScanLine(y), &want[size_t(y) * c.canvasWidth], size_t(c.canvasWidth)) == 0;
         EXPECT_TRUE(same) << "indices at " << angle;
         for (int n = 0; n < frame.colorCount(); ++n) EXPECT_EQ(frame.color(n), 0xFF000000u | pair.palette[size_t(n)]);
       }
@@ -124,7 +131,8 @@ TEST_P(StoredExport, OneFrameIsTheRedrawForItsAngle) {
 }
 
 INSTANTIATE_TEST_SUITE_P(Sizes, StoredExport,
-                         testing::Values(StoredCase{"odd", 61, 47, 37, 23}, StoredCase{"source_wider_than_canvas", 29, 33, 45, 7},
+                         testing::Values(StoredCase{"odd", 61, 47, 37, 23},
+                                         StoredCase{"source_wider_than_canvas", 29, 33, 45, 7},
                                          StoredCase{"largest_source", 301, 299, 256, 256}),
                          [](const testing::TestParamInfo<StoredCase>& row) { return std::string(row.param.name); });
 
@@ -133,7 +141,8 @@ TEST(SweepExport, HasTheSweepsFramesEachExactAndLoops) {
   const StoredPair pair(67, 59, 41, 35);
   ASSERT_TRUE(pair.Write(dir.path()));
   const ProgramResult run = RunCommand(
-      kProgram, {"--export", "turn.gif", "--sweep", "--delay", "4", "--canvas", "canvas.gif", "--as-stored", "source.gif"},
+      kProgram,
+      {"--export", "turn.gif", "--sweep", "--delay", "4", "--canvas", "canvas.gif", "--as-stored", "source.gif"},
       dir.path());
   ASSERT_EQ(run.status, 0) << run.err.toStdString();
   const DecodedGif decoded = DecodeWithQt(Read(dir.filePath("turn.gif")));
@@ -144,7 +153,8 @@ TEST(SweepExport, HasTheSweepsFramesEachExactAndLoops) {
   int wrong = 0;
   for (size_t n = 0; n < kSweepSteps; ++n) {
     const std::string mismatch = pair.Compare(decoded.frames[n], positions[n]);
-    if (!mismatch.empty() && ++wrong <= 3) ADD_FAILURE() << "frame " << n << " (position " << positions[n] << "): " << mismatch;
+    if (!mismatch.empty() && ++wrong <= 3)
+      ADD_FAILURE() << "frame " << n << " (position " << positions[n] << "): " << mismatch;
     EXPECT_EQ(decoded.delaysMs[n], 40);
   }
 }
@@ -248,7 +258,8 @@ TEST(OwnPictureExport, APhotoAndALargePictureExportToo) {
   EXPECT_EQ(DecodeWithQt(Read(dir.filePath("photo.gif"))).frames.size(), kSweepSteps);
   const ProgramResult bigRun = RunCommand(kProgram, {"--export", "big.png", "--angle", "30", "big.png"}, dir.path());
   EXPECT_EQ(bigRun.status, 1);  // its own input
-  const ProgramResult big = RunCommand(kProgram, {"--export", "big-turned.png", "--angle", "30", "big.png"}, dir.path());
+  const ProgramResult big =
+      RunCommand(kProgram, {"--export", "big-turned.png", "--angle", "30", "big.png"}, dir.path());
   EXPECT_EQ(big.status, 0) << big.err.toStdString();
   EXPECT_EQ(big.err, "");
   const QImage frame(dir.filePath("big-turned.png"));
@@ -533,7 +544,7 @@ TEST(OwnPictureExport, AtTheSizeAskedFor) {
   QTemporaryDir dir;
   ASSERT_TRUE(ThousandPixels().save(dir.filePath("large.png")));
   for (const int size : {40, 500, 2000}) {
-    const QStringList arguments{"--export", "frame.png", "--angle", "255",
+    const QStringList arguments{"--export", "frame.png",           "--angle",  "255",
                                 "--size",   QString::number(size), "large.png"};
     const ProgramResult run = RunCommand(kProgram, arguments, dir.path());
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
@@ -580,9 +591,8 @@ TEST(SweepExport, SaysHowFarItHasComeOnATerminalOnly) {
   };
   for (const Language& language : languages) {
     SCOPED_TRACE(language.lang);
-    const ProgramResult shown =
-        RunOnTerminal(kProgram, {"--export", "turn.gif", "--sweep", "mine.png"}, dir.path(),
-                      WithLanguage(HeadlessEnvironment(), QString::fromLatin1(language.lang)));
+    const ProgramResult shown = RunOnTerminal(kProgram, {"--export", "turn.gif", "--sweep", "mine.png"}, dir.path(),
+                                              WithLanguage(HeadlessEnvironment(), QString::fromLatin1(language.lang)));
     ASSERT_EQ(shown.status, 0) << shown.out.toStdString();
     QStringList lines = shown.out.split('\r', Qt::SkipEmptyParts);
     ASSERT_GE(lines.size(), 4) << shown.out.toStdString();
@@ -616,13 +626,12 @@ TEST(SweepExport, SaysHowFarItHasComeOnATerminalOnly) {
   EXPECT_EQ(one.out, "");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Pictures, ColoursMeetingTheBackground,
-    testing::Values(MeetingCase{"white", {qRgb(255, 255, 255), qRgb(200, 30, 30)}},
-                    MeetingCase{"black", {qRgb(0, 0, 0), qRgb(200, 30, 30)}},
-                    MeetingCase{"white_and_black_alone", {qRgb(255, 255, 255), qRgb(0, 0, 0)}},
-                    MeetingCase{"colours_254_with_white_and_black", ManyColours()}),
-    [](const testing::TestParamInfo<MeetingCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Pictures, ColoursMeetingTheBackground,
+                         testing::Values(MeetingCase{"white", {qRgb(255, 255, 255), qRgb(200, 30, 30)}},
+                                         MeetingCase{"black", {qRgb(0, 0, 0), qRgb(200, 30, 30)}},
+                                         MeetingCase{"white_and_black_alone", {qRgb(255, 255, 255), qRgb(0, 0, 0)}},
+                                         MeetingCase{"colours_254_with_white_and_black", ManyColours()}),
+                         [](const testing::TestParamInfo<MeetingCase>& row) { return std::string(row.param.name); });
 
 }  // namespace
 

@@ -32,9 +32,9 @@
 #include "image_bytes.h"
 #include "language_environment.h"
 #include "languages.h"
+#include "photo.h"
 #include "picture_box.h"
 #include "program_run.h"
-#include "photo.h"
 #include "window_fixture.h"
 
 namespace {
@@ -65,8 +65,13 @@ struct Shown {
 };
 
 Shown WhatIsShown(const Form1& form) {
-  return {form.windowTitle(), form.size(), Parts(form).Pictbox->geometry(), Parts(form).HScroll1->value(),
-          Parts(form).Pictbox->GetPicture(), Parts(form).Pictbuf->GetPicture(), CanvasBytes(form)};
+  return {form.windowTitle(),
+          form.size(),
+          Parts(form).Pictbox->geometry(),
+          Parts(form).HScroll1->value(),
+          Parts(form).Pictbox->GetPicture(),
+          Parts(form).Pictbuf->GetPicture(),
+          CanvasBytes(form)};
 }
 
 // Presses OK on every modal message box while it lives, keeping what each said.
@@ -238,12 +243,12 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::newRow("truncated BMP") << "truncated.bmp" << bmp.left(bmp.size() / 2) << damaged;
   // A text chunk after the header that claims 2 GiB: refused before any of it is allocated.
   const QByteArray photo = Read(photo_);
-  QTest::newRow("declares more than it holds") << "claims.png" << photo.left(33) + QByteArray("\x7F\xF0\0\0iTXt", 8) + photo.mid(33)
-                                               << damaged;
+  QTest::newRow("declares more than it holds")
+      << "claims.png" << photo.left(33) + QByteArray("\x7F\xF0\0\0iTXt", 8) + photo.mid(33) << damaged;
   // Qt's MNG reader answered this with an empty picture; MNG is not read.
-  QTest::newRow("MNG of one empty chunk") << "tiny.mng"
-                                          << QByteArray("\x8AMNG\r\n\x1A\n\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 20)
-                                          << QString::fromUtf8("non è un file d'immagine leggibile (il suo formato è sconosciuto;");
+  QTest::newRow("MNG of one empty chunk")
+      << "tiny.mng" << QByteArray("\x8AMNG\r\n\x1A\n\0\0\0\0\xFF\xFF\xFF\xFF\xFF\xFF\xFF\xFF", 20)
+      << QString::fromUtf8("non è un file d'immagine leggibile (il suo formato è sconosciuto;");
   QTest::newRow("PNG of its signature and one empty chunk")
       << "empty-chunk.png" << QByteArray("\x89PNG\r\n\x1A\n\0\0\0\0IEND\xAE\x42\x60\x82", 20) << damaged;
   QTemporaryDir made;
@@ -255,8 +260,8 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   }
   QTest::newRow("SVG of nested entities") << "entities.svg" << DrawingOfNestedEntities() << damaged;
   // libtiff's own error, through the handler the program gives it.
-  QTest::newRow("TIFF of LZW data that are none") << "lzw.tif" << TiffOfBrokenLzw()
-                                                  << damaged + "using code not yet in table)";
+  QTest::newRow("TIFF of LZW data that are none")
+      << "lzw.tif" << TiffOfBrokenLzw() << damaged + "using code not yet in table)";
 }
 
 // Each format read opens in the window as the command line reads it.
@@ -430,7 +435,8 @@ void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::newRow("a directory that is not there") << "nowhere/out.gif" << cannot << cannot;
   QTest::newRow("a file in place of a directory") << "own.gif/out.gif" << cannot << cannot;
   QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << cannot << cannot;
-  QTest::newRow("neither .gif nor .png") << "out.jpg" << "un fotogramma si scrive come .gif o .png"
+  QTest::newRow("neither .gif nor .png") << "out.jpg"
+                                         << "un fotogramma si scrive come .gif o .png"
                                          << "la rotazione si scrive come .gif";
   const QString notRegular = QStringLiteral("non è un file regolare");
   QTest::newRow("a FIFO") << "fifo.gif" << notRegular << notRegular;
@@ -456,8 +462,7 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QVERIFY(QFileInfo(toFifo).isSymLink() || QFile::link("fifo.gif", toFifo));
   QVERIFY(QFileInfo(toNull).isSymLink() || QFile::link("/dev/null", toNull));
   const QString unwritable = UnwritableDirectory(scratch_);
-  const QString path =
-      output.startsWith("UNWRITABLE") ? unwritable + output.mid(10) : scratch_.path() + "/" + output;
+  const QString path = output.startsWith("UNWRITABLE") ? unwritable + output.mid(10) : scratch_.path() + "/" + output;
   const QByteArray source = Read(gif_);
   const QStringList entries = Entries(scratch_.path());
   const QStringList unwritableEntries = Entries(unwritable);
@@ -594,8 +599,10 @@ void Form1FilesTest::savedFrameTakesTheTypeChosen_data() {
   QTest::newRow("PNG, the name offered") << QStringList{"png"} << QString() << "photo-42.png" << QByteArray("\x89PNG");
   QTest::newRow("PNG and back to GIF") << QStringList{"png", "gif"} << QString() << "photo-42.gif"
                                        << QByteArray("GIF89a");
-  QTest::newRow("PNG, a name without suffix") << QStringList{"png"} << "senza" << "senza.png" << QByteArray("\x89PNG");
-  QTest::newRow("GIF, a name without suffix") << QStringList{} << "senza" << "senza.gif" << QByteArray("GIF89a");
+  QTest::newRow("PNG, a name without suffix") << QStringList{"png"} << "senza"
+                                              << "senza.png" << QByteArray("\x89PNG");
+  QTest::newRow("GIF, a name without suffix") << QStringList{} << "senza"
+                                              << "senza.gif" << QByteArray("GIF89a");
 }
 
 // The save of a frame offers GIF and PNG, in Italian; the type picked gives

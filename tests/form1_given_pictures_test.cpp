@@ -29,8 +29,8 @@
 #include "photo.h"
 #include "picture_box.h"
 #include "reference_remap.h"
-#include "turn_reach.h"
 #include "turn_geometry.h"
+#include "turn_reach.h"
 #include "wide_tables.h"
 
 namespace {
@@ -111,8 +111,8 @@ std::vector<uint8_t> CanvasBytes(const Form1& form) {
 struct OwnCase {
   const char* name;
   QSize picture;
-  int size;       // --size, or 0
-  bool scaled;    // to fit the screen (the offscreen platform's, 800 x 800)
+  int size;     // --size, or 0
+  bool scaled;  // to fit the screen (the offscreen platform's, 800 x 800)
 };
 
 void PrintTo(const OwnCase& c, std::ostream* out) { *out << c.name; }

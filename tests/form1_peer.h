@@ -27,7 +27,7 @@ struct Form1Parts {
 class Form1Peer {
  public:
   static Form1Parts Of(const Form1& form) {
-    return {form.Command1, form.HScroll1, form.Pictbox, form.Pictbuf, form.Label1,
+    return {form.Command1, form.HScroll1, form.Pictbox,   form.Pictbuf, form.Label1,
             form.mnuOpen,  form.mnuSave,  form.mnuExport, form.mnuSpin, form.mnuAbout};
   }
   static void SetProgressDelay(Form1& form, int ms) { form.progressDelayMs_ = ms; }

@@ -135,9 +135,9 @@ void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
   const QRect designed(0, 234, 110, 31);
   QCOMPARE(label.geometry().topLeft(), designed.topLeft());
   QCOMPARE(label.width(), designed.width());
-  const QRect text = QFontMetrics(label.font())
-                         .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                       label.text());
+  const QRect text =
+      QFontMetrics(label.font())
+          .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label.text());
   QVERIFY2(label.height() > designed.height() && text.height() <= label.contentsRect().height(),
            qPrintable(QStringLiteral("label %1 high, its text %2").arg(label.height()).arg(text.height())));
   QCOMPARE(form.size(), QSize(224, label.geometry().bottom() + 1));

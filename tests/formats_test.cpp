@@ -272,8 +272,8 @@ TEST(Formats, MngAndTgaAreRefusedAsUnknownWhateverQtCouldRead) {
 // The open dialog offers every format read, and none that is not.
 TEST(Formats, OpenDialogListsEveryFormatRead) {
   const QStringList patterns = ReadablePatterns();
-  for (const char* read : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.heic", "*.heif", "*.avif", "*.tif", "*.tiff",
-                           "*.svg", "*.bmp", "*.ico", "*.cur", "*.pbm", "*.pgm", "*.ppm", "*.xbm", "*.xpm"}) {
+  for (const char* read : {"*.png", "*.jpg", "*.jpeg", "*.gif", "*.webp", "*.heic", "*.heif", "*.avif", "*.tif",
+                           "*.tiff", "*.svg", "*.bmp", "*.ico", "*.cur", "*.pbm", "*.pgm", "*.ppm", "*.xbm", "*.xpm"}) {
     EXPECT_TRUE(patterns.contains(QString::fromLatin1(read))) << read;
   }
   for (const char* unread : {"*.mng", "*.tga", "*.wbmp", "*.icns", "*.svgz"}) {

@@ -19,7 +19,8 @@ namespace {
 
 std::unique_ptr<Picture> Canvas(int width, int height) {
   std::unique_ptr<Picture> canvas = Picture::Create(width, height, 8);
-  for (int i = 0; i < 256; ++i) canvas->Colors()[static_cast<size_t>(i)] = 0xFF000000u | (0x9E3779u * static_cast<uint32_t>(i) & 0xFFFFFF);
+  for (int i = 0; i < 256; ++i)
+    canvas->Colors()[static_cast<size_t>(i)] = 0xFF000000u | (0x9E3779u * static_cast<uint32_t>(i) & 0xFFFFFF);
   return canvas;
 }
 
@@ -28,8 +29,7 @@ std::unique_ptr<Picture> Canvas(int width, int height) {
 void Scribble(Picture& canvas, std::mt19937& random, int top, bool clear) {
   std::memset(canvas.Bits(), 0, static_cast<size_t>(canvas.ByteCount()));
   if (clear) return;
-  std::uniform_int_distribution<int> x(-3, canvas.Width() + 2), y(-3, canvas.Height() + 2), size(1, 9),
-      value(2, top);
+  std::uniform_int_distribution<int> x(-3, canvas.Width() + 2), y(-3, canvas.Height() + 2), size(1, 9), value(2, top);
   for (int blob = 0; blob < 4; ++blob) {
     const int left = x(random), topRow = y(random), w = size(random), h = size(random);
     const auto v = static_cast<uint8_t>(value(random));
@@ -53,7 +53,8 @@ void ExpectShows(const QImage& frame, const Picture& canvas, bool transparent, i
     for (int x = 0; x < canvas.Width(); ++x) {
       const uint32_t want = ShownColour(canvas.Colors().data(), canvas.Row(y)[x], transparent);
       const uint32_t got = frame.pixel(x, y);
-      if (want != got && ++wrong <= 3) ADD_FAILURE() << "frame " << n << " at " << x << "," << y << std::hex << ": " << got << " not " << want;
+      if (want != got && ++wrong <= 3)
+        ADD_FAILURE() << "frame " << n << " at " << x << "," << y << std::hex << ": " << got << " not " << want;
     }
   }
 }
@@ -62,8 +63,8 @@ struct AnimationCase {
   const char* name;
   int width, height;
   bool transparent;
-  int colours;  // indices drawn stay below
-  std::vector<char> script;  // per frame: 'r' random blobs, 's' same as before, 'c' all background
+  int colours;                         // indices drawn stay below
+  std::vector<char> script;            // per frame: 'r' random blobs, 's' same as before, 'c' all background
   bool backgroundColourDrawn = false;  // every other index from 2 up has index 0's colour
 };
 
@@ -82,8 +83,12 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
   options.transparentBackground = c.transparent;
   for (int n = 2; n < c.colours; ++n) options.indices.push_back(static_cast<uint8_t>(n));
   options.delayCentiseconds = 3;
-  ASSERT_TRUE(writer.Begin([&file](const uint8_t* d, size_t n) { file.insert(file.end(), d, d + n); return true; },
-                           *canvas, options));
+  ASSERT_TRUE(writer.Begin(
+      [&file](const uint8_t* d, size_t n) {
+        file.insert(file.end(), d, d + n);
+        return true;
+      },
+      *canvas, options));
   std::mt19937 random(static_cast<uint32_t>(c.width * 131 + c.height));
   std::vector<std::vector<uint8_t>> shown;
   for (const char step : c.script) {
@@ -97,8 +102,12 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
   std::vector<uint8_t> alone;
   AnimationWriter one;
   options.threads = 1;
-  ASSERT_TRUE(one.Begin([&alone](const uint8_t* d, size_t n) { alone.insert(alone.end(), d, d + n); return true; },
-                        *canvas, options));
+  ASSERT_TRUE(one.Begin(
+      [&alone](const uint8_t* d, size_t n) {
+        alone.insert(alone.end(), d, d + n);
+        return true;
+      },
+      *canvas, options));
   for (const std::vector<uint8_t>& bytes : shown) {
     std::memcpy(canvas->Bits(), bytes.data(), bytes.size());
     ASSERT_TRUE(one.AddFrame(*canvas)) << static_cast<int>(one.Failure());
@@ -119,19 +128,18 @@ TEST_P(Animation, EveryFrameShowsItsCanvasExactly) {
 
 INSTANTIATE_TEST_SUITE_P(
     Frames, Animation,
-    testing::Values(AnimationCase{"opaque_odd", 37, 23, false, 256, {'r', 'r', 's', 'r', 'c', 'r', 'r'}},
-                    AnimationCase{"opaque_one_pixel", 1, 1, false, 4, {'r', 'c', 'r', 's'}},
-                    AnimationCase{"opaque_few_colours", 13, 41, false, 8, {'r', 'r', 'r', 'c', 'c'}},
-                    AnimationCase{"opaque_spare_index", 52, 31, false, 100, {'r', 's', 'r', 'r', 'c', 'r'}},
-                    AnimationCase{"transparent_odd", 37, 23, true, 256, {'r', 'r', 's', 'r', 'c', 'r', 'r'}},
-                    AnimationCase{"transparent_starts_empty", 19, 8, true, 16, {'c', 'r', 'r', 'c', 's', 'r'}},
-                    AnimationCase{"transparent_wide", 203, 5, true, 64, {'r', 'r', 'r', 'r'}},
-                    // Drawn in the colour of the background, which is transparent only where
-                    // index 0 is: the drawn pixels show in it.
-                    AnimationCase{"transparent_background_colour_drawn", 31, 17, true, 12,
-                                  {'r', 'r', 's', 'c', 'r'}, true},
-                    AnimationCase{"opaque_background_colour_drawn", 31, 17, false, 12,
-                                  {'r', 'r', 's', 'c', 'r'}, true}),
+    testing::Values(
+        AnimationCase{"opaque_odd", 37, 23, false, 256, {'r', 'r', 's', 'r', 'c', 'r', 'r'}},
+        AnimationCase{"opaque_one_pixel", 1, 1, false, 4, {'r', 'c', 'r', 's'}},
+        AnimationCase{"opaque_few_colours", 13, 41, false, 8, {'r', 'r', 'r', 'c', 'c'}},
+        AnimationCase{"opaque_spare_index", 52, 31, false, 100, {'r', 's', 'r', 'r', 'c', 'r'}},
+        AnimationCase{"transparent_odd", 37, 23, true, 256, {'r', 'r', 's', 'r', 'c', 'r', 'r'}},
+        AnimationCase{"transparent_starts_empty", 19, 8, true, 16, {'c', 'r', 'r', 'c', 's', 'r'}},
+        AnimationCase{"transparent_wide", 203, 5, true, 64, {'r', 'r', 'r', 'r'}},
+        // Drawn in the colour of the background, which is transparent only where
+        // index 0 is: the drawn pixels show in it.
+        AnimationCase{"transparent_background_colour_drawn", 31, 17, true, 12, {'r', 'r', 's', 'c', 'r'}, true},
+        AnimationCase{"opaque_background_colour_drawn", 31, 17, false, 12, {'r', 'r', 's', 'c', 'r'}, true}),
     [](const testing::TestParamInfo<AnimationCase>& row) { return std::string(row.param.name); });
 
 TEST(Animation, AStillCanvasCostsAFewBytesAFrame) {
@@ -141,7 +149,12 @@ TEST(Animation, AStillCanvasCostsAFewBytesAFrame) {
   Scribble(*canvas, random, 255, false);
   size_t bytes = 0, afterFirst = 0;
   AnimationWriter writer;
-  ASSERT_TRUE(writer.Begin([&bytes](const uint8_t*, size_t n) { bytes += n; return true; }, *canvas, {}));
+  ASSERT_TRUE(writer.Begin(
+      [&bytes](const uint8_t*, size_t n) {
+        bytes += n;
+        return true;
+      },
+      *canvas, {}));
   ASSERT_TRUE(writer.AddFrame(*canvas));
   afterFirst = bytes;
   for (int n = 0; n < 100; ++n) ASSERT_TRUE(writer.AddFrame(*canvas));
@@ -155,7 +168,12 @@ TEST(Animation, ASinkThatFailsEndsTheFileWithAReason) {
   size_t taken = 0;
   AnimationWriter writer;
   // Takes the header and then nothing more, as a full disk would.
-  ASSERT_TRUE(writer.Begin([&taken](const uint8_t*, size_t n) { taken += n; return taken < 900; }, *canvas, {}));
+  ASSERT_TRUE(writer.Begin(
+      [&taken](const uint8_t*, size_t n) {
+        taken += n;
+        return taken < 900;
+      },
+      *canvas, {}));
   bool ok = true;
   for (int n = 0; n < 20 && ok; ++n) {
     Scribble(*canvas, random, 255, false);

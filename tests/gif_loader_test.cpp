@@ -3,7 +3,6 @@
 
 #include <gtest/gtest.h>
 
-
 #include <cstdlib>
 #include <string>
 #include <vector>
@@ -166,7 +165,7 @@ TEST(GifLoader, TakesAWholePictureWhoseFileLacksOnlyItsTrailer) {
 // at its edge.
 struct PlacementCase {
   const char* name;
-  int left, top, width, height;  // the image's box, written into the file
+  int left, top, width, height;            // the image's box, written into the file
   std::vector<std::vector<uint8_t>> rows;  // the 5 x 4 screen afterwards, padding left out
 };
 

@@ -64,8 +64,8 @@ std::vector<uint32_t> CanvasPalette() {
 }
 
 bool WriteCanvas(const QString& path, int width, int height) {
-  return WriteGifFile(path.toStdString(), SimpleGif(width, height, std::vector<uint8_t>(size_t(width) * height, 5),
-                                                   CanvasPalette()));
+  return WriteGifFile(path.toStdString(),
+                      SimpleGif(width, height, std::vector<uint8_t>(size_t(width) * height, 5), CanvasPalette()));
 }
 
 // The rectangle of a frame's pixels that are not the cleared canvas.
@@ -80,9 +80,7 @@ QRect Drawn(const QImage& frame) {
   return drawn;
 }
 
-QRect AsRect(const TurnReach& reach) {
-  return QRect(QPoint(reach.left, reach.top), QPoint(reach.right, reach.bottom));
-}
+QRect AsRect(const TurnReach& reach) { return QRect(QPoint(reach.left, reach.top), QPoint(reach.right, reach.bottom)); }
 
 // The pictures the program turns for a picture and a canvas in `dir`, as
 // it loads them.
@@ -97,8 +95,7 @@ LoadedTurn Loaded(const QTemporaryDir& dir, int size = 0) {
 // Where the turn of the loaded source writes at `position`.
 TurnReach Reach(const LoadedTurn& loaded, int position) {
   const Picture& source = *loaded.pictures.source;
-  return WideTurnReach(source.Bits(), source.Stride(), source.Width(), source.Height(),
-                       static_cast<int16_t>(position));
+  return WideTurnReach(source.Bits(), source.Stride(), source.Width(), source.Height(), static_cast<int16_t>(position));
 }
 
 struct SweepCase {
@@ -196,8 +193,9 @@ TEST_P(GivenCanvasSize, IsKeptCentredWithALineWhereItPassesTheEdges) {
   QTemporaryDir dir;
   ASSERT_TRUE(Opaque(c.picture.width(), c.picture.height()).save(dir.filePath("mine.png")));
   ASSERT_TRUE(WriteCanvas(dir.filePath("canvas.gif"), kSide, kSide));
-  const QStringList arguments{"--export", "rest.png",           "--angle", "255", "--canvas",
-                              "canvas.gif", "--size", QString::number(c.size), "mine.png"};
+  const QStringList arguments{"--export", "rest.png",   "--angle", "255",
+                              "--canvas", "canvas.gif", "--size",  QString::number(c.size),
+                              "mine.png"};
   const QString path = QDir(dir.path()).absoluteFilePath("mine.png");
   const auto line = [&path](const char* note) {
     return *note == '\0' ? QString() : QStringLiteral("ruota: %1: %2\n").arg(path, QString::fromUtf8(note));
@@ -231,10 +229,20 @@ TEST_P(GivenCanvasSize, IsKeptCentredWithALineWhereItPassesTheEdges) {
 INSTANTIATE_TEST_SUITE_P(
     Sizes, GivenCanvasSize,
     testing::Values(SizeCase{"within", {451, 300}, 120, {120, 80}, {120, 80}, false, "", ""},
-                    SizeCase{"past_the_edges", {300, 300}, 150, {150, 150}, {150, 150}, true,
+                    SizeCase{"past_the_edges",
+                             {300, 300},
+                             150,
+                             {150, 150},
+                             {150, 150},
+                             true,
                              "at 150x150, as asked, its turn passes the edges of the 200x200 canvas",
                              "a 150x150, come chiesto, la sua rotazione esce dai bordi della tela di 200x200"},
-                    SizeCase{"held_in_part", {451, 300}, 180, {180, 120}, {150, 120}, false,
+                    SizeCase{"held_in_part",
+                             {451, 300},
+                             180,
+                             {180, 120},
+                             {150, 120},
+                             false,
                              "at 180x120, as asked, only its middle 150x120 is turned on the 200x200 canvas",
                              "a 180x120, come chiesto, sulla tela di 200x200 ruota solo la sua parte centrale di "
                              "150x120"}),

@@ -56,8 +56,8 @@ const std::vector<std::string> kOutside = {"tests", "bench", "fuzz", "assets/gen
 // Inside app/: the level of a file by its name; a file includes only files
 // of its level or below.
 int AppLevel(const std::string& file) {
-  static const std::set<std::string> kWindow = {"form1.h",         "form1.cpp",       "form1_load.cpp",
-                                                "form1_menu.cpp",  "form1_open.cpp",  "form1_save.cpp",
+  static const std::set<std::string> kWindow = {"form1.h",          "form1.cpp",      "form1_load.cpp",
+                                                "form1_menu.cpp",   "form1_open.cpp", "form1_save.cpp",
                                                 "form1_screen.cpp", "form1_sweep.cpp"};
   static const std::set<std::string> kStartUp = {"startup.h", "startup.cpp", "ruota_main.h", "ruota_main.cpp",
                                                  "main.cpp"};
@@ -143,8 +143,8 @@ std::vector<std::string> Violations(const fs::path& root, const fs::path& widget
   std::map<std::string, std::set<std::string>> graph;  // folder/header -> folder/header, quoted includes of ours
   for (const Layer& layer : kLayers) {
     for (const Include& include : IncludesIn(root, layer.folder)) {
-      const std::string where = include.file + " includes " + (include.quoted ? "\"" : "<") + include.target +
-                                (include.quoted ? "\"" : ">");
+      const std::string where =
+          include.file + " includes " + (include.quoted ? "\"" : "<") + include.target + (include.quoted ? "\"" : ">");
       if (!include.quoted) {
         const bool isQt = include.target.rfind('Q', 0) == 0;
         if (isQt && !layer.qt) wrong.push_back(where + ": no Qt in " + layer.folder + "/");
@@ -253,14 +253,17 @@ TEST_P(PlantedFault, IsFound) {
 INSTANTIATE_TEST_SUITE_P(
     Trees, PlantedFault,
     testing::Values(
-        Planted{"toolkit_uses_turn", {{"toolkit/scroll_bar.h", "#include \"load_turn.h\"\n"}},
+        Planted{"toolkit_uses_turn",
+                {{"toolkit/scroll_bar.h", "#include \"load_turn.h\"\n"}},
                 "toolkit/ does not use turn/"},
         Planted{"turn_uses_the_window", {{"turn/turn_export.h", "#include \"form1.h\"\n"}}, "turn/ does not use app/"},
         Planted{"render_uses_qt", {{"render/remap.cpp", "#include <QImage>\n"}}, "no Qt in render/"},
         Planted{"turn_builds_a_widget", {{"turn/png_file.cpp", "#include <QWidget>\n"}}, "turn/ builds no widget"},
-        Planted{"layout_includes_the_window", {{"app/form1_layout.cpp", "#include \"form1.h\"\n"}},
+        Planted{"layout_includes_the_window",
+                {{"app/form1_layout.cpp", "#include \"form1.h\"\n"}},
                 "app/form1_layout.cpp includes \"form1.h\": a file of app/ includes one above it"},
-        Planted{"window_includes_start_up", {{"app/form1_open.cpp", "#include \"startup.h\"\n"}, {"app/startup.h", ""}},
+        Planted{"window_includes_start_up",
+                {{"app/form1_open.cpp", "#include \"startup.h\"\n"}, {"app/startup.h", ""}},
                 "a file of app/ includes one above it"},
         Planted{"headers_in_a_circle",
                 {{"turn/turn_request.h", "#include \"turn_failure.h\"\n"},

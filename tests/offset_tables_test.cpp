@@ -231,8 +231,8 @@ TEST(OffsetTables, SliderPositionSelectsTheAngleByItsLowByte) {
   };
   FormState reference;
   FillAngleTables(reference);
-  for (const Position& p : {Position{1, 1}, Position{64, 64}, Position{255, 255}, Position{256, 0},
-                            Position{320, 64}, Position{-1, 255}}) {
+  for (const Position& p :
+       {Position{1, 1}, Position{64, 64}, Position{255, 255}, Position{256, 0}, Position{320, 64}, Position{-1, 255}}) {
     FormState state = reference;
     ComputeOffsetTables(state, 200, 200, p.slider);
     FormState direct = reference;

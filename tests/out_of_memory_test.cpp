@@ -94,11 +94,10 @@ TEST_P(LoaderOutOfMemory, NamesTheFileAndSaysMemoryRanOut) {
   EXPECT_EQ(loaded.failure->Message().English(), path + ": not enough memory to load the picture");
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Files, LoaderOutOfMemory,
-    testing::Values(LoaderCase{"picture_larger_than_memory", "large.gif", true},
-                    LoaderCase{"file_larger_than_memory", "large.bin", false}),
-    [](const testing::TestParamInfo<LoaderCase>& row) { return std::string(row.param.name); });
+INSTANTIATE_TEST_SUITE_P(Files, LoaderOutOfMemory,
+                         testing::Values(LoaderCase{"picture_larger_than_memory", "large.gif", true},
+                                         LoaderCase{"file_larger_than_memory", "large.bin", false}),
+                         [](const testing::TestParamInfo<LoaderCase>& row) { return std::string(row.param.name); });
 
 // The load with each of its allocations failing in turn, the first, the
 // second, and so on until it goes through: whichever fails, the failure

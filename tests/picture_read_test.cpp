@@ -110,7 +110,8 @@ QByteArray FromVector(const std::vector<uint8_t>& bytes) {
 std::vector<uint32_t> GifColours(int count, uint32_t seed) {
   std::vector<uint32_t> colours;
   colours.reserve(static_cast<size_t>(count));
-  for (int n = 0; n < count; ++n) colours.push_back((seed * static_cast<uint32_t>(n + 1) * 2654435761u) >> 8 & 0xFFFFFF);
+  for (int n = 0; n < count; ++n)
+    colours.push_back((seed * static_cast<uint32_t>(n + 1) * 2654435761u) >> 8 & 0xFFFFFF);
   return colours;
 }
 
@@ -236,11 +237,19 @@ QByteArray JpegWithOrientation(const QImage& image, uint16_t orientation) {
   QBuffer buffer(&jpeg);
   buffer.open(QIODevice::WriteOnly);
   if (!image.save(&buffer, "JPEG", 95)) return {};
-  const char tiff[] = {'M', 'M', 0, 42, 0, 0, 0, 8,                     // big-endian, first directory at 8
-                       0, 1,                                            // one entry
-                       0x01, 0x12, 0, 3, 0, 0, 0, 1,                    // orientation, a SHORT, one of it
-                       0, static_cast<char>(orientation), 0, 0,         // its value
-                       0, 0, 0, 0};                                     // no next directory
+  const char tiff[] = {'M',  'M',
+                       0,    42,
+                       0,    0,
+                       0,    8,  // big-endian, first directory at 8
+                       0,    1,  // one entry
+                       0x01, 0x12,
+                       0,    3,
+                       0,    0,
+                       0,    1,  // orientation, a SHORT, one of it
+                       0,    static_cast<char>(orientation),
+                       0,    0,  // its value
+                       0,    0,
+                       0,    0};  // no next directory
   QByteArray app1("\xFF\xE1", 2);
   const int length = 2 + 6 + static_cast<int>(sizeof tiff);
   app1.append(static_cast<char>(length >> 8)).append(static_cast<char>(length & 0xFF));

@@ -90,8 +90,8 @@ TEST(Picture, HeaderCopyStopsAtTheGivenSize) {
   EXPECT_EQ(GetObjectA(picture->Handle(), 8, out), 8);
   int32_t fields[3];
   std::memcpy(fields, out, sizeof fields);
-  EXPECT_EQ(fields[0], 0);  // bmType
-  EXPECT_EQ(fields[1], 6);  // bmWidth
+  EXPECT_EQ(fields[0], 0);                                 // bmType
+  EXPECT_EQ(fields[1], 6);                                 // bmWidth
   EXPECT_EQ(fields[2], static_cast<int32_t>(0xABABABAB));  // bmHeight, not reached
   EXPECT_EQ(GetObjectA(picture->Handle(), sizeof out, out), static_cast<int>(sizeof(BITMAP)));
   for (size_t n = sizeof(BITMAP); n < sizeof out; ++n) EXPECT_EQ(out[n], 0xAB) << n;
@@ -118,9 +118,9 @@ TEST(Picture, RefusesSizesItCannotHold) {
     int32_t height;
     uint16_t bitsPerPixel;
   };
-  for (const Case& c : {Case{0, 5, 8}, Case{5, 0, 8}, Case{-1, 5, 8}, Case{5, -1, 8}, Case{5, 5, 0},
-                        Case{8192, 8193, 8}, Case{8193, 8192, 8}, Case{65535, 65535, 32},
-                        Case{INT32_MAX, 1, 32}, Case{1, INT32_MAX, 8}}) {
+  for (const Case& c :
+       {Case{0, 5, 8}, Case{5, 0, 8}, Case{-1, 5, 8}, Case{5, -1, 8}, Case{5, 5, 0}, Case{8192, 8193, 8},
+        Case{8193, 8192, 8}, Case{65535, 65535, 32}, Case{INT32_MAX, 1, 32}, Case{1, INT32_MAX, 8}}) {
     EXPECT_FALSE(Picture::Create(c.width, c.height, c.bitsPerPixel))
         << c.width << "x" << c.height << " at " << c.bitsPerPixel;
   }
@@ -234,8 +234,8 @@ TEST(PixelView, IndexesByteColumnAndRowWithinTheHeader) {
   EXPECT_EQ(picture->Bits()[7 + 1 * 8], 9);
   EXPECT_EQ(view.At(7, 1), 9);
   EXPECT_EQ(view.At(0, 2), 4);
-  for (const auto& [column, row] : {std::pair{8, 0}, std::pair{-1, 1}, std::pair{0, 3}, std::pair{0, -1},
-                                    std::pair{-8, 1}, std::pair{16, 0}}) {
+  for (const auto& [column, row] :
+       {std::pair{8, 0}, std::pair{-1, 1}, std::pair{0, 3}, std::pair{0, -1}, std::pair{-8, 1}, std::pair{16, 0}}) {
     view.Put(column, row, 0x55);
   }
   int written = 0;

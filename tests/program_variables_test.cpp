@@ -21,8 +21,8 @@ std::set<std::string> OwnNames(const std::vector<char>& bytes) {
   const std::string text(bytes.begin(), bytes.end());
   for (size_t at = text.find(kPrefix); at != std::string::npos; at = text.find(kPrefix, at + 1)) {
     size_t end = at + kPrefix.size();
-    while (end < text.size() && ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= '0' && text[end] <= '9') ||
-                                 text[end] == '_')) {
+    while (end < text.size() &&
+           ((text[end] >= 'A' && text[end] <= 'Z') || (text[end] >= '0' && text[end] <= '9') || text[end] == '_')) {
       ++end;
     }
     names.insert(text.substr(at, end - at));

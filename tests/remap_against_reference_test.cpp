@@ -51,8 +51,8 @@ struct Case {
   Content content;
   double background;  // Random content: the share of source bytes that are 0 or 1
   Tables tables;
-  int angleStep;      // Turned: angle indices 0, step, 2 step, ... up to 255
-  int frames;         // Random: frames drawn, each with new tables and a new source
+  int angleStep;                     // Turned: angle indices 0, step, 2 step, ... up to 255
+  int frames;                        // Random: frames drawn, each with new tables and a new source
   Span colX, rowX, colY, minusRowY;  // Random: where each table's entries lie (RowY negated)
 };
 
@@ -64,10 +64,22 @@ struct Size {
 };
 
 // The tables as a redraw computes them, for the angle indices 0 to 255.
-Case Turned(const char* name, Size source, Size canvas, double background, int angleStep = 1,
-            uint16_t sourceBits = 8) {
-  return {name, source.width, source.height, sourceBits, canvas.width, canvas.height, Content::Random,
-          background, Tables::Turned, angleStep, 0, {}, {}, {}, {}};
+Case Turned(const char* name, Size source, Size canvas, double background, int angleStep = 1, uint16_t sourceBits = 8) {
+  return {name,
+          source.width,
+          source.height,
+          sourceBits,
+          canvas.width,
+          canvas.height,
+          Content::Random,
+          background,
+          Tables::Turned,
+          angleStep,
+          0,
+          {},
+          {},
+          {},
+          {}};
 }
 
 // A disc of 2..255 on a checker of 0 and 1, padding bytes background too.
@@ -78,10 +90,11 @@ Case TurnedDisc(const char* name, Size source, Size canvas) {
 }
 
 // Tables no angle gives: not monotonic, targets around and past the edges.
-Case RandomTables(const char* name, Size source, Size canvas, double background, int frames, Span colX,
-                  Span rowX, Span colY, Span minusRowY) {
-  return {name, source.width, source.height, 8, canvas.width, canvas.height, Content::Random, background,
-          Tables::Random, 0, frames, colX, rowX, colY, minusRowY};
+Case RandomTables(const char* name, Size source, Size canvas, double background, int frames, Span colX, Span rowX,
+                  Span colY, Span minusRowY) {
+  return {
+      name, source.width, source.height, 8,    canvas.width, canvas.height, Content::Random, background, Tables::Random,
+      0,    frames,       colX,          rowX, colY,         minusRowY};
 }
 
 const Case kCases[] = {
@@ -116,25 +129,23 @@ const Case kCases[] = {
     // Larger than the tables by a path other than the loader: only its first
     // 256 byte columns and 256 rows are drawn.
     Turned("past_the_tables_301x263", {301, 263}, {400, 400}, 0.5),
-    RandomTables("random_tables_at_every_edge", {61, 45}, {13, 11}, 0.4, 255, {-3, 15}, {-3, 3}, {-3, 13},
-                 {-3, 3}),
+    RandomTables("random_tables_at_every_edge", {61, 45}, {13, 11}, 0.4, 255, {-3, 15}, {-3, 3}, {-3, 13}, {-3, 3}),
     RandomTables("random_tables_on_odd_canvas", {9, 7}, {5, 3}, 0.3, 255, {-3, 7}, {-3, 3}, {-3, 5}, {-3, 3}),
-    RandomTables("random_tables_around_the_edges", {61, 45}, {30, 20}, 0.2, 40, {-4, 18}, {-4, 18}, {-4, 13},
-                 {-4, 13}),
+    RandomTables("random_tables_around_the_edges", {61, 45}, {30, 20}, 0.2, 40, {-4, 18}, {-4, 18}, {-4, 13}, {-4, 13}),
     // Sums of two entries that leave 16 bits.
     RandomTables("random_tables_full_16_bits", {61, 45}, {64, 64}, 0.2, 40, {-32768, 32767}, {-32768, 32767},
                  {-32767, 32767}, {-32767, 32767}),
     // Targets about the largest 16-bit value, on canvases wide or high
     // enough to reach it: columns and rows past 32767 are never written,
     // the right write of column 32767 included.
-    RandomTables("random_tables_at_16_bit_column_limit", {21, 13}, {32800, 3}, 0.3, 64, {32734, 32767},
-                 {-3, 3}, {-3, 5}, {-3, 3}),
-    RandomTables("random_tables_at_16_bit_row_limit", {13, 21}, {3, 32800}, 0.3, 64, {-3, 5}, {-3, 3},
-                 {32734, 32767}, {-3, 3}),
-    RandomTables("random_tables_wider_than_16_bits", {61, 45}, {33000, 2}, 0.2, 40, {16300, 16400},
-                 {16300, 16400}, {-1, 1}, {-1, 1}),
-    RandomTables("random_tables_higher_than_16_bits", {61, 45}, {4, 33000}, 0.2, 40, {-1, 2}, {-1, 2},
-                 {16300, 16400}, {16300, 16400}),
+    RandomTables("random_tables_at_16_bit_column_limit", {21, 13}, {32800, 3}, 0.3, 64, {32734, 32767}, {-3, 3},
+                 {-3, 5}, {-3, 3}),
+    RandomTables("random_tables_at_16_bit_row_limit", {13, 21}, {3, 32800}, 0.3, 64, {-3, 5}, {-3, 3}, {32734, 32767},
+                 {-3, 3}),
+    RandomTables("random_tables_wider_than_16_bits", {61, 45}, {33000, 2}, 0.2, 40, {16300, 16400}, {16300, 16400},
+                 {-1, 1}, {-1, 1}),
+    RandomTables("random_tables_higher_than_16_bits", {61, 45}, {4, 33000}, 0.2, 40, {-1, 2}, {-1, 2}, {16300, 16400},
+                 {16300, 16400}),
 };
 
 void FillDisc(Picture& picture) {
@@ -146,8 +157,7 @@ void FillDisc(Picture& picture) {
       const int64_t dx = column - centreX;
       const int64_t dy = row - centreY;
       const bool inside = column < picture.Width() && dx * dx + dy * dy <= radius * radius;
-      picture.Row(row)[column] =
-          static_cast<uint8_t>(inside ? 2 + (column * 3 + row * 5) % 254 : (row + column) & 1);
+      picture.Row(row)[column] = static_cast<uint8_t>(inside ? 2 + (column * 3 + row * 5) % 254 : (row + column) & 1);
     }
   }
 }

@@ -316,9 +316,12 @@ TEST(Startup, WithoutQtsCatalogueTheWindowRunsAndSaysWhatIsMissing) {
   ASSERT_TRUE(empty.isValid());
   QByteArray conf = "[Paths]\n";
   const std::pair<const char*, QLibraryInfo::LibraryPath> paths[] = {
-      {"Prefix", QLibraryInfo::PrefixPath},       {"ArchData", QLibraryInfo::ArchDataPath},
-      {"Data", QLibraryInfo::DataPath},           {"Libraries", QLibraryInfo::LibrariesPath},
-      {"LibraryExecutables", QLibraryInfo::LibraryExecutablesPath}, {"Plugins", QLibraryInfo::PluginsPath}};
+      {"Prefix", QLibraryInfo::PrefixPath},
+      {"ArchData", QLibraryInfo::ArchDataPath},
+      {"Data", QLibraryInfo::DataPath},
+      {"Libraries", QLibraryInfo::LibrariesPath},
+      {"LibraryExecutables", QLibraryInfo::LibraryExecutablesPath},
+      {"Plugins", QLibraryInfo::PluginsPath}};
   for (const auto& [key, path] : paths) conf += QByteArray(key) + "=" + QLibraryInfo::path(path).toUtf8() + "\n";
   conf += "Translations=" + empty.path().toUtf8() + "\n";
   const QString missing = "ruota: " + empty.path() +

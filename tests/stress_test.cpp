@@ -34,7 +34,7 @@ constexpr int kClicks[] = {1000, 1100, 3000, 4900, 5000, 7000, 7150};
 // Inside the nested sweep begun at 5000: the first window closes.
 constexpr int kCloseAt = 5100;
 
-const Qt::Key kKeys[] = {Qt::Key_Left, Qt::Key_Right, Qt::Key_Up,     Qt::Key_Down,
+const Qt::Key kKeys[] = {Qt::Key_Left,   Qt::Key_Right,    Qt::Key_Up,   Qt::Key_Down,
                          Qt::Key_PageUp, Qt::Key_PageDown, Qt::Key_Home, Qt::Key_End};
 
 class Stress {
@@ -56,9 +56,8 @@ class Stress {
       const int position = Parts(*window_).HScroll1->sliderPosition();
       QVERIFY(position >= 1 && position <= 255);
       if (CanvasBytes(*window_) != ExpectedFrame(pictures_, position)) {
-        QFAIL(qPrintable(QStringLiteral("after event %1 the canvas is not the frame for position %2")
-                             .arg(events_)
-                             .arg(position)));
+        QFAIL(qPrintable(
+            QStringLiteral("after event %1 the canvas is not the frame for position %2").arg(events_).arg(position)));
       }
     }
     QCOMPARE(sweeps_, static_cast<int>(std::size(kClicks)));

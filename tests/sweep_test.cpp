@@ -19,8 +19,8 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPointer>
-#include <QProgressDialog>
 #include <QProcess>
+#include <QProgressDialog>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
@@ -33,11 +33,11 @@
 #include "form1.h"
 #include "form1_peer.h"
 #include "language_environment.h"
+#include "photo.h"
 #include "picture_box.h"
 #include "session_bus.h"
 #include "startup.h"
 #include "sweep_pace.h"
-#include "photo.h"
 #include "window_fixture.h"
 
 namespace {
@@ -166,8 +166,14 @@ int RunChild(const QString& dir, int clickAt, int closeAt, int failAt) {
       if (closed) ++framesAfterClose;
       if (frames == clickAt) PostClick(Parts(*form).Command1);
       if (frames == failAt) Parts(*form).Pictbuf->SetPicture(Picture::Create(40000, 1, 8));
-      if (frames == closeAt) QMetaObject::invokeMethod(form, [&closed, form] { closed = true; form->close(); },
-                                                      Qt::QueuedConnection);
+      if (frames == closeAt)
+        QMetaObject::invokeMethod(
+            form,
+            [&closed, form] {
+              closed = true;
+              form->close();
+            },
+            Qt::QueuedConnection);
     });
     Parts(*form).Command1->click();
   });
@@ -192,8 +198,8 @@ ChildRun RunChildProcess(const QString& dir, int clickAt, int closeAt, int failA
   if (paced) environment.remove("RUOTA_SWEEP_PACE");
   child.setProcessEnvironment(environment);
   child.setProgram(QCoreApplication::applicationFilePath());
-  child.setArguments({"--run-program", dir, QString::number(clickAt), QString::number(closeAt),
-                      QString::number(failAt)});
+  child.setArguments(
+      {"--run-program", dir, QString::number(clickAt), QString::number(closeAt), QString::number(failAt)});
   child.start();
   ChildRun run;
   if (!child.waitForFinished(120000)) {
@@ -294,7 +300,8 @@ void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
+  AtFrame(
+      form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
 
   QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
@@ -312,8 +319,11 @@ void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  AtFrame(form, [](int angle) { return angle == 31; },
-          [&form] { QCoreApplication::postEvent(Parts(form).HScroll1, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier)); });
+  AtFrame(
+      form, [](int angle) { return angle == 31; },
+      [&form] {
+        QCoreApplication::postEvent(Parts(form).HScroll1, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+      });
 
   QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
@@ -370,7 +380,8 @@ void SweepTest::pacedStepsBeginARefreshApart() {
     ticksBefore.push_back(lastTick);
   });
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  AtFrame(form, [](int angle) { return angle == 61; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
+  AtFrame(
+      form, [](int angle) { return angle == 61; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
 
   QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
   ticks.stop();
@@ -408,15 +419,18 @@ void SweepTest::escStopsEverySweepAtItsNextStep() {
   const QList<Move> sweep = SweepMoves();
   QList<Move> moves = sweep.mid(0, 3);  // 1, 6, 11
   if (nested) {
-    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
+    AtFrame(
+        form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
     moves += sweep.mid(0, 5);  // the nested sweep's 1 .. 21
   } else {
-    AtFrame(form, [](int angle) { return angle == 11; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Right); });
+    AtFrame(
+        form, [](int angle) { return angle == 11; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Right); });
     moves.push_back({12, false});
     moves += sweep.mid(3, 2);  // 16, 21
   }
-  AtFrame(form, [&frames](int angle) { return angle == 21 && frames.size() > 5; },
-          [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
+  AtFrame(
+      form, [&frames](int angle) { return angle == 21 && frames.size() > 5; },
+      [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
 
   QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
 
@@ -426,7 +440,8 @@ void SweepTest::escStopsEverySweepAtItsNextStep() {
 
   // Esc again with no sweep running does nothing; the next click sweeps.
   QTest::keyClick(Parts(form).HScroll1, Qt::Key_Escape);
-  AtFrame(form, [](int angle) { return angle == 36; }, [&form] { PostKey(Parts(form).Pictbox, Qt::Key_Escape); });
+  AtFrame(
+      form, [](int angle) { return angle == 36; }, [&form] { PostKey(Parts(form).Pictbox, Qt::Key_Escape); });
   frames.clear();
   QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
   QCOMPARE(Angles(frames), FramesOf(sweep.mid(0, 8), 21));
@@ -458,15 +473,22 @@ void SweepTest::closingStopsTheSweep() {
   QPointer<Form1> form = new Form1(pictures_->Path());
   QVERIFY(LoadAndShow(*form));
   CloseWatch watch(*form);
-  if (nested) AtFrame(*form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(Parts(*form).Command1); });
+  if (nested)
+    AtFrame(
+        *form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(Parts(*form).Command1); });
   int framesAtEnd = -1;
-  AtFrame(*form, [&watch, endAt](int) { return watch.frames == endAt; }, [&] {
-    if (destroy) {
-      QTimer::singleShot(0, [&] { framesAtEnd = watch.frames; delete form.data(); });
-    } else {
-      QMetaObject::invokeMethod(form, "close", Qt::QueuedConnection);
-    }
-  });
+  AtFrame(
+      *form, [&watch, endAt](int) { return watch.frames == endAt; },
+      [&] {
+        if (destroy) {
+          QTimer::singleShot(0, [&] {
+            framesAtEnd = watch.frames;
+            delete form.data();
+          });
+        } else {
+          QMetaObject::invokeMethod(form, "close", Qt::QueuedConnection);
+        }
+      });
 
   Parts(*form).Command1->click();
 
@@ -488,8 +510,9 @@ void SweepTest::closingStopsTheSweep() {
 void SweepTest::windowShownAgainAfterACloseSweepsAgain() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  AtFrame(form, [](int angle) { return angle == 51; },
-          [&form] { QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection); });
+  AtFrame(
+      form, [](int angle) { return angle == 51; },
+      [&form] { QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection); });
   Parts(form).Command1->click();
   QVERIFY(!form.isVisible());
 
@@ -542,9 +565,9 @@ void SweepTest::errorInASweepStepEndsTheProgramWithTheReport() {
   const ChildRun run = RunChildProcess(pictures_->Path(), clickAt, 0, failAt);
   QCOMPARE(run.exitStatus, QProcess::NormalExit);
   QCOMPARE(run.exitCode, 1);
-  QVERIFY2(run.err.contains("\nruota: overflow\n") &&
-               run.err.contains("\nmessage: valore fuori dai limiti (overflow)\n"),
-           run.err.constData());
+  QVERIFY2(
+      run.err.contains("\nruota: overflow\n") && run.err.contains("\nmessage: valore fuori dai limiti (overflow)\n"),
+      run.err.constData());
   QVERIFY2(run.out.isEmpty(), run.out.constData());
 }
 
@@ -594,22 +617,24 @@ void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw() {
   QSignalSpy frames(&form, &Form1::frameDrawn);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(photo_)});
-  AtFrame(form, [](int angle) { return angle == 51; }, [&] {
-    QMetaObject::invokeMethod(
-        &form,
-        [&] {
-          if (!dropped) {
-            QVERIFY(form.OpenPicture(photo_));
-            return;
-          }
-          const QPoint at = Parts(form).Pictbox->geometry().center();
-          QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-          QApplication::sendEvent(&form, &enter);
-          QVERIFY(enter.isAccepted());
-          DeliverDrop(form, at, Qt::CopyAction, data);
-        },
-        Qt::QueuedConnection);
-  });
+  AtFrame(
+      form, [](int angle) { return angle == 51; },
+      [&] {
+        QMetaObject::invokeMethod(
+            &form,
+            [&] {
+              if (!dropped) {
+                QVERIFY(form.OpenPicture(photo_));
+                return;
+              }
+              const QPoint at = Parts(form).Pictbox->geometry().center();
+              QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
+              QApplication::sendEvent(&form, &enter);
+              QVERIFY(enter.isAccepted());
+              DeliverDrop(form, at, Qt::CopyAction, data);
+            },
+            Qt::QueuedConnection);
+      });
   qsizetype framesAtOpen = -1;
   connect(&form, &QWidget::windowTitleChanged, [&] { framesAtOpen = frames.size(); });
   if (paced) StopFramesAfter(form, 20, [&framesAtOpen] { return framesAtOpen >= 0; });
@@ -645,11 +670,14 @@ void SweepTest::aDialogHoldsTheSweepUntilItCloses() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   Form1Peer::SetProgressDelay(form, 0);
-  QAction* action = entry == "open" ? Parts(form).mnuOpen : entry == "save" ? Parts(form).mnuSave
-                  : entry == "export" ? Parts(form).mnuExport : Parts(form).mnuAbout;
+  QAction* action = entry == "open"     ? Parts(form).mnuOpen
+                    : entry == "save"   ? Parts(form).mnuSave
+                    : entry == "export" ? Parts(form).mnuExport
+                                        : Parts(form).mnuAbout;
   QSignalSpy frames(&form, &Form1::frameDrawn);
-  AtFrame(form, [](int angle) { return angle == 51; },
-          [action] { QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection); });
+  AtFrame(
+      form, [](int angle) { return angle == 51; },
+      [action] { QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection); });
   qsizetype framesAtOpen = -1;
   connect(&form, &QWidget::windowTitleChanged, [&] { framesAtOpen = frames.size(); });
 

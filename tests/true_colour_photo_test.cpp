@@ -13,9 +13,9 @@
 #include <set>
 
 #include "output_file.h"
+#include "photo.h"
 #include "picture.h"
 #include "picture_conversion.h"
-#include "photo.h"
 #include "png_file.h"
 #include "true_colour_source.h"
 #include "turn_geometry.h"
@@ -37,8 +37,8 @@ QImage ManyColours(int width, int height) {
       const double dx = (x + 0.5) / width - 0.5, dy = (y + 0.5) / height - 0.5;
       const double d = 4 * (dx * dx + dy * dy);
       const int alpha = d < 0.8 ? 255 : d < 0.9 ? 160 : d < 1.0 ? 100 : 0;
-      image.setPixel(x, y, qRgba(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1), (x * y) & 0xFF,
-                                 alpha));
+      image.setPixel(x, y,
+                     qRgba(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1), (x * y) & 0xFF, alpha));
     }
   }
   return image;
@@ -52,9 +52,9 @@ QRgb Expected(const QImage& photo, int x, int y) {
 
 TEST(TrueColourSource, IsThe8BitSourceInThePhotosColours) {
   for (const QSize size : {QSize(120, 80), QSize(61, 97), QSize(1, 1), QSize(300, 2)}) {
-    const QImage photo = (size.width() > 100 ? ManyColours(size.width(), size.height())
-                                             : Photo(size.width(), size.height()))
-                             .convertToFormat(QImage::Format_ARGB32);
+    const QImage photo =
+        (size.width() > 100 ? ManyColours(size.width(), size.height()) : Photo(size.width(), size.height()))
+            .convertToFormat(QImage::Format_ARGB32);
     const ConvertedPicture converted = ConvertForTurn(photo, nullptr);
     ASSERT_TRUE(converted.source);
     ASSERT_EQ(converted.drawn, size);

@@ -296,8 +296,8 @@ TEST(TrueColourTurn, TakesOnly32BitBitmaps) {
 // any shape, and so the turn's own memory with them.
 TEST(TrueColourTurn, TheLargestMadeSourceAndCanvasArePictures) {
   int32_t largestCanvas = 0;
-  for (const Size shape : {Size{4096, 4096}, Size{4096, 4095}, Size{4096, 3072}, Size{3072, 4096}, Size{4096, 1},
-                           Size{1, 4096}}) {
+  for (const Size shape :
+       {Size{4096, 4096}, Size{4096, 4095}, Size{4096, 3072}, Size{3072, 4096}, Size{4096, 1}, Size{1, 4096}}) {
     const TurnGeometry fit = FitWideTurnAt(shape.width, shape.height, 4096);
     largestCanvas = std::max(largestCanvas, fit.canvasSide);
     EXPECT_TRUE(Picture::Create(fit.canvasSide, fit.canvasSide, 32, false)) << shape.width << "x" << shape.height;

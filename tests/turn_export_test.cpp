@@ -11,8 +11,8 @@
 #include <QTemporaryDir>
 
 #include "load_turn.h"
-#include "picture_conversion.h"
 #include "picture.h"
+#include "picture_conversion.h"
 #include "sweep_positions.h"
 #include "turn_export.h"
 #include "turn_frames.h"

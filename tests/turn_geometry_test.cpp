@@ -323,8 +323,8 @@ INSTANTIATE_TEST_SUITE_P(
     Canvases, OnGivenCanvas,
     testing::Values(OnCanvasCase{"wide_photo", 451, 300, 200, 200}, OnCanvasCase{"tall_photo", 300, 451, 200, 200},
                     OnCanvasCase{"square", 640, 640, 201, 201}, OnCanvasCase{"wider_still", 1000, 200, 157, 157},
-                    OnCanvasCase{"smaller_than_the_canvas", 60, 40, 200, 200},
-                    OnCanvasCase{"one_pixel", 1, 1, 9, 9}, OnCanvasCase{"canvas_wider", 451, 300, 300, 160},
+                    OnCanvasCase{"smaller_than_the_canvas", 60, 40, 200, 200}, OnCanvasCase{"one_pixel", 1, 1, 9, 9},
+                    OnCanvasCase{"canvas_wider", 451, 300, 300, 160},
                     OnCanvasCase{"canvas_taller", 451, 300, 170, 260}),
     [](const testing::TestParamInfo<OnCanvasCase>& row) { return std::string(row.param.name); });
 

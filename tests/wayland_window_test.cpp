@@ -128,8 +128,8 @@ TEST(WaylandWindow, MapsAsRuotaTurnsWithItsSliderAndEndsWithTheSession) {
         kLimitMs);
   };
   const std::optional<QPoint> at = shows(*first);
-  ASSERT_TRUE(at) << "the first frame is not on screen within " << window->area.width() << "x"
-                  << window->area.height() << " at " << window->area.x() << "," << window->area.y() << said();
+  ASSERT_TRUE(at) << "the first frame is not on screen within " << window->area.width() << "x" << window->area.height()
+                  << " at " << window->area.x() << "," << window->area.y() << said();
 
   // The slider, as the accessibility bus shows it: it registers once its
   // window is up.

@@ -113,9 +113,9 @@ constexpr CanvasBands InBandsOf(int32_t rows) { return {0, rows}; }
 struct RemapCase {
   const char* name;
   Size source;
-  Size canvas;      // {0, 0}: the canvas FitWideTurn makes for a picture of the source's size
+  Size canvas;  // {0, 0}: the canvas FitWideTurn makes for a picture of the source's size
   double background;
-  int angleStep;    // angle indices 0, step, 2 step, ... up to 255; 0: those of kFewAngles
+  int angleStep;  // angle indices 0, step, 2 step, ... up to 255; 0: those of kFewAngles
   Against against;
   CanvasBands bands = kCanvasBands;
 };
@@ -141,7 +141,8 @@ TEST_P(WideRemapFrames, DrawWhatTheirMeasureDraws) {
   ASSERT_TRUE(source);
   FillRandom(*source, c.background, random);
   const int32_t madeSide = FitWideTurn(c.source.width, c.source.height).canvasSide;
-  FencedFrames frames(c.canvas.width == 0 ? madeSide : c.canvas.width, c.canvas.width == 0 ? madeSide : c.canvas.height);
+  FencedFrames frames(c.canvas.width == 0 ? madeSide : c.canvas.width,
+                      c.canvas.width == 0 ? madeSide : c.canvas.height);
   Picture& canvas = frames.Actual();
   Picture& expected = frames.Expected();
 
@@ -159,8 +160,8 @@ TEST_P(WideRemapFrames, DrawWhatTheirMeasureDraws) {
                           static_cast<int16_t>(angle));
       DoImagePro(*narrow, expected.Handle(), source->Handle(), messages);
     } else {
-      ReferenceWideRemap(wide, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(),
-                         source->Stride(), source->Height());
+      ReferenceWideRemap(wide, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
+                         source->Height());
     }
     if (const auto fault = frames.Fault()) FAIL() << "angle index " << angle << ": " << *fault;
   }
@@ -240,7 +241,9 @@ TEST_P(WideRemapOfAnyTables, DrawsWhatTheWideReferenceDraws) {
   FencedFrames frames(c.canvas.width, c.canvas.height);
   WideTables tables;
   tables.SizeFor(source->Width(), source->Height(), source->Stride());
-  const auto draw = [&random](Span span) { return std::uniform_int_distribution<int32_t>(span.low, span.high)(random); };
+  const auto draw = [&random](Span span) {
+    return std::uniform_int_distribution<int32_t>(span.low, span.high)(random);
+  };
   NoMessages messages;
   for (int frame = 0; frame < 40; ++frame) {
     FillRandom(*source, 0.3, random);
@@ -252,7 +255,8 @@ TEST_P(WideRemapOfAnyTables, DrawsWhatTheWideReferenceDraws) {
     if (frame % 4 == 2) std::sort(tables.RowY.begin(), tables.RowY.end());
     if (frame % 4 == 3) std::sort(tables.RowY.rbegin(), tables.RowY.rend());
     frames.Smudge(static_cast<uint8_t>(0x80 | frame));
-    WideRemap(tables, frames.Actual().Handle(), source->Handle(), messages, frame % 4 == 0 ? kCanvasBands : InBandsOf(3));
+    WideRemap(tables, frames.Actual().Handle(), source->Handle(), messages,
+              frame % 4 == 0 ? kCanvasBands : InBandsOf(3));
     Picture& expected = frames.Expected();
     ReferenceWideRemap(tables, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
                        source->Height());

@@ -3,11 +3,11 @@
 #include <cstdio>
 
 #include <QApplication>
+#include <QDropEvent>
 #include <QFile>
 #include <QFileDialog>
 #include <QLineEdit>
 #include <QMessageBox>
-#include <QDropEvent>
 #include <QMouseEvent>
 #include <QScrollBar>
 #include <QStyle>
@@ -36,8 +36,7 @@ bool Write(const QString& path, int width, int height, const std::vector<uint8_t
 
 }  // namespace
 
-std::unique_ptr<TestPictures> WritePictures(int canvasWidth, int canvasHeight, int sourceWidth,
-                                            int sourceHeight) {
+std::unique_ptr<TestPictures> WritePictures(int canvasWidth, int canvasHeight, int sourceWidth, int sourceHeight) {
   auto pictures = std::make_unique<TestPictures>();
   pictures->canvasWidth = canvasWidth;
   pictures->canvasHeight = canvasHeight;
@@ -54,16 +53,18 @@ std::unique_ptr<TestPictures> WritePictures(int canvasWidth, int canvasHeight, i
   for (int y = 0; y < sourceHeight; ++y) {
     for (int x = 0; x < sourceWidth; ++x) {
       uint8_t value = 0;
-      if (x == 0 || y == 0 || x == sourceWidth - 1 || y == sourceHeight - 1) value = 1;
-      else if (x < sourceWidth / 5) value = static_cast<uint8_t>(2 + y % 50);
-      else if (y < sourceHeight / 2 && x < y * 2) value = static_cast<uint8_t>(60 + (x * 3 + y) % 190);
+      if (x == 0 || y == 0 || x == sourceWidth - 1 || y == sourceHeight - 1)
+        value = 1;
+      else if (x < sourceWidth / 5)
+        value = static_cast<uint8_t>(2 + y % 50);
+      else if (y < sourceHeight / 2 && x < y * 2)
+        value = static_cast<uint8_t>(60 + (x * 3 + y) % 190);
       pictures->source[static_cast<size_t>(y * sourceWidth + x)] = value;
     }
   }
   if (!pictures->dir.isValid() ||
       !Write(pictures->dir.filePath("rotate2.gif"), canvasWidth, canvasHeight, canvas, pictures->palette) ||
-      !Write(pictures->dir.filePath("rotate1.Gif"), sourceWidth, sourceHeight, pictures->source,
-             pictures->palette)) {
+      !Write(pictures->dir.filePath("rotate1.Gif"), sourceWidth, sourceHeight, pictures->source, pictures->palette)) {
     return nullptr;
   }
   return pictures;
@@ -156,11 +157,21 @@ QPoint PartCentre(const QScrollBar& bar, BarPart part) {
   option.upsideDown = bar.invertedAppearance();
   QStyle::SubControl control = QStyle::SC_None;
   switch (part) {
-    case BarPart::SubLine: control = QStyle::SC_ScrollBarSubLine; break;
-    case BarPart::AddLine: control = QStyle::SC_ScrollBarAddLine; break;
-    case BarPart::SubPage: control = QStyle::SC_ScrollBarSubPage; break;
-    case BarPart::AddPage: control = QStyle::SC_ScrollBarAddPage; break;
-    case BarPart::Thumb: control = QStyle::SC_ScrollBarSlider; break;
+    case BarPart::SubLine:
+      control = QStyle::SC_ScrollBarSubLine;
+      break;
+    case BarPart::AddLine:
+      control = QStyle::SC_ScrollBarAddLine;
+      break;
+    case BarPart::SubPage:
+      control = QStyle::SC_ScrollBarSubPage;
+      break;
+    case BarPart::AddPage:
+      control = QStyle::SC_ScrollBarAddPage;
+      break;
+    case BarPart::Thumb:
+      control = QStyle::SC_ScrollBarSlider;
+      break;
   }
   return bar.style()->subControlRect(QStyle::CC_ScrollBar, &option, control, &bar).center();
 }

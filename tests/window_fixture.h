@@ -33,8 +33,8 @@ struct TestPictures {
 
 // Writes "rotate2.gif" (canvas) and "rotate1.Gif" (source, a lopsided
 // pattern on background indices 0 and 1) into a new scratch directory.
-std::unique_ptr<TestPictures> WritePictures(int canvasWidth = 200, int canvasHeight = 200,
-                                            int sourceWidth = 61, int sourceHeight = 47);
+std::unique_ptr<TestPictures> WritePictures(int canvasWidth = 200, int canvasHeight = 200, int sourceWidth = 61,
+                                            int sourceHeight = 47);
 
 // The canvas bytes, stride included, that a frame at `position` leaves on
 // the pictures the command line makes of the picture file `path` (a SOURCE

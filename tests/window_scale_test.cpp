@@ -22,8 +22,8 @@
 
 #include "focus_frame.h"
 #include "form1.h"
-#include "form1_peer.h"
 #include "form1_layout.h"
+#include "form1_peer.h"
 #include "photo.h"
 #include "picture.h"
 #include "picture_box.h"
@@ -85,18 +85,24 @@ struct ShippedWindow {
   QSize inner;
 };
 const std::map<double, ShippedWindow> kShipped{
-    {1, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
-        QRect(104, 233, 119, 32), QSize(224, 265)}},
-    {1.25, {QRect(8, 4, 164, 164), QRect(2, 172, 204, 20), QRect(0, 194, 110, 31),
-           QRect(104, 193, 119, 32), QSize(224, 225)}},
-    {1.5, {QRect(8, 4, 271, 271), QRect(2, 279, 204, 20), QRect(0, 301, 110, 31),
-          QRect(104, 300, 119, 32), QSize(291, 332)}},
-    {1.75, {QRect(8, 4, 233, 233), QRect(2, 241, 204, 20), QRect(0, 263, 110, 31),
-           QRect(104, 262, 119, 32), QSize(253, 294)}},
-    {2, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
-        QRect(104, 233, 119, 32), QSize(224, 265)}},
-    {3, {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31),
-        QRect(104, 233, 119, 32), QSize(224, 265)}},
+    {1,
+     {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31), QRect(104, 233, 119, 32),
+      QSize(224, 265)}},
+    {1.25,
+     {QRect(8, 4, 164, 164), QRect(2, 172, 204, 20), QRect(0, 194, 110, 31), QRect(104, 193, 119, 32),
+      QSize(224, 225)}},
+    {1.5,
+     {QRect(8, 4, 271, 271), QRect(2, 279, 204, 20), QRect(0, 301, 110, 31), QRect(104, 300, 119, 32),
+      QSize(291, 332)}},
+    {1.75,
+     {QRect(8, 4, 233, 233), QRect(2, 241, 204, 20), QRect(0, 263, 110, 31), QRect(104, 262, 119, 32),
+      QSize(253, 294)}},
+    {2,
+     {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31), QRect(104, 233, 119, 32),
+      QSize(224, 265)}},
+    {3,
+     {QRect(8, 4, 204, 204), QRect(2, 212, 204, 20), QRect(0, 234, 110, 31), QRect(104, 233, 119, 32),
+      QSize(224, 265)}},
 };
 
 // The grab of a box in device pixels, and in it where each canvas pixel's
@@ -256,8 +262,10 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
   QCOMPARE(form.minimumSize().width(), std::max(kDesignedInner.width(), box.right() + 1 + margin));
 
   if (!ownPicture && block_ == ratio_ && dpiY == 96.0) {
-    const std::map<QString, QWidget*> controls{
-        {"Pictbox", Parts(form).Pictbox}, {"HScroll1", Parts(form).HScroll1}, {"Label1", Parts(form).Label1}, {"Command1", Parts(form).Command1}};
+    const std::map<QString, QWidget*> controls{{"Pictbox", Parts(form).Pictbox},
+                                               {"HScroll1", Parts(form).HScroll1},
+                                               {"Label1", Parts(form).Label1},
+                                               {"Command1", Parts(form).Command1}};
     for (const auto& [name, control] : controls) QCOMPARE(control->geometry(), kDesigned.at(name));
     QCOMPARE(form.minimumSize(), kDesignedInner);
   }
@@ -381,10 +389,10 @@ void WindowScaleTest::captionsReadWholeBesideTheButton() {
   QVERIFY(label.font().pointSizeF() >= kSmallestPointSize);
   QCOMPARE(label.font().family(), QApplication::font(&label).family());
   QCOMPARE(label.mapTo(&form, label.contentsRect().topRight()).x() + 1, Parts(form).Command1->x());
-  const int textHeight = QFontMetrics(label.font())
-                             .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap,
-                                           label.text())
-                             .height();
+  const int textHeight =
+      QFontMetrics(label.font())
+          .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label.text())
+          .height();
   QVERIFY2(textHeight <= label.contentsRect().height(),
            qPrintable(QStringLiteral("%1 of %2").arg(textHeight).arg(label.contentsRect().height())));
 
@@ -402,7 +410,8 @@ void WindowScaleTest::captionsReadWholeBesideTheButton() {
   option.initFrom(Parts(form).Command1);
   option.text = Parts(form).Command1->text();
   const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
-  const QSize needed = Parts(form).Command1->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, Parts(form).Command1);
+  const QSize needed =
+      Parts(form).Command1->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, Parts(form).Command1);
   QVERIFY(needed.width() <= Parts(form).Command1->width() && needed.height() <= Parts(form).Command1->height());
 }
 
@@ -456,9 +465,10 @@ void WindowScaleTest::everyFocusStopShowsItsFocus() {
           if (!inside.contains(x, y)) least = std::min(least, ContrastRatio(focused.pixelColor(x, y), background));
         }
       }
-      QVERIFY2(least >= 3.0, qPrintable(QStringLiteral("the mark stands out from %1 by %2:1 at the least")
-                                            .arg(background.name())
-                                            .arg(least)));
+      QVERIFY2(
+          least >= 3.0,
+          qPrintable(
+              QStringLiteral("the mark stands out from %1 by %2:1 at the least").arg(background.name()).arg(least)));
     }
   }
 }

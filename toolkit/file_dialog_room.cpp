@@ -38,8 +38,10 @@ void FitColumns(QTreeView& view) {
   }
   const int names = header->sectionSize(0);
   const int spare = std::max(0, names - needs.front());
-  if (gained > 0 && spare > 0) header->resizeSection(0, names - std::min(gained, spare));
-  else if (names < needs.front()) header->resizeSection(0, needs.front());
+  if (gained > 0 && spare > 0)
+    header->resizeSection(0, names - std::min(gained, spare));
+  else if (names < needs.front())
+    header->resizeSection(0, needs.front());
 }
 
 }  // namespace
@@ -63,6 +65,6 @@ void GiveHeadingsRoom(QFileDialog& dialog) {
   auto* model = dialog.findChild<QFileSystemModel*>();
   auto* view = dialog.findChild<QTreeView*>();
   if (model == nullptr || view == nullptr) return;
-  QObject::connect(model, &QFileSystemModel::directoryLoaded, view, [view] { FitColumns(*view); },
-                   Qt::QueuedConnection);
+  QObject::connect(
+      model, &QFileSystemModel::directoryLoaded, view, [view] { FitColumns(*view); }, Qt::QueuedConnection);
 }

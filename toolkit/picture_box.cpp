@@ -15,9 +15,7 @@ namespace {
 
 // Whole units of the window that `pixels` picture pixels take in blocks of
 // `block` device pixels at `ratio` device pixels a unit, rounded up.
-int UnitsFor(int pixels, int block, double ratio) {
-  return static_cast<int>(std::ceil(pixels * block / ratio - 1e-9));
-}
+int UnitsFor(int pixels, int block, double ratio) { return static_cast<int>(std::ceil(pixels * block / ratio - 1e-9)); }
 
 // A QImage over the picture's pixels, no copy. Rows lie top-down with the
 // picture's stride in both. Depths without a matching QImage format (and a
@@ -29,11 +27,22 @@ QImage ImageOver(Picture& picture) {
   QImage::Format format = QImage::Format_Invalid;
   int colours = 0;
   switch (picture.BitsPerPixel()) {
-    case 1: format = QImage::Format_Mono; colours = 2; break;
-    case 8: format = QImage::Format_Indexed8; colours = 256; break;
-    case 24: format = QImage::Format_BGR888; break;  // bytes blue, green, red, as a bitmap stores them
-    case 32: format = QImage::Format_ARGB32_Premultiplied; break;  // as it is, transparent where alpha is 0
-    default: return {};
+    case 1:
+      format = QImage::Format_Mono;
+      colours = 2;
+      break;
+    case 8:
+      format = QImage::Format_Indexed8;
+      colours = 256;
+      break;
+    case 24:
+      format = QImage::Format_BGR888;
+      break;  // bytes blue, green, red, as a bitmap stores them
+    case 32:
+      format = QImage::Format_ARGB32_Premultiplied;
+      break;  // as it is, transparent where alpha is 0
+    default:
+      return {};
   }
   QImage image(bits, picture.Width(), picture.Height(), picture.Stride(), format);
   if (colours > 0) {
@@ -142,8 +151,8 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     };
     origin += QPointF(inset(inner.width(), image_.width()), inset(inner.height(), image_.height()));
   }
-  painter.setWorldTransform(QTransform::fromScale(block, block) *
-                            QTransform::fromTranslate(origin.x(), origin.y()) * toDevice.inverted());
+  painter.setWorldTransform(QTransform::fromScale(block, block) * QTransform::fromTranslate(origin.x(), origin.y()) *
+                            toDevice.inverted());
   if (image_.format() == QImage::Format_Indexed8) {
     ShowIndices();
     painter.drawImage(QPointF(0, 0), shown_);

@@ -127,8 +127,9 @@ std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, in
     std::vector<int> cellOf(size_t{side} * side * side, -1);
     coarse.clear();
     for (const ColourCount& c : colours) {
-      const size_t box = (size_t{c.colour >> (16 + shift) & (side - 1)} * side + (c.colour >> (8 + shift) & (side - 1))) *
-                             side + (c.colour >> shift & (side - 1));
+      const size_t box =
+          (size_t{c.colour >> (16 + shift) & (side - 1)} * side + (c.colour >> (8 + shift) & (side - 1))) * side +
+          (c.colour >> shift & (side - 1));
       if (cellOf[box] < 0) {
         cellOf[box] = static_cast<int>(coarse.size());
         coarse.emplace_back();

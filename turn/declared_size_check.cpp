@@ -97,10 +97,16 @@ uint32_t Crc32(Bytes bytes) {
 // Whether IHDR's bit depth suits its colour type, as the standard lists them.
 bool DepthSuits(uint32_t type, uint32_t depth) {
   switch (type) {
-    case 0: return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
-    case 3: return depth == 1 || depth == 2 || depth == 4 || depth == 8;
-    case 2: case 4: case 6: return depth == 8 || depth == 16;
-    default: return false;
+    case 0:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8 || depth == 16;
+    case 3:
+      return depth == 1 || depth == 2 || depth == 4 || depth == 8;
+    case 2:
+    case 4:
+    case 6:
+      return depth == 8 || depth == 16;
+    default:
+      return false;
   }
 }
 
@@ -151,10 +157,11 @@ Verdict CheckPng(Bytes file) {
     const Bytes data = file.subspan(at + 8, length);
     const std::string_view name(reinterpret_cast<const char*>(type.data()), 4);
     if (first && (name != "IHDR" || data.size() != 13)) {
-      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 comes first, not a header of 13 bytes"))
-                         .Arg(length == 13 || name != "IHDR" ? ChunkName(type)
-                                                             : Text(QT_TRANSLATE_NOOP("ruota", "a header of %1 bytes"))
-                                                                   .Arg(QString::number(length))));
+      return Damaged(
+          Text(QT_TRANSLATE_NOOP("ruota", "%1 comes first, not a header of 13 bytes"))
+              .Arg(length == 13 || name != "IHDR"
+                       ? ChunkName(type)
+                       : Text(QT_TRANSLATE_NOOP("ruota", "a header of %1 bytes")).Arg(QString::number(length))));
     }
     first = false;
     const bool critical = type[0] >= 'A' && type[0] <= 'Z';
@@ -221,13 +228,27 @@ Text SegmentName(uint8_t marker) {
     name = "SOF" + std::to_string(marker - 0xC0);
   } else {
     switch (marker) {
-      case 0xC4: name = "DHT"; break;
-      case 0xCC: name = "DAC"; break;
-      case 0xDA: name = "SOS"; break;
-      case 0xDB: name = "DQT"; break;
-      case 0xDC: name = "DNL"; break;
-      case 0xDD: name = "DRI"; break;
-      case 0xFE: name = "COM"; break;
+      case 0xC4:
+        name = "DHT";
+        break;
+      case 0xCC:
+        name = "DAC";
+        break;
+      case 0xDA:
+        name = "SOS";
+        break;
+      case 0xDB:
+        name = "DQT";
+        break;
+      case 0xDC:
+        name = "DNL";
+        break;
+      case 0xDD:
+        name = "DRI";
+        break;
+      case 0xFE:
+        name = "COM";
+        break;
       default: {
         constexpr char kHex[] = "0123456789ABCDEF";
         name = std::string("FF") + kHex[marker >> 4] + kHex[marker & 0xF];
@@ -290,7 +311,7 @@ Verdict CheckJpeg(Bytes file) {
     while (at < file.size() && file[at] == 0xFF) ++at;
     if (at == file.size()) break;
     const uint8_t marker = file[at++];
-    if (marker == 0xD9) break;  // the end of the picture
+    if (marker == 0xD9) break;                                                             // the end of the picture
     if (marker == 0x00 || marker == 0x01 || (marker >= 0xD0 && marker <= 0xD8)) continue;  // no length
     if (file.size() - at < 2) break;
     const uint64_t length = Be16(file, at);
@@ -324,12 +345,14 @@ Verdict CheckJpeg(Bytes file) {
     const uint64_t wide = CeilDiv(CeilDiv(frame.width * frame.across[c], mostAcross), 8);
     const uint64_t tall = CeilDiv(CeilDiv(frame.height * frame.down[c], mostDown), 8);
     mostBlocks = std::max(mostBlocks, wide * tall);
-    const uint64_t kept = CeilDiv(wide, frame.across[c]) * frame.across[c] * CeilDiv(tall, frame.down[c]) * frame.down[c];
+    const uint64_t kept =
+        CeilDiv(wide, frame.across[c]) * frame.across[c] * CeilDiv(tall, frame.down[c]) * frame.down[c];
     coefficientBytes += kept * 64 * 2;
   }
   // A Huffman code is at least one bit: every block's DC coefficient takes
   // one, in a progressive file's first scan as in a sequential file's.
-  if (!frame.arithmetic && mostBlocks > Times(entropy + 1, 8)) return MoreThanDataHolds(frame.width, frame.height, entropy);
+  if (!frame.arithmetic && mostBlocks > Times(entropy + 1, 8))
+    return MoreThanDataHolds(frame.width, frame.height, entropy);
   if (frame.arithmetic && frame.width * frame.height > kMaxUnboundedPixels) {
     return TooLarge(frame.width, frame.height, Text(QT_TRANSLATE_NOOP("ruota", "an arithmetic-coded JPEG")));
   }
@@ -404,8 +427,8 @@ Verdict CheckIcon(Bytes file) {
   const Bytes first = file.subspan(kHeader, kEntry);
   // The reader's own test of an icon file, which has no signature.
   const bool icon = type == 1, cursor = type == 2;
-  if (Le16(file, 0) != 0 || !(icon || cursor) || first[3] != 0 || (icon && (Le16(first, 4) > 1 || Le16(first, 6) > 32)) ||
-      Le32(first, 8) < 40) {
+  if (Le16(file, 0) != 0 || !(icon || cursor) || first[3] != 0 ||
+      (icon && (Le16(first, 4) > 1 || Le16(first, 6) > 32)) || Le32(first, 8) < 40) {
     return {};
   }
   if (count * kEntry > file.size() - kHeader) {
@@ -445,7 +468,8 @@ bool ReadNumber(Bytes file, size_t& at, uint64_t& value, bool comments) {
   }
   if (at == file.size() || !IsDigit(file[at])) return false;
   value = 0;
-  for (; at < file.size() && IsDigit(file[at]); ++at) value = std::min<uint64_t>(value * 10 + (file[at] - '0'), uint64_t{1} << 40);
+  for (; at < file.size() && IsDigit(file[at]); ++at)
+    value = std::min<uint64_t>(value * 10 + (file[at] - '0'), uint64_t{1} << 40);
   return true;
 }
 
@@ -465,11 +489,19 @@ Verdict CheckPnm(Bytes file) {
   const uint64_t samples = Times(Times(width, height), kind == '3' || kind == '6' ? 3 : 1);
   uint64_t needed = 0;
   switch (kind) {
-    case '1': needed = samples; break;
+    case '1':
+      needed = samples;
+      break;
     case '2':
-    case '3': needed = samples == 0 ? 0 : Times(samples, 2) - 1; break;
-    case '4': needed = Times(CeilDiv(width, 8), height); break;
-    default: needed = Times(samples, largest > 255 ? 2 : 1); break;
+    case '3':
+      needed = samples == 0 ? 0 : Times(samples, 2) - 1;
+      break;
+    case '4':
+      needed = Times(CeilDiv(width, 8), height);
+      break;
+    default:
+      needed = Times(samples, largest > 255 ? 2 : 1);
+      break;
   }
   if (needed > data) return MoreThanDataHolds(width, height, data);
   return {};
@@ -488,7 +520,8 @@ Verdict CheckXpm(Bytes file) {
     return {};
   }
   const uint64_t data = file.size() - at;
-  if (Times(Times(width, height), std::max<uint64_t>(characters, 1)) > data) return MoreThanDataHolds(width, height, data);
+  if (Times(Times(width, height), std::max<uint64_t>(characters, 1)) > data)
+    return MoreThanDataHolds(width, height, data);
   return {};
 }
 
@@ -603,11 +636,25 @@ struct TiffEntry {
 
 uint64_t TiffTypeBytes(uint32_t type) {
   switch (type) {
-    case 1: case 2: case 6: case 7: return 1;
-    case 3: case 8: return 2;
-    case 4: case 9: case 11: case 13: return 4;
-    case 5: case 10: case 12: return 8;
-    default: return 0;
+    case 1:
+    case 2:
+    case 6:
+    case 7:
+      return 1;
+    case 3:
+    case 8:
+      return 2;
+    case 4:
+    case 9:
+    case 11:
+    case 13:
+      return 4;
+    case 5:
+    case 10:
+    case 12:
+      return 8;
+    default:
+      return 0;
   }
 }
 
@@ -658,14 +705,31 @@ Verdict CheckTiff(Bytes file) {
       }
       if (n != 0) continue;
       switch (entry.tag) {
-        case 256: width = TiffValue(tiff, entry, 0); break;
-        case 257: height = TiffValue(tiff, entry, 0); break;
-        case 258: bits = entry.count == 0 ? 1 : TiffValue(tiff, entry, 0); break;
-        case 259: compression = TiffValue(tiff, entry, 0); break;
-        case 277: samples = TiffValue(tiff, entry, 0); break;
-        case 273: case 324: offsets = entry; break;
-        case 279: case 325: counts = entry; break;
-        default: break;
+        case 256:
+          width = TiffValue(tiff, entry, 0);
+          break;
+        case 257:
+          height = TiffValue(tiff, entry, 0);
+          break;
+        case 258:
+          bits = entry.count == 0 ? 1 : TiffValue(tiff, entry, 0);
+          break;
+        case 259:
+          compression = TiffValue(tiff, entry, 0);
+          break;
+        case 277:
+          samples = TiffValue(tiff, entry, 0);
+          break;
+        case 273:
+        case 324:
+          offsets = entry;
+          break;
+        case 279:
+        case 325:
+          counts = entry;
+          break;
+        default:
+          break;
       }
     }
     if (n == 0) {
@@ -689,11 +753,21 @@ Verdict CheckTiff(Bytes file) {
   // most 4096 bytes) and deflate.
   uint64_t ratio = 0;
   switch (compression) {
-    case 1: ratio = 1; break;
-    case 32773: ratio = 64; break;
-    case 5: ratio = 4096 * 8 / 9; break;
-    case 8: case 32946: ratio = kDeflateRatio; break;
-    default: break;
+    case 1:
+      ratio = 1;
+      break;
+    case 32773:
+      ratio = 64;
+      break;
+    case 5:
+      ratio = 4096 * 8 / 9;
+      break;
+    case 8:
+    case 32946:
+      ratio = kDeflateRatio;
+      break;
+    default:
+      break;
   }
   if (ratio == 0) {
     if (Times(width, height) > kMaxUnboundedPixels) {

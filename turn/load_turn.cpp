@@ -139,8 +139,9 @@ class Loader {
       const Picture& canvas = *loaded_.pictures.canvas;
       const QString canvasSize = SizeText(canvas.Width(), canvas.Height());
       if (converted.held != converted.drawn) {
-        loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: at %2, as asked, only its middle %3 is turned on "
-                                                                "the %4 canvas"))
+        loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota",
+                                                       "%1: at %2, as asked, only its middle %3 is turned on "
+                                                       "the %4 canvas"))
                                     .Arg(reading_)
                                     .Arg(drawn)
                                     .Arg(SizeText(converted.held.width(), converted.held.height()))

@@ -79,8 +79,8 @@ int NearestColourSearch::Nearest16(int red, int green, int blue, int hint, int64
   // stops only once its gap is strictly past the bound: the best distance,
   // or with `second` the runner-up's.
   const bool both = second != nullptr;
-  const auto start = std::lower_bound(sorted_.begin(), sorted_.end(), key,
-                                      [](const Entry& e, int k) { return e.key < k; });
+  const auto start =
+      std::lower_bound(sorted_.begin(), sorted_.end(), key, [](const Entry& e, int k) { return e.key < k; });
   for (auto up = start; up != sorted_.end(); ++up) {
     const int gap = up->key - key;
     if (gap * gap > (both ? runnerUp : best) * scale) break;

@@ -41,5 +41,5 @@ class NearestColourSearch {
 
   std::vector<Entry> sorted_;  // by key, then by index
   std::vector<Entry> byIndex_;
-  int axis_ = 0;               // 0 red, 1 green, 2 blue, 3 the diagonal
+  int axis_ = 0;  // 0 red, 1 green, 2 blue, 3 the diagonal
 };

@@ -37,8 +37,6 @@ int Mean16(const HistogramCell& cell, size_t channel) {
 
 using Mean = std::array<int, 3>;
 
-
-
 }  // namespace
 
 void HistogramCell::Add(uint32_t colour, uint64_t count) {

@@ -63,8 +63,7 @@ QSize TurnDrawnSize(QSize given, const TurnSize& size, const Picture* canvas, Co
   return QSize(fit.width, fit.height);
 }
 
-ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size,
-                                ColourDither dither) {
+ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size, ColourDither dither) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   ConvertedPicture converted;
   const TurnGeometry fit = Fit(argb.width(), argb.height(), size, canvas, converted);
@@ -78,9 +77,9 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
     lent.reserve(kColourIndices);
     for (int n = kFirstColourIndex; n < 256; ++n) lent.push_back(canvas->Colors()[static_cast<size_t>(n)] & 0xFFFFFFu);
   }
-  const IndexedColours indexed = IndexColours(pixels, fit.width, canvas != nullptr ? &lent : nullptr,
-                                              dither == ColourDither::kFloydSteinberg, kFirstColourIndex,
-                                              kColourIndices);
+  const IndexedColours indexed =
+      IndexColours(pixels, fit.width, canvas != nullptr ? &lent : nullptr, dither == ColourDither::kFloydSteinberg,
+                   kFirstColourIndex, kColourIndices);
   const std::vector<uint32_t>& palette = indexed.palette;
 
   // Padded, centred, into the square source and mirrored through its
@@ -95,8 +94,8 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
   converted.source = Picture::Create(side, side, 8);
   for (int y = std::max(0, -top); y < std::min(fit.height, side - top); ++y) {
     for (int x = std::max(0, -left); x < std::min(fit.width, side - left); ++x) {
-      const uint8_t index = indexed.indices[static_cast<size_t>(y) * static_cast<size_t>(fit.width) +
-                                            static_cast<size_t>(x)];
+      const uint8_t index =
+          indexed.indices[static_cast<size_t>(y) * static_cast<size_t>(fit.width) + static_cast<size_t>(x)];
       if (index == 0) continue;
       converted.source->Row(last - (x + left))[last - (y + top)] = index;
     }

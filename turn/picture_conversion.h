@@ -64,7 +64,7 @@ struct ConvertedPicture {
   int colours = 0;                  // palette entries in use in the made canvas (indices 0 .. colours - 1)
   QSize drawn;                      // the picture's size on the turn, after any scaling
   Scaling scaling = Scaling::kNone;
-  QSize asked;                      // TurnSize::longerSide with the picture's aspect; empty when none was asked
+  QSize asked;  // TurnSize::longerSide with the picture's aspect; empty when none was asked
   // The part of `drawn` the source holds: all of it, or its middle where a
   // size asked for is larger than a given canvas's source holds.
   QSize held;

@@ -41,9 +41,9 @@ TurnFailure Damaged(const Text& what) {
 }
 
 TurnFailure TooLarge(const QString& size) {
-  return Refusal(Kind::kTooLarge,
-                 Text(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, more than the 64 MiB this program takes"))
-                     .Arg(size));
+  return Refusal(
+      Kind::kTooLarge,
+      Text(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, more than the 64 MiB this program takes")).Arg(size));
 }
 
 std::optional<TurnFailure> ReadFileBytes(const QString& path, std::vector<uint8_t>& bytes) {
@@ -136,8 +136,9 @@ TurnFailure ReaderRefusal(const QImageReader& reader, const DamageWatch& watch) 
 TurnFailure CannotRead(const QImageReader& reader, const DamageWatch& watch, const QByteArray& name) {
   if (!QImageReader::supportedImageFormats().contains(name)) {
     return Refusal(Kind::kNotAPicture,
-                   Text(QT_TRANSLATE_NOOP("ruota", "a %1 picture, and no reader for %1 is installed (Debian's "
-                                                   "qt6-image-formats-plugins has one)"))
+                   Text(QT_TRANSLATE_NOOP("ruota",
+                                          "a %1 picture, and no reader for %1 is installed (Debian's "
+                                          "qt6-image-formats-plugins has one)"))
                        .Arg(name == "webp" ? QStringLiteral("WebP") : QString::fromLatin1(name.toUpper())));
   }
   return ReaderRefusal(reader, watch);
@@ -281,9 +282,9 @@ PictureRead ReadAsStored(const QString& path, bool anyDepth) {
   if (AsIndexed(image)) return Taken(EightBitPicture(image));
   if (anyDepth) return Taken(TrueColourPicture(image));
   return Refused(Refusal(Kind::kNoPalette, Text(QT_TRANSLATE_NOOP("ruota",
-                                                                   "the picture has no palette; a picture turned as "
-                                                                   "stored is a palette picture (a GIF, or a PNG or "
-                                                                   "BMP with a palette)"))));
+                                                                  "the picture has no palette; a picture turned as "
+                                                                  "stored is a palette picture (a GIF, or a PNG or "
+                                                                  "BMP with a palette)"))));
 }
 
 }  // namespace

@@ -19,7 +19,7 @@ std::atomic<QtMessageHandler> beforeWatches{nullptr};
 // ...", "Inconsistent progression sequence ..."), Qt's XPM reader's ("XPM
 // pixels missing on image line 3"), and what other plugins say of a file
 // cut short or broken.
-constexpr const char* kDamageWords[] = {"corrupt", "premature end", "truncat", "damaged",
+constexpr const char* kDamageWords[] = {"corrupt", "premature end", "truncat",     "damaged",
                                         "missing", "invalid",       "inconsistent"};
 
 bool SpeaksOfDamage(const char* category, const QString& text) {

@@ -18,8 +18,8 @@
 
 #include <QBuffer>
 #include <QByteArray>
-#include <QString>
 #include <QSize>
+#include <QString>
 #include <QtGlobal>
 
 #include "text.h"

@@ -1,8 +1,6 @@
 #include "turn_failure.h"
 
-Text TurnFailure::Message() const {
-  return path.isEmpty() ? reason : Text::Form("%1: %2").Arg(path).Arg(reason);
-}
+Text TurnFailure::Message() const { return path.isEmpty() ? reason : Text::Form("%1: %2").Arg(path).Arg(reason); }
 
 TurnFailure Refusal(TurnFailure::Kind kind, Text reason) {
   TurnFailure failure;

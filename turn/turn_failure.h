@@ -14,24 +14,24 @@
 
 struct TurnFailure {
   enum class Kind {
-    kNotFound,      // no file by that name ("file not found", with a near name when only letter case differs)
-    kCannotRead,    // the system refused to read it (permission denied, an I/O error)
-    kNotAFile,      // a directory, a FIFO, a device: nothing to read a picture from
-    kEmpty,         // a file of no bytes
-    kNotAPicture,   // no format the program reads
-    kDamaged,       // a picture file whose data is broken or cut short
-    kTooLarge,      // larger than the program takes (the file, the picture, a source taken as stored)
-    kNoPalette,     // a source taken as stored that has no palette
-    kNotEightBit,   // a canvas of another depth than 8 bits per pixel
-    kOutOfMemory,   // memory ran out while the file was read or decoded
-    kIsAnInput,     // an output that is one of the pictures read, by any name
-    kWrongFormat,   // an output whose name asks for a format that is not written
-    kCannotWrite,   // the system refused to write it, or it is not a regular file
+    kNotFound,     // no file by that name ("file not found", with a near name when only letter case differs)
+    kCannotRead,   // the system refused to read it (permission denied, an I/O error)
+    kNotAFile,     // a directory, a FIFO, a device: nothing to read a picture from
+    kEmpty,        // a file of no bytes
+    kNotAPicture,  // no format the program reads
+    kDamaged,      // a picture file whose data is broken or cut short
+    kTooLarge,     // larger than the program takes (the file, the picture, a source taken as stored)
+    kNoPalette,    // a source taken as stored that has no palette
+    kNotEightBit,  // a canvas of another depth than 8 bits per pixel
+    kOutOfMemory,  // memory ran out while the file was read or decoded
+    kIsAnInput,    // an output that is one of the pictures read, by any name
+    kWrongFormat,  // an output whose name asks for a format that is not written
+    kCannotWrite,  // the system refused to write it, or it is not a regular file
   };
 
   Kind kind = Kind::kCannotRead;
-  QString path;    // absolute; empty while the failure has not reached the file's name
-  Text reason;     // without the path
+  QString path;  // absolute; empty while the failure has not reached the file's name
+  Text reason;   // without the path
 
   // "<path>: <reason>", or the reason alone without a path.
   Text Message() const;

@@ -41,8 +41,7 @@ bool TurnFrames::Draw(int16_t position) {
     ComputeWideTables(wideTables_, state_, position);
     WideRemap(wideTables_, canvas_->Handle(), source_->Handle(), message);
   } else {
-    ComputeOffsetTables(state_, static_cast<float>(source_->Width()), static_cast<float>(source_->Height()),
-                        position);
+    ComputeOffsetTables(state_, static_cast<float>(source_->Width()), static_cast<float>(source_->Height()), position);
     DoImagePro(state_, canvas_->Handle(), source_->Handle(), message);
   }
   return refused_.isEmpty();

@@ -14,8 +14,8 @@
 
 #include "form_state.h"
 #include "picture.h"
-#include "wide_tables.h"
 #include "text.h"
+#include "wide_tables.h"
 
 // Called after each frame with the frames done and the frames in all;
 // returning false cancels the export, which then leaves no file.
@@ -25,7 +25,7 @@ using ExportProgress = std::function<bool(int done, int total)>;
 struct FramesWritten {
   enum class End { kWritten, kCancelled, kFailed };
   End end = End::kWritten;
-  Text reason;     // for kFailed, without the file's name
+  Text reason;  // for kFailed, without the file's name
 };
 
 // The remap's refusal of a canvas of another depth than 8 bits per pixel,

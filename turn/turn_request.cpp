@@ -17,6 +17,4 @@ QString TurnRequest::SourceFile() const {
   return ShippedSource() ? PathInDirectory(programDirectory, QString::fromUtf8(kShippedSourceFile)) : source;
 }
 
-QString PathInDirectory(const QString& directory, const QString& name) {
-  return directory + QDir::separator() + name;
-}
+QString PathInDirectory(const QString& directory, const QString& name) { return directory + QDir::separator() + name; }

@@ -31,8 +31,8 @@ Part WheelAt(double x, double y, bool small) {
 
 std::vector<uint32_t> IconPalette() {
   return {
-      0x00000000,  // transparent
-      0xFF3A2410,  // outline
+      0x00000000,                                                  // transparent
+      0xFF3A2410,                                                  // outline
       0xFF5E3A1A, 0xFF7A4C22, 0xFF965E2C, 0xFFB27638, 0xFFCC9450,  // wood, dark to light
       0xFF9C7418, 0xFFD0A230, 0xFFF2CF5E,                          // brass hub, dark to light
       0xFFFFF3C4,                                                  // brass highlight

@@ -57,8 +57,8 @@ std::vector<uint32_t> ArtPalette() {
   for (int ramp = 0; ramp < kRampCount; ++ramp) {
     const uint32_t base = kRampBase[static_cast<size_t>(ramp)];
     for (int shade = 0; shade < kRampShades; ++shade) {
-      const uint32_t color = shade < 8 ? Mix(Mix(base, 0x000000, 0.65), base, shade / 7.0)
-                                       : Mix(base, 0xFFFFFF, (shade - 7) / 10.0);
+      const uint32_t color =
+          shade < 8 ? Mix(Mix(base, 0x000000, 0.65), base, shade / 7.0) : Mix(base, 0xFFFFFF, (shade - 7) / 10.0);
       palette[Shade(static_cast<Ramp>(ramp), shade)] = color;
     }
   }

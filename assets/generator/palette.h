@@ -14,9 +14,7 @@ inline constexpr uint8_t kSourceBackground = 1;
 inline constexpr int kRampCount = 15;
 inline constexpr int kRampShades = 16;
 
-enum class Ramp : int {
-  Red, Orange, Yellow, Green, Teal, Sky, Sea, Navy, Purple, Pink, Wood, Sand, Grey, Cream, Ink
-};
+enum class Ramp : int { Red, Orange, Yellow, Green, Teal, Sky, Sea, Navy, Purple, Pink, Wood, Sand, Grey, Cream, Ink };
 
 // Palette index of `shade` (0 darkest .. 15 lightest, clamped) of `ramp`.
 uint8_t Shade(Ramp ramp, int shade);

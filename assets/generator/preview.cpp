@@ -30,7 +30,8 @@ std::string WritePreview(const std::string& assetsDir, const std::string& outPat
   QList<QRgb> colors(canvas.picture->Colors().begin(), canvas.picture->Colors().end());
   for (int k = 0; k < count; ++k) {
     ComputeOffsetTables(state, static_cast<float>(source.picture->Width()),
-                        static_cast<float>(source.picture->Height()), static_cast<int16_t>(angles[static_cast<size_t>(k)]));
+                        static_cast<float>(source.picture->Height()),
+                        static_cast<int16_t>(angles[static_cast<size_t>(k)]));
     ReferenceRemap(state, canvas.picture->Bits(), canvas.picture->Stride(), height, source.picture->Bits(),
                    source.picture->Stride(), source.picture->Height());
     QImage frame(canvas.picture->Bits(), width, height, canvas.picture->Stride(), QImage::Format_Indexed8);

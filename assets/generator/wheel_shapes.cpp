@@ -35,8 +35,8 @@ std::string Number(double value) {
 
 std::string Circle(WheelPoint centre, double radius) {
   return "M" + Number(centre.x + radius) + "," + Number(centre.y) + "A" + Number(radius) + "," + Number(radius) +
-         " 0 1 1 " + Number(centre.x - radius) + "," + Number(centre.y) + "A" + Number(radius) + "," +
-         Number(radius) + " 0 1 1 " + Number(centre.x + radius) + "," + Number(centre.y) + "Z";
+         " 0 1 1 " + Number(centre.x - radius) + "," + Number(centre.y) + "A" + Number(radius) + "," + Number(radius) +
+         " 0 1 1 " + Number(centre.x + radius) + "," + Number(centre.y) + "Z";
 }
 
 std::string Element(const WheelShape& shape) {
@@ -84,7 +84,11 @@ std::vector<WheelShape> WheelShapes() {
     const double a = bar * std::numbers::pi / 4;
     const WheelPoint along{kSpokeReach * std::cos(a), kSpokeReach * std::sin(a)};
     const WheelPoint across{-kSpokeHalfWidth * std::sin(a), kSpokeHalfWidth * std::cos(a)};
-    shapes.push_back({Part::Wood, Kind::Polygon, {}, 0, 0,
+    shapes.push_back({Part::Wood,
+                      Kind::Polygon,
+                      {},
+                      0,
+                      0,
                       {{-along.x - across.x, -along.y - across.y},
                        {along.x - across.x, along.y - across.y},
                        {along.x + across.x, along.y + across.y},
@@ -121,10 +125,10 @@ std::string WheelSvg() {
          "  <defs>\n" +
          Gradient("wood", WheelGradientOf(Part::Wood)) + Gradient("hub", WheelGradientOf(Part::Hub)) +
          "  </defs>\n"
-         "  <g " + outline + ">\n" + Elements(shapes, Part::Wood, "    ") + "  </g>\n" +
-         "  <g fill=\"url(#wood)\">\n" + Elements(shapes, Part::Wood, "    ") + "  </g>\n" +
-         "  <g " + outline + ">\n" + Elements(shapes, Part::Hub, "    ") + "  </g>\n" +
-         "  <g fill=\"url(#hub)\">\n" + Elements(shapes, Part::Hub, "    ") + "  </g>\n" +
-         "  <g fill=\"" + Hex(kWheelPin) + "\">\n" + Elements(shapes, Part::Pin, "    ") + "  </g>\n" +
-         "</svg>\n";
+         "  <g " +
+         outline + ">\n" + Elements(shapes, Part::Wood, "    ") + "  </g>\n" + "  <g fill=\"url(#wood)\">\n" +
+         Elements(shapes, Part::Wood, "    ") + "  </g>\n" + "  <g " + outline + ">\n" +
+         Elements(shapes, Part::Hub, "    ") + "  </g>\n" + "  <g fill=\"url(#hub)\">\n" +
+         Elements(shapes, Part::Hub, "    ") + "  </g>\n" + "  <g fill=\"" + Hex(kWheelPin) + "\">\n" +
+         Elements(shapes, Part::Pin, "    ") + "  </g>\n" + "</svg>\n";
 }

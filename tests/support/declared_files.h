@@ -8,7 +8,6 @@
 
 #include <QByteArray>
 
-
 // `png` with a chunk of `type` right after its IHDR, its length claiming
 // `claimed` bytes, its data `start` and then the rest of the file.
 QByteArray WithPngChunk(const QByteArray& png, const char* type, uint32_t claimed, const QByteArray& start);

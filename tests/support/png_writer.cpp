@@ -38,7 +38,9 @@ void PackRow(QByteArray& out, const PngPicture& p, int y, int first, int step) {
   int filled = 0;
   for (int x = first; x < p.width; x += step) {
     for (int c = 0; c < channels; ++c) {
-      const uint16_t v = p.samples[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) * static_cast<size_t>(channels) + static_cast<size_t>(c)];
+      const uint16_t v = p.samples[(static_cast<size_t>(y) * static_cast<size_t>(p.width) + static_cast<size_t>(x)) *
+                                       static_cast<size_t>(channels) +
+                                   static_cast<size_t>(c)];
       if (p.bitDepth == 16) {
         out.append(static_cast<char>(v >> 8));
         out.append(static_cast<char>(v & 0xFF));
@@ -62,10 +64,14 @@ void PackRow(QByteArray& out, const PngPicture& p, int y, int first, int step) {
 
 int ChannelsOf(int colourType) {
   switch (colourType) {
-    case 2: return 3;
-    case 4: return 2;
-    case 6: return 4;
-    default: return 1;
+    case 2:
+      return 3;
+    case 4:
+      return 2;
+    case 6:
+      return 4;
+    default:
+      return 1;
   }
 }
 
@@ -90,7 +96,9 @@ QByteArray EncodePng(const PngPicture& p) {
     Chunk(out, "PLTE", plte);
   }
   if (!p.paletteAlpha.empty()) {
-    Chunk(out, "tRNS", QByteArray(reinterpret_cast<const char*>(p.paletteAlpha.data()), static_cast<qsizetype>(p.paletteAlpha.size())));
+    Chunk(out, "tRNS",
+          QByteArray(reinterpret_cast<const char*>(p.paletteAlpha.data()),
+                     static_cast<qsizetype>(p.paletteAlpha.size())));
   }
   QByteArray raw;
   if (p.interlaced) {

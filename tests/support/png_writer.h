@@ -17,7 +17,7 @@ struct PngPicture {
   bool interlaced = false;
   // Samples row by row, pixel by pixel, channel by channel, each below 2^bitDepth.
   std::vector<uint16_t> samples;
-  std::vector<uint32_t> palette;  // 0xRRGGBB, colour type 3
+  std::vector<uint32_t> palette;      // 0xRRGGBB, colour type 3
   std::vector<uint8_t> paletteAlpha;  // tRNS for colour type 3
 };
 

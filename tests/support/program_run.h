@@ -30,7 +30,6 @@ std::vector<ProgramResult> RunCommands(const QString& program, const std::vector
 ProgramResult RunOnTerminal(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                             const QProcessEnvironment& environment = HeadlessEnvironment(), int timeoutMs = 120000);
 
-
 // The report a start-up that fails shows in its box, in Italian: the one
 // line an export of the same pictures (`arguments`, as the window takes
 // them) writes on standard error under an Italian locale, without

@@ -12,23 +12,23 @@
 
 struct StartupRun {
   bool started = false;
-  bool exited = false;    // ended by itself
+  bool exited = false;  // ended by itself
   bool crashed = false;
-  int exitCode = -1;      // when it exited
-  bool shown = false;     // the window came on screen
-  QString title;          // its title then
+  int exitCode = -1;        // when it exited
+  bool shown = false;       // the window came on screen
+  QString title;            // its title then
   bool aliveAfter = false;  // and was still running a while later, when it was ended
-  QStringList boxes;      // the message boxes' texts, in the order they came
-  QString errors;         // everything on standard error
-  QStringList trace;      // with `traced`: strace's lines, one per call on a file
-  QStringList leftBehind; // with `traced`: the processes still running when the program had ended, ended then
-  QString setUpError;     // why the X server could not be had
+  QStringList boxes;        // the message boxes' texts, in the order they came
+  QString errors;           // everything on standard error
+  QStringList trace;        // with `traced`: strace's lines, one per call on a file
+  QStringList leftBehind;   // with `traced`: the processes still running when the program had ended, ended then
+  QString setUpError;       // why the X server could not be had
 };
 
 struct StartupOptions {
   QStringList arguments;
   QString workDir;
-  int aliveMs = 500;      // how long a shown window is left running before it is ended
+  int aliveMs = 500;  // how long a shown window is left running before it is ended
   // Run under strace, which lists each file the program touches. The run
   // ends with the program itself: strace follows the processes the program
   // starts as well, and would wait for any that outlive it (leftBehind).

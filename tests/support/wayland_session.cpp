@@ -132,9 +132,9 @@ bool WestonSession::Start(int width, int height, QString* error) {
   socket_ = QStringLiteral("ruota-test-%1").arg(QCoreApplication::applicationPid());
   weston_.setProcessEnvironment(base);
   weston_.setProcessChannelMode(QProcess::MergedChannels);
-  weston_.start(Found("weston"), {"--backend=headless-backend.so", "--use-pixman", "--socket=" + socket_, "--debug",
-                                  "--no-config", "--idle-time=0", QStringLiteral("--width=%1").arg(width),
-                                  QStringLiteral("--height=%1").arg(height)});
+  weston_.start(Found("weston"),
+                {"--backend=headless-backend.so", "--use-pixman", "--socket=" + socket_, "--debug", "--no-config",
+                 "--idle-time=0", QStringLiteral("--width=%1").arg(width), QStringLiteral("--height=%1").arg(height)});
   // Ready once it listens on its socket.
   const QString socketPath = runtime_.filePath(socket_);
   clock.restart();
@@ -249,9 +249,8 @@ bool AccessibleClient::Connected() const { return bus_ != nullptr && bus_->isCon
 std::vector<AccessibleClient::Object> AccessibleClient::Children(const Object& object) {
   std::vector<Object> children;
   if (!Connected()) return children;
-  const QDBusMessage reply =
-      bus_->call(QDBusMessage::createMethodCall(object.service, object.path, kAccessible, "GetChildren"),
-                 QDBus::Block, 10000);
+  const QDBusMessage reply = bus_->call(
+      QDBusMessage::createMethodCall(object.service, object.path, kAccessible, "GetChildren"), QDBus::Block, 10000);
   if (reply.type() != QDBusMessage::ReplyMessage || reply.arguments().isEmpty()) return children;
   // a(so): each child's bus name and path.
   const QDBusArgument list = reply.arguments().front().value<QDBusArgument>();
@@ -269,9 +268,8 @@ std::vector<AccessibleClient::Object> AccessibleClient::Children(const Object& o
 }
 
 QString AccessibleClient::RoleName(const Object& object) {
-  const QDBusMessage reply =
-      bus_->call(QDBusMessage::createMethodCall(object.service, object.path, kAccessible, "GetRoleName"),
-                 QDBus::Block, 10000);
+  const QDBusMessage reply = bus_->call(
+      QDBusMessage::createMethodCall(object.service, object.path, kAccessible, "GetRoleName"), QDBus::Block, 10000);
   return reply.type() == QDBusMessage::ReplyMessage && !reply.arguments().isEmpty()
              ? reply.arguments().front().toString()
              : QString();

@@ -217,12 +217,12 @@ QImage XClient::Capture(uint32_t window) {
 
 QImage XClient::Capture(uint32_t window, const QRect& part) {
   if (connection_ == nullptr || part.isEmpty()) return {};
-  auto image = Owned(xcb_get_image_reply(
-      connection_,
-      xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(part.x()),
-                    static_cast<int16_t>(part.y()), static_cast<uint16_t>(part.width()),
-                    static_cast<uint16_t>(part.height()), ~0u),
-      nullptr));
+  auto image = Owned(
+      xcb_get_image_reply(connection_,
+                          xcb_get_image(connection_, XCB_IMAGE_FORMAT_Z_PIXMAP, window, static_cast<int16_t>(part.x()),
+                                        static_cast<int16_t>(part.y()), static_cast<uint16_t>(part.width()),
+                                        static_cast<uint16_t>(part.height()), ~0u),
+                          nullptr));
   // Xvfb at depth 24: 32 bits a pixel, blue green red and a spare byte, in
   // the client's byte order.
   const int width = part.width();

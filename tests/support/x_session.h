@@ -12,9 +12,9 @@
 
 #include <QImage>
 #include <QPoint>
-#include <QRect>
 #include <QProcess>
 #include <QProcessEnvironment>
+#include <QRect>
 #include <QString>
 
 struct xcb_connection_t;
