@@ -704,6 +704,9 @@ class Walk {
       uint32_t* target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
       if constexpr (kNoBranch) {
         const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
+        // The mask picks one of two real pointers, `target` or `spare`, as
+        // the 8-bit walk does.
+        // NOLINTNEXTLINE(performance-no-int-to-ptr)
         target = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(target) & ~away) |
                                              (reinterpret_cast<uintptr_t>(spare) & away));
       } else if (!kFull && ((background >> row) & 1u) != 0) {

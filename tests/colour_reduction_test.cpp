@@ -73,6 +73,7 @@ TEST(PaletteRefinement, ErrorNeverGrowsFromOneStepToTheNext) {
     // repeated entries, which leaves entries without cells.
     std::vector<HistogramCell> cells(200 + random() % 3000);
     std::vector<uint32_t> centres;
+    centres.reserve(12);
     for (int n = 0; n < 12; ++n) centres.push_back(RandomColour(random));
     for (HistogramCell& cell : cells) {
       const int parts = 1 + static_cast<int>(random() % 3);
@@ -80,6 +81,7 @@ TEST(PaletteRefinement, ErrorNeverGrowsFromOneStepToTheNext) {
     }
     std::vector<uint32_t> palette;
     const int size = 2 + static_cast<int>(random() % 80);
+    palette.reserve(static_cast<size_t>(size));
     for (int n = 0; n < size; ++n) palette.push_back(round % 3 == 0 ? centres[0] : RandomColour(random));
     const Refinement refinement = RefinePalette(cells, palette, 0, 50);
     ASSERT_GE(refinement.error.size(), 2u);
@@ -108,6 +110,7 @@ TEST(Dither, BackgroundNeitherGivesNorTakesError) {
   // the background keeps the index it had.
   const int width = 41, height = 30;
   std::vector<uint32_t> palette;
+  palette.reserve(16);
   for (int n = 0; n < 16; ++n) palette.push_back(0x111111u * static_cast<uint32_t>(n));
   std::mt19937 random(3);
   std::vector<uint32_t> right(static_cast<size_t>(width * height));

@@ -98,6 +98,7 @@ std::vector<uint32_t> CutIntoBoxes(const std::vector<HistogramCell>& cells, int 
     boxes.push_back(std::move(second));
   }
   std::vector<uint32_t> palette;
+  palette.reserve(boxes.size());
   for (const Box& box : boxes) palette.push_back(box.total.Mean());
   return palette;
 }
