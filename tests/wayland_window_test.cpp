@@ -22,11 +22,7 @@
 #include <QThread>
 #include <optional>
 
-#include "angle_tables.h"
-#include "form_state.h"
-#include "gif_reader.h"
-#include "offset_tables.h"
-#include "reference_remap.h"
+#include "shipped_frame.h"
 #include "wayland_session.h"
 #include "x_session.h"
 
@@ -38,23 +34,7 @@ const QString kScreenshotDir = QStringLiteral(RUOTA_SCREENSHOT_DIR);
 
 // The frame the turning core draws at `angle` from the program's own
 // pictures, in the canvas's colours.
-std::optional<QImage> ExpectedFrame(int angle) {
-  LoadResult canvas = ReadGifFile((kProgramDir + "/rotate2.gif").toStdString());
-  LoadResult source = ReadGifFile((kProgramDir + "/rotate1.Gif").toStdString());
-  if (!canvas.picture || !source.picture) return std::nullopt;
-  FormState state;
-  FillAngleTables(state);
-  ComputeOffsetTables(state, static_cast<float>(source.picture->Width()), static_cast<float>(source.picture->Height()),
-                      static_cast<int16_t>(angle));
-  Picture& c = *canvas.picture;
-  ReferenceRemap(state, c.Bits(), c.Stride(), c.Height(), source.picture->Bits(), source.picture->Stride(),
-                 source.picture->Height());
-  QImage frame(c.Width(), c.Height(), QImage::Format_RGB32);
-  for (int y = 0; y < c.Height(); ++y) {
-    for (int x = 0; x < c.Width(); ++x) frame.setPixel(x, y, 0xFF000000u | c.Colors()[c.Row(y)[x]]);
-  }
-  return frame;
-}
+std::optional<QImage> ExpectedFrame(int angle) { return ShippedFrame(kProgramDir, angle); }
 
 // `probe` again and again until it gives a value or `limitMs` has passed.
 template <typename Probe>
