@@ -121,6 +121,9 @@ void Form1::TakePictures(TurnPictures pictures) {
     }
   }
   Pictbox->ShowDevicePixels(perPixel);
+  // The true-colour canvas shows on the 8-bit canvas's background, as the
+  // 8-bit turn of any other picture does.
+  Pictbox->SetUnderColour(paletteCanvas_ != nullptr ? QColor::fromRgb(paletteCanvas_->Colors()[0]) : QColor());
   Pictbox->SetPicture(std::move(pictures.canvas));
   Pictbuf->SetPicture(std::move(pictures.source));
   origin_ = std::move(pictures.origin);

@@ -90,6 +90,11 @@ void PictureBox::ShowDevicePixels(int perPixel) {
   update();
 }
 
+void PictureBox::SetUnderColour(QColor colour) {
+  under_ = colour;
+  update();
+}
+
 QSize PictureBox::FittedSize() const {
   return SizeForBlock(QSize(picture_->Width(), picture_->Height()), Block(), devicePixelRatioF(), room_);
 }
@@ -171,6 +176,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     ShowIndices();
     painter.drawImage(QPointF(0, 0), shown_);
   } else {
+    if (under_.isValid()) painter.fillRect(image_.rect(), under_);
     painter.drawImage(QPointF(0, 0), image_);
   }
 }

@@ -41,6 +41,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <QColor>
 #include <QFrame>
 #include <QImage>
 
@@ -63,6 +64,10 @@ class PictureBox : public QFrame {
   // divided by `perPixel`); 0: pixels in blocks, as for any picture. Fits
   // the box to its picture again.
   void ShowDevicePixels(int perPixel);
+  // The colour painted under a 32-bit picture, over the picture's area,
+  // where its alpha lets it show; none (invalid, the default): the box's
+  // own background shows there.
+  void SetUnderColour(QColor colour);
   Picture* GetPicture() const { return picture_.get(); }
   // The picture's bitmap handle, 0 while the box is empty.
   uint32_t PictureHandle() const;
@@ -116,6 +121,7 @@ class PictureBox : public QFrame {
   std::unique_ptr<Picture> picture_;
   QSize room_;
   int devicePixels_ = 0;
+  QColor under_;
   QImage image_;  // borrows picture_'s pixel memory; null when it has none or its depth has no QImage format
   QImage shown_;  // an 8-bit picture's colours, written over at each paint
 };
