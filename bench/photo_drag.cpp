@@ -60,6 +60,9 @@ int main(int argc, char** argv) {
   if (slider == nullptr || box == nullptr) return 1;
 
   std::vector<double> drag, paint, both;
+  drag.reserve(static_cast<size_t>(steps));
+  paint.reserve(static_cast<size_t>(steps));
+  both.reserve(static_cast<size_t>(steps));
   slider->setSliderDown(true);
   for (int step = 0; step < steps; ++step) {
     const int64_t start = probe::NowNs();

@@ -105,6 +105,7 @@ TEST(TrueColourLoad, OnlyForAPhotoOnAMadeCanvas) {
   ASSERT_TRUE(WritePhoto(dir.filePath("few.png"), 120, 80));
   ASSERT_TRUE(WriteManyColoursPhoto(dir.filePath("photo.png"), 120, 80));
   std::vector<uint32_t> palette;
+  palette.reserve(256);
   for (uint32_t n = 0; n < 256; ++n) palette.push_back((n * 0x3B1F07u + 0x102030u) & 0xFFFFFF);
   const QString canvasFile = dir.filePath("canvas.gif");
   ASSERT_TRUE(WriteGifFile(canvasFile.toStdString(), SimpleGif(300, 300, std::vector<uint8_t>(300 * 300, 5), palette)));
