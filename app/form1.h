@@ -9,7 +9,11 @@
 //                    the wide tables sized for it when it was taken
 //   -> remap         DoImagePro(): the turning core clears the canvas in
 //                    Pictbox's picture and copies the source from Pictbuf
-//                    (WideRemap for a converted source)
+//                    (WideRemap for a converted source; WideRemapTrueColour
+//                    for a photo, whose boxes hold its true-colour turn,
+//                    made at the screen's device pixels where it has more
+//                    than one a unit, while its 8-bit turn, which every
+//                    GIF is drawn from, stays aside)
 //   -> repaint       dorotate(): Pictbox->update(); the box paints straight
 //                    from the canvas's pixel memory
 //
