@@ -399,7 +399,7 @@ int DifferingNeighbours(const QImage& image, int parity) {
 // pixel to a device pixel, at as many device pixels a pixel as the blocks
 // of its 8-bit canvas would take, in the place and size those blocks would
 // have; every colour of it shows, and the frame written to a file keeps the
-// 8-bit canvas's size, in true colour.
+// 8-bit canvas's size, a PNG in true colour.
 void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
@@ -442,6 +442,10 @@ void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
   const QImage written(frame);
   QCOMPARE(written.size(), paletteSize);
   QVERIFY(written.format() != QImage::Format_Indexed8);
+  // A GIF frame is the 8-bit turn's, in the palette.
+  const QString gif = pictures_->dir.filePath("foto.gif");
+  QVERIFY(form.SaveFrame(gif));
+  QCOMPARE(QImage(gif).size(), paletteSize);
 }
 
 // The label's caption in two whole lines, breaking at the ten spaces, no
