@@ -161,7 +161,9 @@ void Form1::FitToCanvas() {
 }
 
 void Form1::DoImagePro() {
-  if (origin_.wideTurn) {
+  if (origin_.trueColour) {
+    WideRemapTrueColour(wide_, Pictbox->PictureHandle(), Pictbuf->PictureHandle());
+  } else if (origin_.wideTurn) {
     WideRemap(wide_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
   } else {
     ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);

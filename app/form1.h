@@ -9,7 +9,11 @@
 //                    the wide tables sized for it when it was taken
 //   -> remap         DoImagePro(): the turning core clears the canvas in
 //                    Pictbox's picture and copies the source from Pictbuf
-//                    (WideRemap for a converted source)
+//                    (WideRemap for a converted source; WideRemapTrueColour
+//                    for a photo, whose boxes hold its true-colour turn,
+//                    made at the screen's device pixels where it has more
+//                    than one a unit, while its 8-bit turn, which every
+//                    GIF is drawn from, stays aside)
 //   -> repaint       dorotate(): Pictbox->update(); the box paints straight
 //                    from the canvas's pixel memory
 //
@@ -29,6 +33,8 @@
 // The file dialogs start in the folder used last (remembered_folder.h).
 
 #include <cstdint>
+#include <functional>
+#include <memory>
 #include <optional>
 #include <vector>
 
@@ -164,8 +170,20 @@ class Form1 : public QWidget {
   // designed. A made canvas smaller than the design's box is shown large in
   // it (PictureBox::ShowIn).
   void FitToCanvas();
-  // Puts complete pictures in place of the current ones.
+  // Puts complete pictures in place of the current ones. A photo's turn in
+  // true colour goes in the boxes, at device pixels where the screen has
+  // more than one to a unit; its 8-bit turn stays aside for the files.
   void TakePictures(TurnPictures pictures);
+  // The blocks a made canvas of a given size takes in Pictbox on this
+  // screen, for LoadTurn to turn a photo at as many device pixels.
+  std::function<int(QSize)> ShownBlock() const;
+  // The 8-bit pictures, those every GIF is drawn from: in the boxes, or
+  // aside while the boxes hold a photo's true-colour turn.
+  const Picture& PaletteCanvas() const;
+  const Picture& PaletteSource() const;
+  // A photo's true-colour source at the 8-bit source's size, for a PNG
+  // frame; null for any other picture.
+  const Picture* TrueColourSource() const;
   // `request` with a made canvas no larger than the window can show whole
   // on its screen (form1_screen.cpp).
   TurnRequest FittedToScreen(TurnRequest request) const;
@@ -209,6 +227,11 @@ class Form1 : public QWidget {
   // Where the pictures on show came from: what their files need, and the
   // files that are never written.
   TurnOrigin origin_;
+  // Where origin_.trueColour: the 8-bit pair, and the true-colour source
+  // at its size where the boxes hold one of device pixels.
+  std::unique_ptr<Picture> paletteCanvas_;
+  std::unique_ptr<Picture> paletteSource_;
+  std::unique_ptr<Picture> trueColourSource_;
   QMenu* const menu_;
   WindowMessageBox messages_;
   SweepPace* const pace_;

@@ -14,6 +14,7 @@
 #include <QFileInfo>
 #include <QMessageBox>
 #include <QMimeData>
+#include <QScreen>
 #include <QUrl>
 
 #include "angle_tables.h"
@@ -77,7 +78,7 @@ bool Form1::OpenPicture(const QString& path) {
   request.canvas = request_.canvas;
   request.size = request_.size;
   request.dither = request_.dither;
-  LoadedTurn loaded = LoadTurn(FittedToScreen(request));
+  LoadedTurn loaded = LoadTurn(FittedToScreen(request), ShownBlock());
   if (loaded.failure) {
     ShowFailure(*loaded.failure);
     return false;
@@ -94,15 +95,65 @@ bool Form1::OpenPicture(const QString& path) {
 }
 
 void Form1::TakePictures(TurnPictures pictures) {
+  paletteCanvas_.reset();
+  paletteSource_.reset();
+  trueColourSource_.reset();
+  int perPixel = 0;
+  if (pictures.origin.trueColour) {
+    // The true-colour canvas is made before anything is put in place, so
+    // that one that cannot be made leaves the 8-bit turn on show instead.
+    const bool device = pictures.shownSource != nullptr;
+    const int side = device ? pictures.shownCanvasSide : pictures.canvas->Width();
+    std::unique_ptr<Picture> colours = Picture::Create(side, device ? side : pictures.canvas->Height(), 32);
+    if (colours != nullptr) {
+      paletteCanvas_ = std::move(pictures.canvas);
+      paletteSource_ = std::move(pictures.source);
+      pictures.canvas = std::move(colours);
+      if (device) {
+        trueColourSource_ = std::move(pictures.trueColourSource);
+        pictures.source = std::move(pictures.shownSource);
+        perPixel = ShownBlock()(QSize(paletteCanvas_->Width(), paletteCanvas_->Height()));
+      } else {
+        pictures.source = std::move(pictures.trueColourSource);
+      }
+    } else {
+      pictures.origin.trueColour = false;
+    }
+  }
+  Pictbox->ShowDevicePixels(perPixel);
+  // The true-colour canvas shows on the 8-bit canvas's background, as the
+  // 8-bit turn of any other picture does.
+  Pictbox->SetUnderColour(paletteCanvas_ != nullptr ? QColor::fromRgb(paletteCanvas_->Colors()[0]) : QColor());
   Pictbox->SetPicture(std::move(pictures.canvas));
   Pictbuf->SetPicture(std::move(pictures.source));
   origin_ = std::move(pictures.origin);
   wide_ = WideTables{};
   if (origin_.wideTurn) {
     const Picture& source = *Pictbuf->GetPicture();
-    wide_.SizeFor(source.Width(), source.Height(), source.Stride());
+    // A 32-bit row has no padding: its columns are its pixels.
+    wide_.SizeFor(source.Width(), source.Height(), origin_.trueColour ? source.Width() : source.Stride());
   }
   FitToCanvas();
+}
+
+std::function<int(QSize)> Form1::ShownBlock() const {
+  const QScreen* display = screen();
+  const QSize room = PictureRoom(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
+  const double ratio = Pictbox->devicePixelRatioF();
+  return [room, ratio](QSize canvas) { return PictureBox::BlockFor(canvas, ratio, room); };
+}
+
+const Picture& Form1::PaletteCanvas() const {
+  return paletteCanvas_ != nullptr ? *paletteCanvas_ : *Pictbox->GetPicture();
+}
+
+const Picture& Form1::PaletteSource() const {
+  return paletteSource_ != nullptr ? *paletteSource_ : *Pictbuf->GetPicture();
+}
+
+const Picture* Form1::TrueColourSource() const {
+  if (!origin_.trueColour) return nullptr;
+  return trueColourSource_ != nullptr ? trueColourSource_.get() : Pictbuf->GetPicture();
 }
 
 void Form1::ShowFailure(const TurnFailure& failure) {

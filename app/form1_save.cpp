@@ -106,7 +106,7 @@ bool Form1::SaveFrame(const QString& path) {
   TurnExport job;
   if (!WritesAs(path, false, job)) return false;
   job.positions = {static_cast<int16_t>(state_.AngleIdx)};
-  const ExportOutcome outcome = ExportTurn(*Pictbox->GetPicture(), *Pictbuf->GetPicture(), origin_, job);
+  const ExportOutcome outcome = ExportTurn(PaletteCanvas(), PaletteSource(), origin_, job, {}, TrueColourSource());
   if (outcome.failure) ShowFailure(*outcome.failure);
   return outcome.written;
 }
@@ -136,11 +136,10 @@ bool Form1::SaveTurn(const QString& path, std::vector<int16_t> positions, const 
   // The export draws from copies of the pictures taken before the first
   // frame, so a picture opened while the progress lets events run changes
   // nothing of it.
-  const ExportOutcome outcome =
-      ExportTurn(*Pictbox->GetPicture(), *Pictbuf->GetPicture(), origin_, job, [&progress](int done, int) {
-        progress.setValue(done);
-        return !progress.wasCanceled();
-      });
+  const ExportOutcome outcome = ExportTurn(PaletteCanvas(), PaletteSource(), origin_, job, [&progress](int done, int) {
+    progress.setValue(done);
+    return !progress.wasCanceled();
+  });
   progress.reset();
   if (outcome.failure) ShowFailure(*outcome.failure);
   return outcome.written;

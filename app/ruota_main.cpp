@@ -96,7 +96,8 @@ int Export(const CommandLine& line) {
   ExportOutcome outcome;
   {
     TerminalProgress progress(line.output);
-    outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job, progress.Callback());
+    outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job, progress.Callback(),
+                         pictures.trueColourSource.get());
     if (outcome.written) progress.Wrote(outcome.bytes);
   }
   if (outcome.failure) {

@@ -24,11 +24,15 @@
 //   wide turn draws on show; on a smaller one it is scaled so that the
 //   window fits, and a line on standard error says so.
 //
+// - a photo of many colours, larger than a screen at scale 2: shown at the
+//   screen's own pixels, not in 2 x 2 blocks, in more than 254 colours.
+//
 // The screenshots are kept in the test's build directory: e2e_window.png
 // (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep),
 // e2e_window_open.png (a PNG of one's own opened), e2e_window_menu.png (the
 // context menu), e2e_window_large.png (the 1000 x 700 picture at its own
-// size, 96 dpi), e2e_window_small.png (the 14 x 25 one, 96 dpi).
+// size, 96 dpi), e2e_window_small.png (the 14 x 25 one, 96 dpi),
+// e2e_window_photo_scale2.png (a photo of many colours at scale 2).
 // How fast the sweep goes and what it costs is measured by bench/, not here.
 
 #include <gtest/gtest.h>
@@ -42,6 +46,7 @@
 #include <QSettings>
 #include <QTemporaryDir>
 #include <QThread>
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 #include <optional>
@@ -840,5 +845,69 @@ INSTANTIATE_TEST_SUITE_P(Scales, SmallPicture, ::testing::Values(1.0, 2.0),
                          [](const ::testing::TestParamInfo<double>& row) {
                            return "scale_" + std::to_string(static_cast<int>(std::lround(row.param * 100)));
                          });
+
+// Neighbouring pixels that differ, across the boundaries of 2 x 2 blocks
+// laid from `image`'s corner (`parity` 0) or one pixel in (1): a picture in
+// such blocks has none on one of the two.
+int DifferingNeighbours(const QImage& image, int parity) {
+  int differing = 0;
+  for (int y = 0; y + 1 < image.height(); ++y) {
+    for (int x = 0; x + 1 < image.width(); ++x) {
+      if (x % 2 == parity) differing += image.pixel(x, y) != image.pixel(x + 1, y);
+      if (y % 2 == parity) differing += image.pixel(x, y) != image.pixel(x, y + 1);
+    }
+  }
+  return differing;
+}
+
+// A camera-sized photo on a screen at scale 2, larger than the screen: the
+// window shows it at the screen's own pixels, every device pixel its own,
+// not in 2 x 2 blocks, and in more colours than a palette holds.
+TEST(PhotoAtScale2, ShowsTheScreensOwnPixelsInTrueColour) {
+  XvfbServer server;
+  QString error;
+  if (!server.Start(2560, 1600, &error)) {
+    if (error == QStringLiteral("Xvfb is not installed")) GTEST_SKIP() << error.toStdString();
+    FAIL() << error.toStdString();
+  }
+  XClient client(server.Display());
+  ASSERT_TRUE(client.Connected());
+  QTemporaryDir dir;
+  const QString path = dir.filePath("photo.png");
+  ASSERT_TRUE(WriteManyColoursPhoto(path, 3000, 2000));
+
+  ChildProcess program;
+  program.process.setProcessEnvironment(ProgramEnvironment(server.Display(), 2.0));
+  program.process.start(kProgram, {path});
+  ASSERT_TRUE(program.process.waitForStarted(5000));
+  const uint32_t window = client.WaitForWindow(QStringLiteral("Ruota \u2014 photo.png"), 60000);
+  ASSERT_NE(window, 0u) << "no window came up: " << program.process.readAllStandardError().toStdString();
+
+  // The middle of the picture box, which the photo covers at any angle: the
+  // controls take the window's last 65 units.
+  QImage shot, part;
+  int colours = 0;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QThread::msleep(100);
+    shot = client.Capture(window);
+    if (shot.isNull()) continue;
+    part = shot.copy(shot.width() / 2 - 100, (shot.height() - 2 * 65) / 2 - 100, 200, 200);
+    QSet<QRgb> seen;
+    for (int y = 0; y < part.height(); ++y) {
+      for (int x = 0; x < part.width(); ++x) seen.insert(part.pixel(x, y) | 0xFF000000u);
+    }
+    colours = static_cast<int>(seen.size());
+  } while (colours <= 254 && clock.elapsed() < 30000);
+  EXPECT_GT(colours, 254);
+  const int even = DifferingNeighbours(part, 0), odd = DifferingNeighbours(part, 1);
+  EXPECT_GT(std::min(even, odd) * 2, std::max(even, odd)) << even << " and " << odd << " differing neighbours";
+  EXPECT_TRUE(QRect(0, 0, 2560, 1600).contains(client.Geometry(window)));
+  shot.save(kScreenshotDir + "/e2e_window_photo_scale2.png", "PNG");
+  client.RequestClose(window);
+  ASSERT_TRUE(program.process.waitForFinished(10000));
+  EXPECT_EQ(program.process.exitCode(), 0);
+}
 
 }  // namespace

@@ -208,9 +208,9 @@ TEST(DitheredPicture, AtStartAndOpenedLater) {
   request.dither = true;
   Form1 form(request);
   ASSERT_FALSE(form.Form_Load());
-  EXPECT_EQ(bytes(*Parts(form).Pictbuf->GetPicture()), bytes(*dithered.pictures.source));
+  EXPECT_EQ(bytes(Form1Peer::PaletteSource(form)), bytes(*dithered.pictures.source));
   ASSERT_TRUE(form.OpenPicture(path));
-  EXPECT_EQ(bytes(*Parts(form).Pictbuf->GetPicture()), bytes(*dithered.pictures.source));
+  EXPECT_EQ(bytes(Form1Peer::PaletteSource(form)), bytes(*dithered.pictures.source));
 }
 
 // The note of a picture scaled to fit the screen names the size asked

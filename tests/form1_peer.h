@@ -31,6 +31,11 @@ class Form1Peer {
             form.mnuOpen,  form.mnuSave,  form.mnuExport, form.mnuSpin, form.mnuAbout};
   }
   static void SetProgressDelay(Form1& form, int ms) { form.progressDelayMs_ = ms; }
+  // The 8-bit pair the files of the palette are drawn from: in the boxes,
+  // or aside while they hold a photo's true-colour turn.
+  static const Picture& PaletteCanvas(const Form1& form) { return form.PaletteCanvas(); }
+  static const Picture& PaletteSource(const Form1& form) { return form.PaletteSource(); }
+  static const Picture* TrueColourSource(const Form1& form) { return form.TrueColourSource(); }
 };
 
 inline Form1Parts Parts(const Form1& form) { return Form1Peer::Of(form); }

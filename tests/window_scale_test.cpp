@@ -15,6 +15,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QStyle>
 #include <QStyleOptionButton>
 #include <QTest>
@@ -143,6 +144,7 @@ class WindowScaleTest : public QObject {
   void shippedWindowIsAsItWas();
   void controlsTakeTheWidthOfAWideCanvas();
   void smallCanvasFillsTheDesignsBoxInWholeBlocks();
+  void photoIsPaintedAtTheScreensDevicePixels();
   void captionsReadWholeBesideTheButton();
   void windowCannotShrinkPastItsControls();
   void everyFocusStopShowsItsFocus();
@@ -376,6 +378,74 @@ void WindowScaleTest::smallCanvasFillsTheDesignsBoxInWholeBlocks() {
   const QString frame = pictures_->dir.filePath("piccolo.png");
   QVERIFY(form.SaveFrame(frame));
   QCOMPARE(QImage(frame).size(), QSize(canvas.Width(), canvas.Height()));
+}
+
+// Neighbouring device pixels that differ, across the boundaries of 2 x 2
+// blocks laid from `image`'s corner (`parity` 0) or one pixel in (1): a
+// picture in such blocks has none on one of the two.
+int DifferingNeighbours(const QImage& image, int parity) {
+  int differing = 0;
+  for (int y = 0; y + 1 < image.height(); ++y) {
+    for (int x = 0; x + 1 < image.width(); ++x) {
+      if (x % 2 == parity) differing += image.pixel(x, y) != image.pixel(x + 1, y);
+      if (y % 2 == parity) differing += image.pixel(x, y) != image.pixel(x, y + 1);
+    }
+  }
+  return differing;
+}
+
+// A photo larger than the screen (many colours, more than the 4K screen's
+// height at any factor): the box shows its true-colour turn, one canvas
+// pixel to a device pixel, at as many device pixels a pixel as the blocks
+// of its 8-bit canvas would take, in the place and size those blocks would
+// have; every colour of it shows, and the frame written to a file keeps the
+// 8-bit canvas's size, a PNG in true colour.
+void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  const QString photo = pictures_->dir.filePath("Foto.png");
+  QVERIFY(WriteManyColoursPhoto(photo, 2600, 2300));
+  QVERIFY(form.OpenPicture(photo));
+  const Picture& palette = Form1Peer::PaletteCanvas(form);
+  const Picture& shown = *Parts(form).Pictbox->GetPicture();
+  QCOMPARE(palette.BitsPerPixel(), 8);
+  QCOMPARE(shown.BitsPerPixel(), 32);
+  const int room = kDesigned.at("Pictbox").width() - 2 * PictureBox::kFrameWidth;
+  const QSize paletteSize(palette.Width(), palette.Height());
+  const int block = PictureBox::BlockFor(paletteSize, ratio_, QSize(room, room));
+  qInfo("an 8-bit canvas of %d x %d, in blocks of %d: a true-colour one of %d x %d", palette.Width(), palette.Height(),
+        block, shown.Width(), shown.Height());
+  QCOMPARE(Parts(form).Pictbox->Block(), 1);
+  // The turn's canvas at `block` times the size, but for the few pixels of
+  // its margin that do not grow with the picture and its rounding.
+  const int less = block * palette.Width() - shown.Width();
+  QVERIFY2(std::abs(less) <= 5 * block, qPrintable(QString::number(less)));
+  const QSize blocks = PictureBox::SizeFor(paletteSize, ratio_, QSize(room, room));
+  const int narrower = blocks.width() - Parts(form).Pictbox->width();
+  QVERIFY2(std::abs(narrower) <= 5, qPrintable(QString::number(narrower)));
+  QVERIFY(form.geometry().height() <= form.screen()->availableGeometry().height());
+
+  // The middle of the picture as painted: every device pixel its own.
+  const QImage painted = Painted(Parts(form).Pictbox);
+  const QRect middle(painted.width() / 2 - 100, painted.height() / 2 - 100, 200, 200);
+  const QImage part = painted.copy(middle);
+  QSet<QRgb> colours;
+  for (int y = 0; y < part.height(); ++y) {
+    for (int x = 0; x < part.width(); ++x) colours.insert(part.pixel(x, y));
+  }
+  QVERIFY2(colours.size() > 254, qPrintable(QString::number(colours.size())));
+  const int even = DifferingNeighbours(part, 0), odd = DifferingNeighbours(part, 1);
+  QVERIFY2(std::min(even, odd) * 2 > std::max(even, odd), qPrintable(QStringLiteral("%1 %2").arg(even).arg(odd)));
+
+  const QString frame = pictures_->dir.filePath("foto.png");
+  QVERIFY(form.SaveFrame(frame));
+  const QImage written(frame);
+  QCOMPARE(written.size(), paletteSize);
+  QVERIFY(written.format() != QImage::Format_Indexed8);
+  // A GIF frame is the 8-bit turn's, in the palette.
+  const QString gif = pictures_->dir.filePath("foto.gif");
+  QVERIFY(form.SaveFrame(gif));
+  QCOMPARE(QImage(gif).size(), paletteSize);
 }
 
 // The label's caption in two whole lines, breaking at the ten spaces, no

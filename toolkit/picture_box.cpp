@@ -17,6 +17,11 @@ namespace {
 // `block` device pixels at `ratio` device pixels a unit, rounded up.
 int UnitsFor(int pixels, int block, double ratio) { return static_cast<int>(std::ceil(pixels * block / ratio - 1e-9)); }
 
+QSize SizeForBlock(QSize picture, int block, double ratio, QSize room) {
+  const QSize blocks(UnitsFor(picture.width(), block, ratio), UnitsFor(picture.height(), block, ratio));
+  return blocks.expandedTo(room) + QSize(2 * PictureBox::kFrameWidth, 2 * PictureBox::kFrameWidth);
+}
+
 // A QImage over the picture's pixels, no copy. Rows lie top-down with the
 // picture's stride in both. Depths without a matching QImage format (and a
 // picture without pixel memory) give a null image: the box then shows its
@@ -68,15 +73,30 @@ void PictureBox::SetPicture(std::unique_ptr<Picture> picture) {
   picture_ = std::move(picture);
   if (picture_ != nullptr) {
     image_ = ImageOver(*picture_);
-    resize(SizeFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF(), room_));
+    resize(FittedSize());
   }
   update();
 }
 
 void PictureBox::ShowIn(QSize room) {
   room_ = room;
-  if (picture_ != nullptr) resize(SizeFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF(), room_));
+  if (picture_ != nullptr) resize(FittedSize());
   update();
+}
+
+void PictureBox::ShowDevicePixels(int perPixel) {
+  devicePixels_ = std::max(0, perPixel);
+  if (picture_ != nullptr) resize(FittedSize());
+  update();
+}
+
+void PictureBox::SetUnderColour(QColor colour) {
+  under_ = colour;
+  update();
+}
+
+QSize PictureBox::FittedSize() const {
+  return SizeForBlock(QSize(picture_->Width(), picture_->Height()), Block(), devicePixelRatioF(), room_);
 }
 
 int PictureBox::BlockSize(double devicePixelRatio) {
@@ -94,20 +114,19 @@ int PictureBox::BlockFor(QSize picture, double devicePixelRatio, QSize room) {
 }
 
 int PictureBox::Block() const {
-  if (picture_ == nullptr) return 1;
+  if (picture_ == nullptr || devicePixels_ > 0) return 1;
   return BlockFor(QSize(picture_->Width(), picture_->Height()), devicePixelRatioF(), room_);
 }
 
 QSize PictureBox::SizeFor(QSize picture, double devicePixelRatio, QSize room) {
-  const int block = BlockFor(picture, devicePixelRatio, room);
-  const QSize blocks(UnitsFor(picture.width(), block, devicePixelRatio),
-                     UnitsFor(picture.height(), block, devicePixelRatio));
-  return blocks.expandedTo(room) + QSize(2 * kFrameWidth, 2 * kFrameWidth);
+  return SizeForBlock(picture, BlockFor(picture, devicePixelRatio, room), devicePixelRatio, room);
 }
 
 QSize PictureBox::UnscaledSize() const {
   if (picture_ == nullptr) return size();
-  return QSize(picture_->Width(), picture_->Height()).expandedTo(room_) + QSize(2 * frameWidth(), 2 * frameWidth());
+  QSize picture(picture_->Width(), picture_->Height());
+  if (devicePixels_ > 0) picture = (QSizeF(picture) / devicePixels_).toSize();
+  return picture.expandedTo(room_) + QSize(2 * frameWidth(), 2 * frameWidth());
 }
 
 uint32_t PictureBox::PictureHandle() const { return picture_ != nullptr ? picture_->Handle() : 0; }
@@ -157,6 +176,7 @@ void PictureBox::paintEvent(QPaintEvent* event) {
     ShowIndices();
     painter.drawImage(QPointF(0, 0), shown_);
   } else {
+    if (under_.isValid()) painter.fillRect(image_.rect(), under_);
     painter.drawImage(QPointF(0, 0), image_);
   }
 }

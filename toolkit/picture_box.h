@@ -21,6 +21,12 @@
 // at least the room's size, and the picture lies centred in it. The files
 // written from the picture keep its own size: only the painting grows.
 //
+// A picture may instead be one of device pixels (ShowDevicePixels): made at
+// as many device pixels a pixel as the blocks would take for a picture of
+// its size divided by that many, it is painted one pixel to one device
+// pixel, and takes the room on screen and in the design that the blocks of
+// the smaller picture would.
+//
 // The box owns its picture and paints from the picture's own pixel memory
 // at every paint, so whatever the turning core writes into those pixels
 // shows at the next repaint, and a repaint for an uncovered or resized
@@ -35,6 +41,7 @@
 #include <cstdint>
 #include <memory>
 
+#include <QColor>
 #include <QFrame>
 #include <QImage>
 
@@ -52,6 +59,15 @@ class PictureBox : public QFrame {
   // empty size gives none (the picture in the scale factor's blocks, at the
   // box's top left). Fits the box to its picture again.
   void ShowIn(QSize room);
+  // `perPixel` above 0: the picture's pixels are device pixels, `perPixel`
+  // of them to a pixel of the picture the design reckons with (its size
+  // divided by `perPixel`); 0: pixels in blocks, as for any picture. Fits
+  // the box to its picture again.
+  void ShowDevicePixels(int perPixel);
+  // The colour painted under a 32-bit picture, over the picture's area,
+  // where its alpha lets it show; none (invalid, the default): the box's
+  // own background shows there.
+  void SetUnderColour(QColor colour);
   Picture* GetPicture() const { return picture_.get(); }
   // The picture's bitmap handle, 0 while the box is empty.
   uint32_t PictureHandle() const;
@@ -68,7 +84,8 @@ class PictureBox : public QFrame {
   QSize UnscaledSize() const;
 
   // The side, in device pixels, of the block that one picture pixel fills
-  // now (BlockFor), 1 while the box is empty.
+  // now (BlockFor; 1 for a picture of device pixels), 1 while the box is
+  // empty.
   int Block() const;
 
   // The side, in device pixels, of the block that one picture pixel fills
@@ -96,11 +113,15 @@ class PictureBox : public QFrame {
 
  private:
   QSize InnerSize() const;
+  // The size the box takes for its picture as it is shown.
+  QSize FittedSize() const;
   // shown_, the 8-bit picture through its palette as they stand.
   void ShowIndices();
 
   std::unique_ptr<Picture> picture_;
   QSize room_;
+  int devicePixels_ = 0;
+  QColor under_;
   QImage image_;  // borrows picture_'s pixel memory; null when it has none or its depth has no QImage format
   QImage shown_;  // an 8-bit picture's colours, written over at each paint
 };

@@ -7,9 +7,13 @@
 #include <QImage>
 
 #include "form_state.h"
+#include "photo_scaling.h"
 #include "picture_conversion.h"
 #include "picture_read.h"
+#include "picture_sampling.h"
+#include "true_colour_source.h"
 #include "turn_frames.h"
+#include "turn_geometry.h"
 
 namespace {
 
@@ -23,7 +27,8 @@ QString SizeText(int width, int height) { return QStringLiteral("%1x%2").arg(wid
 // read, for memory that runs out on the way.
 class Loader {
  public:
-  Loader(const TurnRequest& request, LoadedTurn& loaded) : request_(request), loaded_(loaded) {}
+  Loader(const TurnRequest& request, const std::function<int(QSize)>& shownBlock, LoadedTurn& loaded)
+      : request_(request), shownBlock_(shownBlock), loaded_(loaded) {}
 
   void Load() {
     if (!LoadCanvas()) return;
@@ -125,8 +130,35 @@ class Loader {
     if (canvas == nullptr) {
       canvas = std::move(converted.canvas);
       Origin().colours = converted.colours;
+      TurnInTrueColour(image, converted.drawn);
     } else {
       Origin().colours = ColoursDrawnFrom(*loaded_.pictures.source);
+    }
+  }
+
+  // A photo's true-colour sources, when it is one. The one of the 8-bit
+  // source's size takes the pixels the conversion took: the image scaled
+  // smoothly as the conversion scales a photo (picture_sampling.h). Memory
+  // that runs out here costs only the true colour: the 8-bit turn stands.
+  void TurnInTrueColour(const QImage& image, QSize drawn) {
+    TurnPictures& pictures = loaded_.pictures;
+    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
+    if (!HasMoreColoursThan(argb, kExactColours)) return;
+    try {
+      const QImage scaled = argb.size() == drawn ? argb : ScaledSmoothly(argb, drawn);
+      pictures.trueColourSource = MakeTrueColourSource(scaled, drawn, pictures.source->Width());
+      if (pictures.trueColourSource == nullptr) return;
+      Origin().trueColour = true;
+      const int block = shownBlock_ ? shownBlock_(QSize(pictures.canvas->Width(), pictures.canvas->Height())) : 1;
+      if (block <= 1) return;
+      const QSize shown = drawn * block;
+      const TurnGeometry fit = FitWideTurn(shown.width(), shown.height());
+      pictures.shownSource = MakeTrueColourSource(ScaledSmoothly(argb, shown), shown, fit.sourceSide);
+      if (pictures.shownSource != nullptr) pictures.shownCanvasSide = fit.canvasSide;
+    } catch (const std::bad_alloc&) {
+      pictures.shownSource.reset();
+      pictures.shownCanvasSide = 0;
+      if (!Origin().trueColour) pictures.trueColourSource.reset();
     }
   }
 
@@ -192,20 +224,20 @@ class Loader {
   }
 
   const TurnRequest& request_;
+  const std::function<int(QSize)>& shownBlock_;
   LoadedTurn& loaded_;
   QString reading_;
 };
 
 }  // namespace
 
-LoadedTurn LoadTurn(const TurnRequest& request) {
+LoadedTurn LoadTurn(const TurnRequest& request, const std::function<int(QSize canvas)>& shownBlock) {
   LoadedTurn loaded;
-  Loader loader(request, loaded);
+  Loader loader(request, shownBlock, loaded);
   try {
     loader.Load();
   } catch (const std::bad_alloc&) {
-    loaded.pictures.canvas.reset();
-    loaded.pictures.source.reset();
+    loaded.pictures = TurnPictures{};
     loaded.failure = Refusal(Kind::kOutOfMemory, OutOfMemoryReason());
     loaded.failure->path = loader.Reading();
   }

@@ -11,6 +11,7 @@
 // by its absolute path; memory that runs out while a file is read is a
 // failure of that file too.
 
+#include <functional>
 #include <memory>
 #include <optional>
 #include <vector>
@@ -35,6 +36,10 @@ struct TurnOrigin {
   // A converted source is turned by the wide tables (wide_tables.h); one
   // taken as stored by the tables of 256 entries, which hold it.
   bool wideTurn = false;
+  // A photo (more than 254 colours) converted on a made canvas: besides the
+  // 8-bit turn, which files of the palette take, it is turned in its own
+  // colours (TurnPictures::trueColourSource).
+  bool trueColour = false;
   int colours = 256;   // palette entries a file needs
   QString canvasPath;  // absolute; empty for a made canvas
   QString sourcePath;  // absolute
@@ -46,6 +51,18 @@ struct TurnOrigin {
 struct TurnPictures {
   std::unique_ptr<Picture> canvas;
   std::unique_ptr<Picture> source;
+  // Where origin.trueColour: the true-colour source (true_colour_source.h)
+  // of the same size as `source`, made from the same scaled pixels, so that
+  // both turns leave the same pixels background; its canvas is a 32-bit
+  // one of `canvas`'s size. Null otherwise.
+  std::unique_ptr<Picture> trueColourSource;
+  // Where origin.trueColour and the load was asked for a shown block above
+  // 1: the true-colour source of the picture at that many times its size
+  // on the turn, resampled smoothly from the file's own pixels, for a box
+  // that paints one canvas pixel to one device pixel; its canvas is 32-bit,
+  // FitWideTurn's for that size. Null otherwise.
+  std::unique_ptr<Picture> shownSource;
+  int shownCanvasSide = 0;
   TurnOrigin origin;
 };
 
@@ -62,7 +79,10 @@ struct LoadedTurn {
   std::vector<Text> notes;
 };
 
-LoadedTurn LoadTurn(const TurnRequest& request);
+// `shownBlock`, for a window: the side in device pixels of the block in
+// which it would show a canvas of the given size; a photo is then also
+// turned at that many device pixels a picture pixel (shownSource).
+LoadedTurn LoadTurn(const TurnRequest& request, const std::function<int(QSize canvas)>& shownBlock = {});
 
 // Palette entries a canvas drawn from `source` needs in a file: one more
 // than the largest index the source can write, and 2 at least.

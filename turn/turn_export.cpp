@@ -1,11 +1,14 @@
 #include "turn_export.h"
 
+#include <memory>
+
 #include <QFileInfo>
 
 #include "gif_file.h"
 #include "load_turn.h"
 #include "output_file.h"
 #include "picture.h"
+#include "picture_read.h"
 #include "png_file.h"
 #include "turn_frames.h"
 
@@ -30,7 +33,7 @@ std::optional<TurnExport::Format> ExportFormatOf(const QString& path) {
 }
 
 ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const TurnOrigin& origin, const TurnExport& job,
-                         const ExportProgress& progress) {
+                         const ExportProgress& progress, const Picture* trueColourSource) {
   if (canvas.BitsPerPixel() != 8) {
     // The remap's own words, as they are: "<canvas>: 8-bit bitmaps only".
     return Failed(Kind::kNotEightBit, origin.canvasPath, Text::Verbatim(EightBitOnlyWords()));
@@ -46,7 +49,12 @@ ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const Tur
 
   TurnFrames frames(canvas, source, origin.wideTurn);
   FramesWritten written;
-  if (job.format == TurnExport::Format::Png) {
+  const bool trueColour = origin.trueColour && trueColourSource != nullptr;
+  if (job.format == TurnExport::Format::Png && trueColour) {
+    const std::unique_ptr<Picture> colours = Picture::Create(canvas.Width(), canvas.Height(), 32);
+    if (colours == nullptr) return Failed(Kind::kOutOfMemory, output, OutOfMemoryReason());
+    written = WriteTrueColourPngFile(file, *colours, *trueColourSource, job.positions.front(), progress);
+  } else if (job.format == TurnExport::Format::Png) {
     written = WritePngFile(file, frames, {job.positions.front(), origin.colours, origin.MadeCanvas()}, progress);
   } else {
     written = WriteGifFile(file, frames, {job.positions, job.delayCentiseconds, origin.MadeCanvas()}, progress);

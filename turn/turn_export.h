@@ -38,8 +38,12 @@ struct ExportOutcome {
 };
 
 // `source` turned on `canvas`, the pictures `origin` describes (load_turn.h).
+// A PNG frame of a photo (origin.trueColour) is the true-colour turn of
+// `trueColourSource` (TurnPictures::trueColourSource) on a 32-bit canvas of
+// `canvas`'s size, RGBA (png_file.h); without one, and for every GIF, the
+// 8-bit turn.
 ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const TurnOrigin& origin, const TurnExport& job,
-                         const ExportProgress& progress = {});
+                         const ExportProgress& progress = {}, const Picture* trueColourSource = nullptr);
 
 // The format a file name asks for by its suffix, in any letter case: a
 // .gif or a .png; nothing for any other.

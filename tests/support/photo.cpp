@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QPainter>
+#include <cmath>
 
 QImage Photo(int width, int height) {
   QImage image(width, height, QImage::Format_ARGB32);
@@ -21,3 +22,20 @@ QImage Photo(int width, int height) {
 }
 
 bool WritePhoto(const QString& path, int width, int height) { return Photo(width, height).save(path, "PNG"); }
+
+QImage ManyColoursPhoto(int width, int height) {
+  QImage image(width, height, QImage::Format_RGB32);
+  for (int y = 0; y < height; ++y) {
+    auto* row = reinterpret_cast<QRgb*>(image.scanLine(y));
+    for (int x = 0; x < width; ++x) {
+      const double ripple = std::sin(x * 0.35) * std::cos(y * 0.29);
+      row[x] = qRgb(x * 255 / std::max(1, width - 1), y * 255 / std::max(1, height - 1),
+                    static_cast<int>(std::lround(127.5 + 127 * ripple)));
+    }
+  }
+  return image;
+}
+
+bool WriteManyColoursPhoto(const QString& path, int width, int height) {
+  return ManyColoursPhoto(width, height).save(path, "PNG");
+}

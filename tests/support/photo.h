@@ -9,3 +9,9 @@
 QImage Photo(int width, int height);
 // The same as a PNG file; false when it cannot be written.
 bool WritePhoto(const QString& path, int width, int height);
+
+// A photo of many thousands of colours, opaque: smooth shades across it and
+// a fine ripple, so that neighbouring pixels differ nearly everywhere, even
+// once it is scaled down by a few times.
+QImage ManyColoursPhoto(int width, int height);
+bool WriteManyColoursPhoto(const QString& path, int width, int height);
