@@ -58,6 +58,7 @@
 #include "offset_tables.h"
 #include "photo.h"
 #include "picture_conversion.h"
+#include "pixel_blocks.h"
 #include "reference_remap.h"
 #include "shipped_frame.h"
 #include "turn_geometry.h"
@@ -845,20 +846,6 @@ INSTANTIATE_TEST_SUITE_P(Scales, SmallPicture, ::testing::Values(1.0, 2.0),
                          [](const ::testing::TestParamInfo<double>& row) {
                            return "scale_" + std::to_string(static_cast<int>(std::lround(row.param * 100)));
                          });
-
-// Neighbouring pixels that differ, across the boundaries of 2 x 2 blocks
-// laid from `image`'s corner (`parity` 0) or one pixel in (1): a picture in
-// such blocks has none on one of the two.
-int DifferingNeighbours(const QImage& image, int parity) {
-  int differing = 0;
-  for (int y = 0; y + 1 < image.height(); ++y) {
-    for (int x = 0; x + 1 < image.width(); ++x) {
-      if (x % 2 == parity) differing += image.pixel(x, y) != image.pixel(x + 1, y);
-      if (y % 2 == parity) differing += image.pixel(x, y) != image.pixel(x, y + 1);
-    }
-  }
-  return differing;
-}
 
 // A camera-sized photo on a screen at scale 2, larger than the screen: the
 // window shows it at the screen's own pixels, every device pixel its own,

@@ -28,6 +28,7 @@
 #include "photo.h"
 #include "picture.h"
 #include "picture_box.h"
+#include "pixel_blocks.h"
 #include "twips.h"
 #include "window_fixture.h"
 
@@ -378,20 +379,6 @@ void WindowScaleTest::smallCanvasFillsTheDesignsBoxInWholeBlocks() {
   const QString frame = pictures_->dir.filePath("piccolo.png");
   QVERIFY(form.SaveFrame(frame));
   QCOMPARE(QImage(frame).size(), QSize(canvas.Width(), canvas.Height()));
-}
-
-// Neighbouring device pixels that differ, across the boundaries of 2 x 2
-// blocks laid from `image`'s corner (`parity` 0) or one pixel in (1): a
-// picture in such blocks has none on one of the two.
-int DifferingNeighbours(const QImage& image, int parity) {
-  int differing = 0;
-  for (int y = 0; y + 1 < image.height(); ++y) {
-    for (int x = 0; x + 1 < image.width(); ++x) {
-      if (x % 2 == parity) differing += image.pixel(x, y) != image.pixel(x + 1, y);
-      if (y % 2 == parity) differing += image.pixel(x, y) != image.pixel(x, y + 1);
-    }
-  }
-  return differing;
 }
 
 // A photo larger than the screen (many colours, more than the 4K screen's
