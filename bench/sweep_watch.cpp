@@ -39,9 +39,10 @@
 namespace {
 
 constexpr uint32_t kEscape = 0xff1b;
-// The button's centre at 96 dpi, from the window's left and bottom edges:
-// the controls keep their places under the canvas.
-constexpr int kButtonFromLeft = 163;
+// The button's centre at 96 dpi, from the window's right and bottom edges:
+// under a canvas wider than the design's the button keeps its distance from
+// the right edge, and the shipped pair's window (224 wide) has it at 163.
+constexpr int kButtonFromRight = 61;
 constexpr int kButtonFromBottom = 16;
 
 // The program's CPU time so far, user and system, in milliseconds.
@@ -81,7 +82,7 @@ struct Session {
     const uint32_t window = client->WaitForWindow(title, 30000);
     QThread::msleep(picture.isEmpty() ? 300 : 1500);  // the first paint and the rest of the start-up
     const QSize size = client->Geometry(window).size();
-    button = QPoint(kButtonFromLeft, size.height() - kButtonFromBottom);
+    button = QPoint(size.width() - kButtonFromRight, size.height() - kButtonFromBottom);
     if (!picture.isEmpty()) watched = QRect(0, (size.height() - 65) / 2, size.width(), 8);
     return window;
   }
