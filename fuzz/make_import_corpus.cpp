@@ -116,6 +116,26 @@ int main(int argc, char** argv) {
   // A PNG of its signature and one empty chunk, which libpng refuses in words
   // of its own.
   write("signature-and-empty-iend.png", QByteArray("\x89PNG\r\n\x1A\n\0\0\0\0IEND\xAE\x42\x60\x82", 20));
+  {
+    // Whole in their chunks, with faults libpng would meet with an error
+    // it prints itself: a row of an unknown filter, rows cut short, a
+    // palette twice.
+    QByteArray rows, filtered;
+    for (int y = 0; y < 6; ++y) {
+      rows += QByteArray(1, '\0') + QByteArray(24, static_cast<char>(y * 40));
+      filtered += QByteArray(1, y == 3 ? '\x09' : '\x01') + QByteArray(24, '\x05');
+    }
+    const QByteArray header = PngHeader(8, 6, 2), end;
+    write("filter-9-8x6.png", PngOfChunks({{"IHDR", header}, {"IDAT", Deflated(filtered)}, {"IEND", end}}));
+    write("rows-short-8x6.png",
+          PngOfChunks({{"IHDR", header}, {"IDAT", Deflated(rows.left(rows.size() - 30))}, {"IEND", end}}));
+    const QByteArray palette(6, '\x7F');
+    write("palette-twice-8x6.png", PngOfChunks({{"IHDR", PngHeader(8, 6, 3)},
+                                                {"PLTE", palette},
+                                                {"IDAT", Deflated(QByteArray(54, '\0'))},
+                                                {"PLTE", palette},
+                                                {"IEND", end}}));
+  }
   write("logo-40x30.svg",
         "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"30\" viewBox=\"0 0 40 30\">"
         "<circle cx=\"20\" cy=\"15\" r=\"12\" fill=\"#d22\"/><rect x=\"8\" y=\"12\" width=\"24\" height=\"6\" "

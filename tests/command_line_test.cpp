@@ -17,6 +17,7 @@
 #include <QTemporaryDir>
 
 #include "command_line.h"
+#include "declared_files.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "languages.h"
@@ -482,6 +483,91 @@ TEST(ProgramDamagedPictures, AreRefusedWithWhatIsWrong) {
     }
   }
   EXPECT_FALSE(QFileInfo::exists(dir.filePath("o.gif")));
+}
+
+// PNGs whole in their chunks' lengths and CRCs, with faults that libpng
+// meets with an error it prints itself: each is refused with what is wrong
+// in the program's one line and nothing else on standard error, as SOURCE
+// and as the canvas. The two whole ones are read as libpng reads them (as
+// SOURCE: a canvas must be a palette picture).
+TEST(ProgramDamagedPictures, PngFaultsAreSaidInOneLineOfTheProgramsOwn) {
+  const int width = 13, height = 9;
+  QByteArray rows, badFilter;
+  for (int y = 0; y < height; ++y) {
+    rows += QByteArray(1, '\0') + QByteArray(width * 3, static_cast<char>(20 * y));
+    badFilter += QByteArray(1, y == 5 ? '\x07' : '\0') + QByteArray(width * 3, '\x40');
+  }
+  // 13 x 9 interlaced: every pass has pixels, each row of a pass a filter
+  // byte and a byte for each of the pass's columns.
+  QByteArray passes;
+  const int passRows[7] = {2, 2, 1, 3, 2, 5, 4}, passColumns[7] = {2, 2, 4, 3, 7, 6, 13};
+  for (int pass = 0; pass < 7; ++pass) {
+    for (int row = 0; row < passRows[pass]; ++row)
+      passes += QByteArray(1, '\0') + QByteArray(passColumns[pass], '\x33');
+  }
+  const QByteArray header = PngHeader(width, height, 2), data = Deflated(rows), end;
+  const auto png = [&](const std::vector<std::pair<QByteArray, QByteArray>>& middle) {
+    std::vector<std::pair<QByteArray, QByteArray>> chunks{{"IHDR", header}};
+    chunks.insert(chunks.end(), middle.begin(), middle.end());
+    chunks.emplace_back("IEND", end);
+    return PngOfChunks(chunks);
+  };
+  const QByteArray palette(12, '\x10'), indices = Deflated(QByteArray(height * (width + 1), '\0'));
+  const auto palettePng = [&](const std::vector<std::pair<QByteArray, QByteArray>>& middle) {
+    std::vector<std::pair<QByteArray, QByteArray>> chunks{{"IHDR", PngHeader(width, height, 3)}};
+    chunks.insert(chunks.end(), middle.begin(), middle.end());
+    chunks.emplace_back("IEND", end);
+    return PngOfChunks(chunks);
+  };
+  const QString damaged = QStringLiteral("damaged picture data (");
+  const struct {
+    const char* name;
+    QByteArray bytes;
+    QString reason;  // how it begins; empty: read
+  } cases[] = {
+      {"filter.png", png({{"IDAT", Deflated(badFilter)}}),
+       damaged + "a row of its picture data has the unknown filter 7)"},
+      {"rows.png", png({{"IDAT", Deflated(rows.left(rows.size() - 10))}}),
+       damaged + "its picture data end before its last row)"},
+      {"stream.png", png({{"IDAT", data.left(data.size() - 4)}}),
+       damaged + "its compressed picture data are cut short)"},
+      {"split.png", png({{"IDAT", data.left(20)}, {"tEXt", QByteArray("a\0b", 3)}, {"IDAT", data.mid(20)}}),
+       damaged + "its picture data end before its last row)"},
+      {"critical.png", png({{"RUSt", "abc"}, {"IDAT", data}}),
+       damaged + "its RUSt chunk is critical and of no known kind)"},
+      {"type.png", png({{"ru5t", "abc"}, {"IDAT", data}}),
+       damaged + "the type of one of its chunks is not four letters)"},
+      {"header.png", png({{"IHDR", header}, {"IDAT", data}}), damaged + "its IHDR chunk comes more than once)"},
+      {"palettes.png", palettePng({{"PLTE", palette}, {"IDAT", indices}, {"PLTE", palette}}),
+       damaged + "its PLTE chunk comes more than once)"},
+      {"palette.png", palettePng({{"PLTE", palette.left(10)}, {"IDAT", indices}}),
+       damaged + "its palette of 10 bytes is not of 1 to 256 whole colours)"},
+      {"wide.png",
+       PngOfChunks({{"IHDR", PngHeader(1000001, 1, 0)}, {"IDAT", Deflated(QByteArray(1000002, '\0'))}, {"IEND", end}}),
+       QStringLiteral(
+           "the picture is 1000001x1 pixels, too large to read as a PNG of more than 1000000 pixels on a side")},
+      {"interlaced.png",
+       PngOfChunks({{"IHDR", PngHeader(width, height, 0, true)}, {"IDAT", Deflated(passes)}, {"IEND", end}}),
+       {}},
+      {"more.png", png({{"IDAT", data}, {"tEXt", QByteArray("a\0b", 3)}, {"IDAT", data}}), {}},
+  };
+  QTemporaryDir dir;
+  Write(dir.filePath("me.gif"), SmallGif());
+  for (const auto& c : cases) {
+    Write(dir.filePath(c.name), c.bytes);
+    if (c.reason.isEmpty()) {
+      const ProgramResult run = RunCommand(kProgram, {"--export", "o.gif", c.name}, dir.path());
+      EXPECT_EQ(run.status, 0) << c.name << ": " << run.err.toStdString();
+      EXPECT_FALSE(run.err.contains("libpng")) << run.err.toStdString();
+      continue;
+    }
+    for (const QStringList& arguments : {QStringList{c.name}, QStringList{"--canvas", c.name, "me.gif"}}) {
+      const ProgramResult run = RunCommand(kProgram, QStringList{"--export", "o.gif"} + arguments, dir.path());
+      EXPECT_EQ(run.status, 1) << c.name;
+      EXPECT_TRUE(run.err.startsWith("ruota: " + dir.filePath(c.name) + ": " + c.reason)) << run.err.toStdString();
+      EXPECT_EQ(run.err.count('\n'), 1) << run.err.toStdString();
+    }
+  }
 }
 
 // Read scaled down as a PNG of its size is, turned at the default size and

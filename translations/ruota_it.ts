@@ -607,5 +607,37 @@ pixel più vicino, o in modo uniforme per una foto (oltre 254 colori); la
 finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
 --canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
     </message>
+    <message>
+        <source>a row of its picture data has the unknown filter %1</source>
+        <translation>una riga dei suoi dati d&apos;immagine ha il filtro sconosciuto %1</translation>
+    </message>
+    <message>
+        <source>its picture data end before its last row</source>
+        <translation>i suoi dati d&apos;immagine finiscono prima dell&apos;ultima riga</translation>
+    </message>
+    <message>
+        <source>its compressed picture data are cut short</source>
+        <translation>i suoi dati d&apos;immagine compressi sono troncati</translation>
+    </message>
+    <message>
+        <source>the type of one of its chunks is not four letters</source>
+        <translation>il tipo di uno dei suoi blocchi non è di quattro lettere</translation>
+    </message>
+    <message>
+        <source>%1 comes more than once</source>
+        <translation>%1 compare più di una volta</translation>
+    </message>
+    <message>
+        <source>%1 is critical and of no known kind</source>
+        <translation>%1 è critico e di un tipo sconosciuto</translation>
+    </message>
+    <message>
+        <source>a PNG of more than %1 pixels on a side</source>
+        <translation>PNG di oltre %1 pixel di lato</translation>
+    </message>
+    <message>
+        <source>its palette of %1 bytes is not of 1 to 256 whole colours</source>
+        <translation>la sua tavolozza di %1 byte non è di 1-256 colori interi</translation>
+    </message>
 </context>
 </TS>

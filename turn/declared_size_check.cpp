@@ -110,44 +110,127 @@ bool DepthSuits(uint32_t type, uint32_t depth) {
   }
 }
 
+// The rows of the picture data as libpng reads them: seven passes where
+// the picture is interlaced (a pass with no pixels has no rows), one where
+// not; each row a filter byte, 0 to 4, then its pixels' bytes.
+class PngRows {
+ public:
+  PngRows(uint64_t width, uint64_t height, uint64_t bitsPerPixel, bool interlaced) {
+    // Each pass's first column and row, and the steps between them.
+    using Steps = std::array<uint64_t, 4>;
+    constexpr std::array<Steps, 7> kAdam7 = {
+        {{0, 8, 0, 8}, {4, 8, 0, 8}, {0, 4, 4, 8}, {2, 4, 0, 4}, {0, 2, 2, 4}, {1, 2, 0, 2}, {0, 1, 1, 2}}};
+    constexpr std::array<Steps, 1> kWhole = {{{0, 1, 0, 1}}};
+    for (const auto& [left, across, top, down] :
+         interlaced ? std::span<const Steps>(kAdam7) : std::span<const Steps>(kWhole)) {
+      if (width <= left || height <= top) continue;
+      const uint64_t columns = CeilDiv(width - left, across), rows = CeilDiv(height - top, down);
+      passes_.push_back({rows, Plus(1, CeilDiv(Times(columns, bitsPerPixel), 8))});
+    }
+    if (!passes_.empty()) rowsLeft_ = passes_.front().rows;
+  }
+
+  // Takes the next bytes of the inflated data; false at a filter byte
+  // above 4. Bytes past the last row are no concern of the rows.
+  bool Take(const uint8_t* bytes, uint64_t count) {
+    while (count > 0 && !Whole()) {
+      const Pass& pass = passes_[pass_];
+      if (inRow_ == 0 && bytes[0] > 4) {
+        filter_ = bytes[0];
+        return false;
+      }
+      const uint64_t taken = std::min(count, pass.rowBytes - inRow_);
+      bytes += taken;
+      count -= taken;
+      inRow_ += taken;
+      if (inRow_ == pass.rowBytes) {
+        inRow_ = 0;
+        if (--rowsLeft_ == 0 && ++pass_ < passes_.size()) rowsLeft_ = passes_[pass_].rows;
+      }
+    }
+    return true;
+  }
+
+  bool Whole() const { return pass_ == passes_.size(); }
+  int Filter() const { return filter_; }
+
+ private:
+  struct Pass {
+    uint64_t rows;
+    uint64_t rowBytes;  // with the filter byte
+  };
+  std::vector<Pass> passes_;
+  size_t pass_ = 0;
+  uint64_t rowsLeft_ = 0;
+  uint64_t inRow_ = 0;
+  int filter_ = 0;
+};
+
 // Inflates the picture data, IDAT chunk after chunk, into a scratch buffer,
-// until the stream ends or has given `enough` bytes; zlib's words where it
-// fails.
-Verdict InflatePng(Bytes file, const std::vector<std::pair<size_t, size_t>>& chunks, uint64_t enough) {
+// until the stream ends or has given `enough` bytes, and walks its rows:
+// zlib's words where it fails, a row of an unknown filter, data that end
+// before the last row or a stream that does not end, each of which libpng
+// meets with an error of its own.
+Verdict InflatePng(Bytes file, const std::vector<std::pair<size_t, size_t>>& chunks, uint64_t enough, PngRows rows) {
   z_stream stream{};
   if (inflateInit(&stream) != Z_OK) return {};
   std::array<uint8_t, 1 << 16> scratch;
   uint64_t out = 0;
   int result = Z_OK;
+  bool filtered = true;
   for (const auto& [at, length] : chunks) {
     stream.next_in = const_cast<Bytef*>(file.data() + at);
     stream.avail_in = static_cast<uInt>(length);
-    while (stream.avail_in > 0 && result == Z_OK && out < enough) {
+    while (stream.avail_in > 0 && result == Z_OK && out < enough && filtered) {
       stream.next_out = scratch.data();
       stream.avail_out = static_cast<uInt>(scratch.size());
       result = inflate(&stream, Z_NO_FLUSH);
-      out += scratch.size() - stream.avail_out;
+      const uint64_t given = scratch.size() - stream.avail_out;
+      filtered = rows.Take(scratch.data(), given);
+      out += given;
       if (result == Z_BUF_ERROR) result = Z_OK;  // no progress for want of input: the next chunk's
     }
-    if (result != Z_OK || out >= enough) break;
+    if (result != Z_OK || out >= enough || !filtered) break;
   }
   const std::string words = stream.msg != nullptr ? stream.msg : "";
   inflateEnd(&stream);
-  if (result == Z_OK || result == Z_STREAM_END) return {};
-  return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its picture data do not inflate: %1"))
-                     .Arg(QString::fromStdString(words.empty() ? "zlib error " + std::to_string(result) : words)));
+  if (!filtered) {
+    return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "a row of its picture data has the unknown filter %1"))
+                       .Arg(QString::number(rows.Filter())));
+  }
+  if (result != Z_OK && result != Z_STREAM_END) {
+    return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its picture data do not inflate: %1"))
+                       .Arg(QString::fromStdString(words.empty() ? "zlib error " + std::to_string(result) : words)));
+  }
+  if (!rows.Whole()) return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its picture data end before its last row")));
+  // libpng reads the stream to its end after the last row, and a run of
+  // IDAT chunks that ends first is an error to it, the rows whole or not.
+  if (result != Z_STREAM_END && out < enough) {
+    return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its compressed picture data are cut short")));
+  }
+  return {};
 }
+
+// libpng's own limit on a side, which it meets with an error of its own
+// (PNG_USER_WIDTH_MAX and PNG_USER_HEIGHT_MAX, where Qt sets no other).
+constexpr uint64_t kPngLargestSide = 1000000;
+
+bool IsLetter(uint8_t c) { return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z'); }
 
 // Besides what the file declares, the structure whose faults libpng meets
 // with an error of its own, which it prints on standard error itself
-// (reader_damage.h): a first chunk other than a whole IHDR, a critical
-// chunk whose CRC does not match, a palette picture without its palette,
-// no picture data, data that do not inflate, or no end.
+// (reader_damage.h): a first chunk other than a whole IHDR, a chunk type
+// other than four letters, a critical chunk whose CRC does not match or of
+// a kind no reader knows, a header or a palette twice, a palette picture
+// without a palette of whole entries, a side past libpng's limit, no
+// picture data, data that do not inflate or whose rows are not whole, or
+// no end. The picture data are the first run of IDAT chunks; libpng reads
+// no further.
 Verdict CheckPng(Bytes file) {
   size_t at = kPngSignature.size();
   std::vector<std::pair<size_t, size_t>> idat;
   uint64_t width = 0, height = 0, bitsPerPixel = 0, compressed = 0;
-  bool first = true, palette = false, ended = false;
+  bool first = true, palette = false, ended = false, interlaced = false, dataEnded = false;
   uint32_t colourType = 0;
   while (file.size() - at >= 8) {
     const uint64_t length = Be32(file, at);
@@ -156,6 +239,12 @@ Verdict CheckPng(Bytes file) {
     if (length > left) return ClaimsPastEnd(ChunkName(type), length, left);
     const Bytes data = file.subspan(at + 8, length);
     const std::string_view name(reinterpret_cast<const char*>(type.data()), 4);
+    if (!std::all_of(type.begin(), type.end(), IsLetter)) {
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the type of one of its chunks is not four letters")));
+    }
+    if (!first && (name == "IHDR" || (name == "PLTE" && palette))) {
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 comes more than once")).Arg(ChunkName(type)));
+    }
     if (first && (name != "IHDR" || data.size() != 13)) {
       return Damaged(
           Text(QT_TRANSLATE_NOOP("ruota", "%1 comes first, not a header of 13 bytes"))
@@ -168,6 +257,10 @@ Verdict CheckPng(Bytes file) {
     if (critical && (left - length < 4 || Be32(file, at + 8 + length) != Crc32(file.subspan(at + 4, length + 4)))) {
       return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 does not match its CRC")).Arg(ChunkName(type)));
     }
+    if (critical && name != "IHDR" && name != "PLTE" && name != "IDAT" && name != "IEND") {
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 is critical and of no known kind")).Arg(ChunkName(type)));
+    }
+    if (name != "IDAT" && !idat.empty()) dataEnded = true;
     if (name == "IHDR") {
       // Samples a pixel, by colour type: grey, -, RGB, palette, grey and alpha, -, RGBA.
       constexpr std::array<uint64_t, 7> kChannels = {1, 0, 3, 1, 2, 0, 4};
@@ -178,15 +271,27 @@ Verdict CheckPng(Bytes file) {
           data[10] != 0 || data[11] != 0 || data[12] > 1) {
         return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its header is not one of a PNG picture")));
       }
+      if (width > kPngLargestSide || height > kPngLargestSide) {
+        return TooLarge(width, height,
+                        Text(QT_TRANSLATE_NOOP("ruota", "a PNG of more than %1 pixels on a side"))
+                            .Arg(QString::number(kPngLargestSide)));
+      }
       bitsPerPixel = kChannels[data[9]] * data[8];
+      interlaced = data[12] == 1;
     } else if (name == "PLTE") {
       palette = true;
+      if (colourType == 3 && (length == 0 || length % 3 != 0 || length > 3 * 256)) {
+        return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its palette of %1 bytes is not of 1 to 256 whole colours"))
+                           .Arg(QString::number(length)));
+      }
     } else if (name == "IDAT") {
       if (colourType == 3 && !palette) {
         return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its palette picture has no palette before its data")));
       }
-      compressed += length;
-      idat.emplace_back(at + 8, length);
+      if (!dataEnded) {
+        compressed += length;
+        idat.emplace_back(at + 8, length);
+      }
     } else if (name == "IEND") {
       ended = true;
       break;
@@ -201,7 +306,8 @@ Verdict CheckPng(Bytes file) {
   if (pixelBytes > Times(kDeflateRatio, compressed + 1)) return MoreThanDataHolds(width, height, compressed);
   if (!ended) return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "the file ends before the picture does")));
   // Enough for every row and its filter byte, in seven passes or one.
-  return InflatePng(file, idat, Plus(Times(2, Plus(pixelBytes, Times(height, 8))), 1 << 20));
+  return InflatePng(file, idat, Plus(Times(2, Plus(pixelBytes, Times(height, 8))), 1 << 20),
+                    PngRows(width, height, bitsPerPixel, interlaced));
 }
 
 // ---- JPEG: marker segments of a 2-byte length; each scan's entropy-coded

@@ -20,7 +20,13 @@
 //     the picture is larger than kMaxUnboundedPixels, or its decoder keeps a
 //     whole-picture buffer (a JPEG of several scans keeps every block's
 //     coefficients, 128 bytes each) larger than kMaxCoefficientBytes (too
-//     large).
+//     large);
+//   - it is a PNG with a fault that libpng would meet with an error it
+//     prints on standard error itself, past Qt's reach (a critical chunk's
+//     CRC, an unknown critical chunk, a palette twice, data that do not
+//     inflate, a row of an unknown filter, rows or the stream cut short, a
+//     side past libpng's limit: CheckPng lists them), so that the program's
+//     line is the only one (damaged, or too large).
 // Every other file is left to its decoder, which finds any other damage:
 // the check knows PNG, JPEG, BMP, ICO and CUR, PBM, PGM and PPM, XBM and
 // XPM, the formats Qt reads here besides GIF (the GIF loader checks its

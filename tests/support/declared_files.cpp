@@ -19,6 +19,40 @@ constexpr qsizetype kPngHeaderEnd = 8 + 4 + 4 + 13 + 4;
 
 }  // namespace
 
+QByteArray PngOfChunks(const std::vector<std::pair<QByteArray, QByteArray>>& chunks) {
+  QByteArray png("\x89PNG\r\n\x1a\n", 8);
+  for (const auto& [type, data] : chunks) {
+    QByteArray length(4, '\0'), crc(4, '\0');
+    Put32(length, 0, static_cast<uint32_t>(data.size()), true);
+    const QByteArray covered = type + data;
+    Put32(crc, 0,
+          static_cast<uint32_t>(
+              crc32(0, reinterpret_cast<const Bytef*>(covered.constData()), static_cast<uInt>(covered.size()))),
+          true);
+    png += length + covered + crc;
+  }
+  return png;
+}
+
+QByteArray PngHeader(uint32_t width, uint32_t height, int colourType, bool interlaced) {
+  QByteArray header(13, '\0');
+  Put32(header, 0, width, true);
+  Put32(header, 4, height, true);
+  header[8] = 8;
+  header[9] = static_cast<char>(colourType);
+  header[12] = interlaced ? 1 : 0;
+  return header;
+}
+
+QByteArray Deflated(const QByteArray& bytes) {
+  uLongf size = compressBound(static_cast<uLong>(bytes.size()));
+  QByteArray out(static_cast<qsizetype>(size), '\0');
+  compress(reinterpret_cast<Bytef*>(out.data()), &size, reinterpret_cast<const Bytef*>(bytes.constData()),
+           static_cast<uLong>(bytes.size()));
+  out.resize(static_cast<qsizetype>(size));
+  return out;
+}
+
 QByteArray WithPngChunk(const QByteArray& png, const char* type, uint32_t claimed, const QByteArray& start) {
   QByteArray length(4, '\0');
   Put32(length, 0, claimed, true);

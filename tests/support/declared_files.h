@@ -5,8 +5,18 @@
 // file's end, a size far past what the file's data could code.
 
 #include <cstdint>
+#include <utility>
+#include <vector>
 
 #include <QByteArray>
+
+// A PNG of `chunks` after the signature, each a type and its data, with its
+// CRC; the chunks as they stand, in the order given, whatever they hold.
+QByteArray PngOfChunks(const std::vector<std::pair<QByteArray, QByteArray>>& chunks);
+// An IHDR's 13 bytes: 8 bits a sample, `colourType`, Adam7 where `interlaced`.
+QByteArray PngHeader(uint32_t width, uint32_t height, int colourType, bool interlaced = false);
+// `bytes` as one zlib stream, as an IDAT chunk's data hold it.
+QByteArray Deflated(const QByteArray& bytes);
 
 // `png` with a chunk of `type` right after its IHDR, its length claiming
 // `claimed` bytes, its data `start` and then the rest of the file.
