@@ -8,11 +8,12 @@
 # in PHOTO_DIR is first written as a PNG, upright by its EXIF orientation
 # (pngquant reads PNG only), and both programs are given that PNG. For each
 # it prints:
-#   - the PSNR against the photo of ruota's frame at rest (--angle 255, where
-#     the picture stands upright) turned at the photo's own size (--size of
-#     its longer side), without and with --dither, beside pngquant's
-#     `--nofs 254` and `254` (its default dither);
-#   - the file sizes of those four;
+#   - the PSNR against the photo of ruota's palette frame at rest (a GIF of
+#     the frame at --angle 255, where the picture stands upright; a photo's
+#     PNG frame is in true colour, its colours the photo's own) turned at the
+#     photo's own size (--size of its longer side), without and with
+#     --dither, beside pngquant's `--nofs 254` and `254` (its default dither);
+#   - the file sizes of those four, ruota's as GIFs, pngquant's as PNGs;
 #   - the time, best of `runs`, of ruota's one-frame export as it runs by
 #     default (`--export f.png --angle 255`, turned at most 1024 pixels on
 #     its longer side), and of the same at the photo's own size, beside
@@ -96,17 +97,17 @@ for photo in "$photos"/*; do
   case "${photo,,}" in *.jpg | *.jpeg | *.png | *.webp | *.bmp | *.tif | *.tiff) ;; *) continue ;; esac
   name=$(basename "$photo")
   side=$(as_png "$photo" photo.png)
-  "$ruota" --export ours.png --angle 255 --size "$side" photo.png 2> /dev/null
-  "$ruota" --export dithered.png --angle 255 --size "$side" --dither photo.png 2> /dev/null
+  "$ruota" --export ours.gif --angle 255 --size "$side" photo.png 2> /dev/null
+  "$ruota" --export dithered.gif --angle 255 --size "$side" --dither photo.png 2> /dev/null
   pngquant --force --nofs --output pq-nofs.png 254 photo.png
   pngquant --force --output pq-fs.png 254 photo.png
-  read -r ours pqnofs dithered pqfs <<< "$(psnr photo.png ours.png pq-nofs.png dithered.png pq-fs.png)"
+  read -r ours pqnofs dithered pqfs <<< "$(psnr photo.png ours.gif pq-nofs.png dithered.gif pq-fs.png)"
   ms=$(best_ms "$ruota" --export t.png --angle 255 photo.png)
   ms_own=$(best_ms "$ruota" --export t.png --angle 255 --size "$side" photo.png)
   ms_pq=$(best_ms pngquant --force --output t.png 254 photo.png)
   ms_pqn=$(best_ms pngquant --force --nofs --output t.png 254 photo.png)
   printf '%-34s %5s | %7s %7s %7s %7s | %6s %6s %6s %6s | %6s %6s %6s %6s\n' "${name:0:34}" "$side" \
     "$ours" "$pqnofs" "$dithered" "$pqfs" \
-    "$(size_kb ours.png)" "$(size_kb pq-nofs.png)" "$(size_kb dithered.png)" "$(size_kb pq-fs.png)" \
+    "$(size_kb ours.gif)" "$(size_kb pq-nofs.png)" "$(size_kb dithered.gif)" "$(size_kb pq-fs.png)" \
     "$ms" "$ms_own" "$ms_pq" "$ms_pqn"
 done
