@@ -505,51 +505,44 @@ TEST(ProgramDamagedPictures, PngFaultsAreSaidInOneLineOfTheProgramsOwn) {
     for (int row = 0; row < passRows[pass]; ++row)
       passes += QByteArray(1, '\0') + QByteArray(passColumns[pass], '\x33');
   }
-  const QByteArray header = PngHeader(width, height, 2), data = Deflated(rows), end;
-  const auto png = [&](const std::vector<std::pair<QByteArray, QByteArray>>& middle) {
-    std::vector<std::pair<QByteArray, QByteArray>> chunks{{"IHDR", header}};
+  const QByteArray header = PngHeader(width, height, 2), data = Deflated(rows);
+  // A PNG of `ihdr`, the chunks between, and its end.
+  const auto png = [](const QByteArray& ihdr, const std::vector<std::pair<QByteArray, QByteArray>>& middle) {
+    std::vector<std::pair<QByteArray, QByteArray>> chunks{{"IHDR", ihdr}};
     chunks.insert(chunks.end(), middle.begin(), middle.end());
-    chunks.emplace_back("IEND", end);
+    chunks.emplace_back("IEND", QByteArray());
     return PngOfChunks(chunks);
   };
-  const QByteArray palette(12, '\x10'), indices = Deflated(QByteArray(height * (width + 1), '\0'));
-  const auto palettePng = [&](const std::vector<std::pair<QByteArray, QByteArray>>& middle) {
-    std::vector<std::pair<QByteArray, QByteArray>> chunks{{"IHDR", PngHeader(width, height, 3)}};
-    chunks.insert(chunks.end(), middle.begin(), middle.end());
-    chunks.emplace_back("IEND", end);
-    return PngOfChunks(chunks);
-  };
+  const QByteArray paletteHeader = PngHeader(width, height, 3), palette(12, '\x10');
+  const QByteArray indices = Deflated(QByteArray(height * (width + 1), '\0'));
   const QString damaged = QStringLiteral("damaged picture data (");
   const struct {
     const char* name;
     QByteArray bytes;
     QString reason;  // how it begins; empty: read
   } cases[] = {
-      {"filter.png", png({{"IDAT", Deflated(badFilter)}}),
+      {"filter.png", png(header, {{"IDAT", Deflated(badFilter)}}),
        damaged + "a row of its picture data has the unknown filter 7)"},
-      {"rows.png", png({{"IDAT", Deflated(rows.left(rows.size() - 10))}}),
+      {"rows.png", png(header, {{"IDAT", Deflated(rows.left(rows.size() - 10))}}),
        damaged + "its picture data end before its last row)"},
-      {"stream.png", png({{"IDAT", data.left(data.size() - 4)}}),
+      {"stream.png", png(header, {{"IDAT", data.left(data.size() - 4)}}),
        damaged + "its compressed picture data are cut short)"},
-      {"split.png", png({{"IDAT", data.left(20)}, {"tEXt", QByteArray("a\0b", 3)}, {"IDAT", data.mid(20)}}),
+      {"split.png", png(header, {{"IDAT", data.left(20)}, {"tEXt", QByteArray("a\0b", 3)}, {"IDAT", data.mid(20)}}),
        damaged + "its picture data end before its last row)"},
-      {"critical.png", png({{"RUSt", "abc"}, {"IDAT", data}}),
+      {"critical.png", png(header, {{"RUSt", "abc"}, {"IDAT", data}}),
        damaged + "its RUSt chunk is critical and of no known kind)"},
-      {"type.png", png({{"ru5t", "abc"}, {"IDAT", data}}),
+      {"type.png", png(header, {{"ru5t", "abc"}, {"IDAT", data}}),
        damaged + "the type of one of its chunks is not four letters)"},
-      {"header.png", png({{"IHDR", header}, {"IDAT", data}}), damaged + "its IHDR chunk comes more than once)"},
-      {"palettes.png", palettePng({{"PLTE", palette}, {"IDAT", indices}, {"PLTE", palette}}),
+      {"header.png", png(header, {{"IHDR", header}, {"IDAT", data}}), damaged + "its IHDR chunk comes more than once)"},
+      {"palettes.png", png(paletteHeader, {{"PLTE", palette}, {"IDAT", indices}, {"PLTE", palette}}),
        damaged + "its PLTE chunk comes more than once)"},
-      {"palette.png", palettePng({{"PLTE", palette.left(10)}, {"IDAT", indices}}),
+      {"palette.png", png(paletteHeader, {{"PLTE", palette.left(10)}, {"IDAT", indices}}),
        damaged + "its palette of 10 bytes is not of 1 to 256 whole colours)"},
-      {"wide.png",
-       PngOfChunks({{"IHDR", PngHeader(1000001, 1, 0)}, {"IDAT", Deflated(QByteArray(1000002, '\0'))}, {"IEND", end}}),
+      {"wide.png", png(PngHeader(1000001, 1, 0), {{"IDAT", Deflated(QByteArray(1000002, '\0'))}}),
        QStringLiteral(
            "the picture is 1000001x1 pixels, too large to read as a PNG of more than 1000000 pixels on a side")},
-      {"interlaced.png",
-       PngOfChunks({{"IHDR", PngHeader(width, height, 0, true)}, {"IDAT", Deflated(passes)}, {"IEND", end}}),
-       {}},
-      {"more.png", png({{"IDAT", data}, {"tEXt", QByteArray("a\0b", 3)}, {"IDAT", data}}), {}},
+      {"interlaced.png", png(PngHeader(width, height, 0, true), {{"IDAT", Deflated(passes)}}), {}},
+      {"more.png", png(header, {{"IDAT", data}, {"tEXt", QByteArray("a\0b", 3)}, {"IDAT", data}}), {}},
   };
   QTemporaryDir dir;
   Write(dir.filePath("me.gif"), SmallGif());
