@@ -1,21 +1,26 @@
 #include "form1.h"
 
+#include <cstring>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "error_report.h"
 #include "form1_layout.h"
 #include "form1_texts.h"
+#include "frame_pipeline.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "picture_read.h"
@@ -26,13 +31,31 @@
 
 namespace {
 
+// Threads the turn of a photo is spread over in the window, in bands.
+constexpr int kTurnThreads = 16;
+
+// Degrees as the window says them, in Italian: a decimal comma, at most
+// two places, no zeros after the last digit ("90", "1,41", "-30,5").
+QString DegreesInWords(double degrees) {
+  QString text = QLocale(QLocale::Italian).toString(degrees, 'f', 2);
+  text.remove(QLocale(QLocale::Italian).groupSeparator());
+  if (text.contains(',')) {
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith(',')) text.chop(1);
+  }
+  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
+
 // The icon files that sit beside the pictures, when they are there: GIF
 // files, which the program's own loader reads without Qt looking through
 // its image plugins first, as it would for any other format.
 constexpr const char* kIconFiles[] = {"ruota-32.gif", "ruota-16.gif"};
 
 // What the picture box says to assistive technology about the frame it shows.
-QString PictureDescription(int angleIdx) { return QStringLiteral("ruotata all'indice %1 di 255").arg(angleIdx); }
+QString PictureDescription(const FrameAngle& angle) {
+  if (angle.IsPosition()) return QStringLiteral("ruotata all'indice %1 di 255").arg(angle.SliderPosition());
+  return QStringLiteral("ruotata di %1 gradi").arg(DegreesInWords(angle.InDegrees()));
+}
 
 }  // namespace
 
@@ -52,6 +75,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
       mnuSpin(new QAction(QString::fromUtf8(kSpinCaption), this)),
       mnuAbout(new QAction(QString::fromUtf8(kAboutCaption), this)),
       request_(std::move(request)),
+      rest_(new QTimer(this)),
       menu_(new QMenu(this)),
       messages_(this),
       pace_(new SweepPace(this)) {
@@ -106,9 +130,17 @@ Form1::Form1(TurnRequest request, QWidget* parent)
   // In Italian, like every text of the window.
   Pictbox->setAccessibleName(QStringLiteral("Immagine"));
   HScroll1->setAccessibleName(QStringLiteral("Angolo"));
-  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine, da 1 a 255"));
+  // Its accessible value is the angle in degrees, K * 360 / 255 for
+  // position K, as its tooltip says.
+  HScroll1->setLocale(QLocale(QLocale::Italian));
+  HScroll1->ShowValueAs(360.0, kPositionsPerTurn, QStringLiteral("gradi"));
+  ShowSliderAngle();
   Command1->setAccessibleName(Command1->text());
   Command1->setToolTip(QStringLiteral("Fa ruotare l'immagine da sola, avanti e poi indietro; Esc la ferma"));
+
+  rest_->setSingleShot(true);
+  rest_->setInterval(kRestMs);
+  connect(rest_, &QTimer::timeout, this, [this] { RunHandler([this] { DrawAtRest(); }); });
 
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
   connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
@@ -126,6 +158,25 @@ QString Form1::TitleFor(const QString& fileName) {
 void Form1::SetStartPosition(int position) {
   const QSignalBlocker quiet(HScroll1);
   HScroll1->setValue(position);
+  startDegrees_.reset();
+  ShowSliderAngle();
+}
+
+void Form1::SetStartAngle(const FrameAngle& angle) {
+  SetStartPosition(angle.SliderPosition());
+  if (angle.How() == FrameAngle::Kind::kDegrees) startDegrees_ = angle.AskedDegrees();
+}
+
+FrameAngle Form1::ShownAngle() const {
+  if (startDegrees_) return FrameAngle::Degrees(*startDegrees_);
+  return FrameAngle::Position(HScroll1->sliderPosition());
+}
+
+void Form1::ShowSliderAngle() {
+  const int position = HScroll1->sliderPosition();
+  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine: %1 gradi (posizione %2 di 255)")
+                           .arg(DegreesInWords(FrameAngle::Position(position).InDegrees()))
+                           .arg(position));
 }
 
 void Form1::Place(Form1Layout layout) {
@@ -160,36 +211,54 @@ void Form1::FitToCanvas() {
   Place(FitToPictbox(design, Pictbox->UnscaledSize(), Pictbox->size(), follow));
 }
 
-void Form1::DoImagePro() {
-  if (origin_.trueColour) {
-    WideRemapTrueColour(wide_, Pictbox->PictureHandle(), Pictbuf->PictureHandle());
-  } else if (origin_.wideTurn) {
-    WideRemap(wide_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
-  } else {
+void Form1::DoImagePro(TurnQuality quality) {
+  if (turn_ == nullptr) {
     ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
+    return;
   }
+  Picture* canvas = Pictbox->GetPicture();
+  if (canvas == nullptr || under_ == nullptr) return;
+  std::memcpy(canvas->Bits(), under_->Bits(), static_cast<size_t>(under_->ByteCount()));
+  turn_->Draw(*canvas, ShownAngle(), quality, DrawingThreads(kTurnThreads));
 }
 
 void Form1::dorotate() {
+  const TurnQuality quality =
+      origin_.turn == TurnOrigin::Turn::kFiltered ? TurnQuality::kMoving : TurnQuality::kResting;
+  Redraw(quality);
+  if (quality == TurnQuality::kMoving) rest_->start();
+}
+
+void Form1::DrawAtRest() {
+  rest_->stop();
+  if (origin_.turn != TurnOrigin::Turn::kFiltered) return;
+  Redraw(TurnQuality::kResting);
+  emit frameAtRest(state_.AngleIdx);
+}
+
+void Form1::Redraw(TurnQuality quality) {
   const auto position = static_cast<int16_t>(HScroll1->sliderPosition());
-  if (origin_.wideTurn) {
-    ComputeWideTables(wide_, state_, position);
-    state_.AngleIdx = wide_.AngleIdx;
+  if (turn_ != nullptr) {
+    state_.AngleIdx = static_cast<uint8_t>(ShownAngle().SliderPosition());
   } else {
     // Pictbuf is sized to the source, so its inner area is the source's size.
     ComputeOffsetTables(state_, Pictbuf->InnerWidth(), Pictbuf->InnerHeight(), position);
   }
-  DoImagePro();
+  DoImagePro(quality);
   Pictbox->update();
-  Pictbox->setAccessibleDescription(PictureDescription(state_.AngleIdx));
+  Pictbox->setAccessibleDescription(
+      PictureDescription(turn_ != nullptr ? ShownAngle() : FrameAngle::Position(state_.AngleIdx)));
+  ShowSliderAngle();
   emit frameDrawn(state_.AngleIdx);
 }
 
 void Form1::HScroll1_Change() {
+  startDegrees_.reset();
   RunHandler([this] { dorotate(); });
 }
 
 void Form1::HScroll1_Scroll() {
+  startDegrees_.reset();
   RunHandler([this] { dorotate(); });
 }
 

@@ -1,11 +1,12 @@
 // The real program's export, decoded by Qt's own readers: every frame is
-// the canvas the window would show, as the plain reference remap draws it,
-// and pictures of one's own turn with their colours, upright and uncut, at
-// their own size or the one asked for. On a terminal the export says how
-// far it has come.
+// the canvas the window would show, as the plain reference remap draws it
+// for the shipped pair and a source as stored, and pictures of one's own
+// turn with their colours, upright and uncut, at their own size or the one
+// asked for. On a terminal the export says how far it has come.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -26,11 +27,11 @@
 #include "language_environment.h"
 #include "load_turn.h"
 #include "offset_tables.h"
+#include "picture_turn.h"
 #include "program_run.h"
 #include "reference_remap.h"
 #include "sweep_positions.h"
-#include "turn_geometry.h"
-#include "wide_tables.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -471,12 +472,11 @@ QRect Drawn(const QImage& indexed) {
   return drawn;
 }
 
-// Turned at its own size: at every angle the frame is what the plain wide
-// reference draws on the pictures the conversion makes of it, with every
-// colour of the picture and no other, and a margin of background all
-// round, so that nothing is cut; at rest (255) it is the picture itself,
-// upright, pixel for pixel, one column right of a copy of its first column
-// (the right-hand writes of the mirrored rows, as the turn at rest gives).
+// Turned at its own size: at every angle the frame is what the turn draws
+// on the pictures the load makes of it (turn_frames.h), with every colour
+// of the picture and no other, every pixel of it once, and a margin of
+// background all round, so that nothing is cut; at rest (255) it is the
+// picture itself, upright, pixel for pixel, in the canvas's middle.
 TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
   QTemporaryDir dir;
   const QImage picture = ThousandPixels();
@@ -491,14 +491,10 @@ TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
   request.source = dir.filePath("large.png");
   LoadedTurn loaded = LoadTurn(request);
   ASSERT_FALSE(loaded.failure);
-  const Picture& source = *loaded.pictures.source;
-  Picture& canvas = *loaded.pictures.canvas;
-  const int side = FitWideTurn(1000, 700).canvasSide;
-  ASSERT_EQ(canvas.Width(), side);
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source.Width(), source.Height(), source.Stride());
+  const TurnPictures& pictures = loaded.pictures;
+  const QSize side = MadeCanvasSize(QSize(1000, 700));
+  ASSERT_EQ(QSize(pictures.canvas->Width(), pictures.canvas->Height()), side);
+  TurnFrames frames(*pictures.canvas, *pictures.source, pictures.origin);
 
   for (const int angle : {1, 40, 64, 128, 200, 255}) {
     const ProgramResult run =
@@ -507,31 +503,32 @@ TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
     EXPECT_EQ(run.err, "") << "at " << angle;
     const QImage frame(dir.filePath("frame.png"));
     ASSERT_EQ(frame.format(), QImage::Format_Indexed8);
-    ASSERT_EQ(frame.size(), QSize(side, side));
+    ASSERT_EQ(frame.size(), side);
 
-    ComputeWideTables(tables, angles, static_cast<int16_t>(angle));
-    ReferenceWideRemap(tables, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
-                       source.Height());
-    int wrongRows = 0;
-    for (int y = 0; y < side; ++y) {
-      if (std::memcmp(frame.constScanLine(y), canvas.Row(y), static_cast<size_t>(side)) != 0 && ++wrongRows <= 3) {
-        ADD_FAILURE() << "at " << angle << ", row " << y << " differs from the wide reference";
+    ASSERT_TRUE(frames.Draw(FrameAngle::Position(angle)));
+    const Picture& drawnHere = frames.Frame();
+    int wrongRows = 0, pixels = 0;
+    for (int y = 0; y < side.height(); ++y) {
+      if (std::memcmp(frame.constScanLine(y), drawnHere.Row(y), static_cast<size_t>(side.width())) != 0 &&
+          ++wrongRows <= 3) {
+        ADD_FAILURE() << "at " << angle << ", row " << y << " differs from the turn's frame";
       }
+      for (int x = 0; x < side.width(); ++x) pixels += frame.pixelIndex(x, y) != 0;
     }
+    EXPECT_EQ(pixels, 1000 * 700) << "at " << angle;
     EXPECT_EQ(ColoursOf(frame), colours) << "at " << angle;
     const QRect drawn = Drawn(frame);
-    EXPECT_TRUE(QRect(1, 1, side - 2, side - 2).contains(drawn))
+    EXPECT_TRUE(QRect(QPoint(1, 1), side - QSize(2, 2)).contains(drawn))
         << "at " << angle << " the picture reaches the canvas's edge: " << drawn.x() << "," << drawn.y() << " "
         << drawn.width() << "x" << drawn.height();
 
     if (angle == 255) {
-      ASSERT_EQ(drawn.size(), QSize(1001, 700));
+      ASSERT_EQ(drawn.size(), QSize(1000, 700));
+      EXPECT_LE(std::abs(drawn.left() - (side.width() - 1 - drawn.right())), 1);
+      EXPECT_LE(std::abs(drawn.top() - (side.height() - 1 - drawn.bottom())), 1);
       int wrong = 0;
       for (int y = 0; y < 700; ++y) {
-        wrong += frame.pixel(drawn.left(), drawn.top() + y) != picture.pixel(0, y);
-        for (int x = 0; x < 1000; ++x) {
-          wrong += frame.pixel(drawn.left() + 1 + x, drawn.top() + y) != picture.pixel(x, y);
-        }
+        for (int x = 0; x < 1000; ++x) wrong += frame.pixel(drawn.left() + x, drawn.top() + y) != picture.pixel(x, y);
       }
       EXPECT_EQ(wrong, 0) << "pixels at rest that are not the picture's";
     }
@@ -549,11 +546,10 @@ TEST(OwnPictureExport, AtTheSizeAskedFor) {
     const ProgramResult run = RunCommand(kProgram, arguments, dir.path());
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
-    const TurnGeometry fit = FitWideTurnAt(1000, 700, size);
+    const QSize picture(size, static_cast<int>(std::lround(size * 0.7)));
     const QImage frame(dir.filePath("frame.png"));
-    EXPECT_EQ(frame.size(), QSize(fit.canvasSide, fit.canvasSide)) << size;
-    EXPECT_EQ(Drawn(frame).size(), QSize(fit.width + 1, fit.height)) << size;
-    EXPECT_EQ(fit.width, size);
+    EXPECT_EQ(frame.size(), MadeCanvasSize(picture)) << size;
+    EXPECT_EQ(Drawn(frame).size(), picture) << size;
   }
 }
 

@@ -214,19 +214,25 @@ TEST_P(Conversion, KeepsEveryColourAndMakesTransparencyBackground) {
 INSTANTIATE_TEST_SUITE_P(Files, Conversion, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ImportCase>& row) { return row.param.name; });
 
-TEST(ConversionOfManyColours, ReducesToTheIndicesThereAre) {
+// A photo is turned in its own colours, every one of them, and its GIF
+// frames take a palette of as many as there are indices.
+TEST(ConversionOfManyColours, KeepsThemAllAndReducesOnlyThePalette) {
   // 64 x 64 pixels, every one a colour of its own.
   QImage image(64, 64, QImage::Format_RGB32);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 4, (x ^ y) * 4));
   }
   const ConvertedPicture converted = ConvertForTurn(image, nullptr);
+  EXPECT_TRUE(converted.photo);
   EXPECT_EQ(converted.colours, 256);
-  int drawn = 0;
-  for (int y = 0; y < converted.source->Height(); ++y) {
-    for (int x = 0; x < converted.source->Width(); ++x) drawn += converted.source->Row(y)[x] > 1;
+  const Picture& source = *converted.source;
+  ASSERT_EQ(source.BitsPerPixel(), 32);
+  int same = 0;
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x)
+      same += reinterpret_cast<const uint32_t*>(source.Row(y))[x] == image.pixel(x, y);
   }
-  EXPECT_EQ(drawn, 64 * 64);
+  EXPECT_EQ(same, 64 * 64);
 }
 
 // A JPEG of `image` with an EXIF block that holds one tag, the orientation

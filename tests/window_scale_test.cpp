@@ -393,7 +393,7 @@ void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
   const QString photo = pictures_->dir.filePath("Foto.png");
   QVERIFY(WriteManyColoursPhoto(photo, 2600, 2300));
   QVERIFY(form.OpenPicture(photo));
-  const Picture& palette = Form1Peer::PaletteCanvas(form);
+  const Picture& palette = Form1Peer::FileCanvas(form);
   const Picture& shown = *Parts(form).Pictbox->GetPicture();
   QCOMPARE(palette.BitsPerPixel(), 8);
   QCOMPARE(shown.BitsPerPixel(), 32);

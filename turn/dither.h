@@ -17,8 +17,16 @@
 #include <cstdint>
 #include <vector>
 
+class PaletteLookup;
+
 // `pixels` row after row, `width` to a row: 0 background, any other
 // 0xFF000000 | colour. Each opaque pixel's index in `indices` becomes
 // `firstIndex` + its palette entry.
 void DitherOntoPalette(const std::vector<uint32_t>& pixels, int width, const std::vector<uint32_t>& palette,
                        int firstIndex, std::vector<uint8_t>& indices);
+
+// The same, each colour's index taken from `lookup` (palette_lookup.h),
+// which gives canvas indices already; the error each leaves is against the
+// colour of the index it took.
+void DitherThroughLookup(const std::vector<uint32_t>& pixels, int width, const PaletteLookup& lookup,
+                         std::vector<uint8_t>& indices);
