@@ -15,25 +15,35 @@
 #include "turn_angle.h"
 #include "turn_placement.h"
 
-// Fixed point. A pass samples each pixel of its moved line at a position t
-// of the line it reads, t = floor(t) + f, from the taps around it: with n
-// taps, the pixels floor(t) - n/2 + 1 to floor(t) + n/2, tap k weighing
-// K(k - n/2 + 1 - f) for the kernel K. The weights of a line are rounded
-// to the nearest 1/16384 and the largest takes what their sum lacks of (or
-// has past) 16384, so that they sum to exactly one: a line of one colour
-// comes out that colour exactly, and nothing drifts however often a
-// picture is turned. Values between the passes keep 6 bits more than the
-// picture's (a channel 0..255 is 0..16320), signed, so that the kernel's
-// overshoot and undershoot are carried, not cut, until the last pass; each
-// pass rounds its sum to nearest (half up) with one shift, and the last
-// cuts to 0..255 and each colour to at most its alpha.
+// Each pass moves its lines (rows, then columns, then rows: shear_plan.h)
+// and samples every moved pixel at its position t in the line it reads,
+// t = floor(t) + f: with n taps, from the line's pixels floor(t) - n/2 + 1
+// to floor(t) + n/2, tap k weighing K(k - n/2 + 1 - f) for the kernel K.
+// f is the same for every pixel of a line, so the line has one set of
+// weights.
 //
-// Edges. Outside the picture there is nothing to sample: a pass reads its
-// line's first and last pixels in place of the taps past them, and a
-// moved pixel that overlaps the line's end in part takes the part it
-// overlaps, min(t + 1, n - t) for a line of n pixels, as a pixel's
-// coverage. The picture's sides so come out antialiased by how much of
-// each canvas pixel they cover, and nothing rings past them.
+// Fixed point. The weights of a line are rounded to the nearest 1/16384,
+// and the one nearest t takes what their sum lacks of (or has past) 16384,
+// so that they sum to exactly one: a line of one colour comes out that
+// colour exactly, and nothing drifts however often a picture is turned.
+// Values between the passes keep 6 bits more than the picture's (a channel
+// 0..255 is 0..16320), signed, so that the kernel's overshoot and
+// undershoot are carried, not cut, until the last pass. Each pass rounds
+// its sum to nearest, halves up, with one shift: (sum + 2^(s-1)) >> s. The
+// last one cuts each channel to 0..255 and each colour to at most alpha.
+//
+// Edges: colour and coverage. Past its ends a line has no pixels; a pass
+// reads the line's first or last pixel in place of each tap past them, so
+// that the colour near an edge is the picture's own, and nothing rings
+// past it. Where the picture lies is kept apart, as each pixel's coverage:
+// 1 inside, the part of a moved pixel that overlaps its line's pixels,
+// min(t + 1, n - t) for a line of n, at a line's ends, 0 outside; each
+// pass moves the coverage as a straight line between the two pixels
+// around t, (1 - f) c(floor t) + f c(floor t + 1), on the pixels of the
+// pass before. The last pass multiplies colour by coverage, once: the
+// picture's sides come out antialiased by how much of each canvas pixel
+// they cover, and a pixel wholly inside keeps its colour exactly. Coverage
+// is in 1/16384 too, rounded the same way.
 
 namespace {
 
@@ -75,11 +85,14 @@ Kernel KernelFor(TurnQuality quality) {
   return quality == TurnQuality::kMoving ? Kernel{4, MovingKernel} : Kernel{8, RestingKernel};
 }
 
-// What a line's pixels are sampled with: moved pixel X at position
-// t = X + base + fraction of the line read.
+// How a line's pixels are sampled: moved pixel X at t = X + base + f of
+// the line read, its colour with `weights` from pixel X + base - taps/2 + 1
+// on, its coverage with `part` (f in 1/16384) of pixel X + base + 1 and the
+// rest of pixel X + base.
 struct LineFilter {
   int64_t base = 0;
   double fraction = 0;
+  int32_t part = 0;
   std::array<int16_t, kMaxTaps> weights{};
 };
 
@@ -88,6 +101,7 @@ LineFilter MakeFilter(double t0, const Kernel& kernel) {
   const double base = std::floor(t0);
   filter.base = static_cast<int64_t>(base);
   filter.fraction = t0 - base;
+  filter.part = static_cast<int32_t>(std::nearbyint(filter.fraction * kOne));
   std::array<double, kMaxTaps> real{};
   double sum = 0;
   for (int k = 0; k < kernel.taps; ++k) {
@@ -104,44 +118,37 @@ LineFilter MakeFilter(double t0, const Kernel& kernel) {
   return filter;
 }
 
-// A sum shifted right by `shift` bits, rounded to nearest.
+// The moved pixels X that a line of `nodes` pixels reaches at all, t in
+// (-1, nodes): from -base - 1 (-base when f is 0) to nodes - base - 1.
+int64_t FirstReached(const LineFilter& filter) { return -filter.base - (filter.fraction > 0 ? 1 : 0); }
+int64_t LastReached(const LineFilter& filter, int64_t nodes) { return nodes - filter.base - 1; }
+
 int64_t RoundShift(int64_t sum, int shift) { return (sum + (int64_t{1} << (shift - 1))) >> shift; }
 
 int16_t Saturate(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
-// The part of moved pixel at position t that overlaps a line of `nodes`
-// pixels, in 1/16384.
-int64_t Coverage(double t, int64_t nodes) {
-  const double part = std::clamp(std::min(t + 1, static_cast<double>(nodes) - t), 0.0, 1.0);
-  return static_cast<int64_t>(std::nearbyint(part * kOne));
-}
-
-// The four channels of moved pixel X of a line of `nodes` pixels (`at(n)`
-// the line's pixel n), summed with the line's weights, rounded `shift`
-// bits down; at the ends, clamped and by coverage.
+// The colour sums of moved pixel X of a line of `nodes` pixels, `at(n)`
+// its pixel n, the taps past its ends reading its first or last pixel.
 template <typename At>
-std::array<int64_t, 4> Sample(const LineFilter& filter, const Kernel& kernel, int64_t x, int64_t nodes, int shift,
-                              At at) {
-  const int64_t first = x + filter.base - kernel.taps / 2 + 1;
+std::array<int64_t, 4> Sums(const LineFilter& filter, int taps, int64_t x, int64_t nodes, At at) {
+  const int64_t first = x + filter.base - taps / 2 + 1;
+  const bool inside = first >= 0 && first + taps <= nodes;
   std::array<int64_t, 4> sum{};
-  const bool inside = first >= 0 && first + kernel.taps <= nodes;
-  for (int k = 0; k < kernel.taps; ++k) {
+  for (int k = 0; k < taps; ++k) {
     const Carried& pixel = at(inside ? first + k : std::clamp<int64_t>(first + k, 0, nodes - 1));
     for (int c = 0; c < 4; ++c) sum[c] += int64_t{filter.weights[k]} * pixel.c[c];
   }
-  if (!inside) {
-    const int64_t part = Coverage(static_cast<double>(x + filter.base) + filter.fraction, nodes);
-    for (int c = 0; c < 4; ++c) sum[c] = RoundShift(sum[c] * part, kWeightBits);
-  }
-  for (int c = 0; c < 4; ++c) sum[c] = RoundShift(sum[c], shift);
   return sum;
 }
 
-// The moved pixels X that a line of `nodes` pixels reaches at all, t in
-// (-1, nodes): from -base - 1 (-base when there is no fraction) to
-// nodes - base - 1.
-int64_t FirstReached(const LineFilter& filter) { return -filter.base - (filter.fraction > 0 ? 1 : 0); }
-int64_t LastReached(const LineFilter& filter, int64_t nodes) { return nodes - filter.base - 1; }
+// The coverage of moved pixel X, `cover(n)` that of the line's pixel n
+// (0 past its ends).
+template <typename Cover>
+int32_t Moved(const LineFilter& filter, int64_t x, Cover cover) {
+  const int64_t n = x + filter.base;
+  return static_cast<int32_t>(
+      RoundShift(int64_t{kOne - filter.part} * cover(n) + int64_t{filter.part} * cover(n + 1), kWeightBits));
+}
 
 uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
 
@@ -237,6 +244,15 @@ bool RangeInBand(const std::array<Point, 4>& corners, double v0, double v1, doub
   return least <= most;
 }
 
+// The rows of the first pass that reach one of its columns, a run, and of
+// them those whose pixel there is wholly covered, a run inside it.
+struct ColumnRows {
+  int64_t first = 0;
+  int64_t last = -1;
+  int64_t firstWhole = 0;
+  int64_t lastWhole = -1;
+};
+
 class ShearTurn {
  public:
   ShearTurn(const Picture& source, Picture& canvas, const ShearPlan& plan, const Kernel& kernel)
@@ -247,19 +263,23 @@ class ShearTurn {
     // moved pixels fit, whatever its shift.
     double farthest = 0;
     for (const int32_t y : {0, plan_.height - 1}) farthest = std::max(farthest, std::fabs(plan_.V(y)));
-    margin_ = static_cast<int64_t>(std::ceil(std::fabs(plan_.a) * farthest)) + 2;
-    firstU_ = plan_.U(0) - static_cast<double>(margin_);
-    columns_ = plan_.width + 2 * margin_ + 1;
+    const int64_t margin = static_cast<int64_t>(std::ceil(std::fabs(plan_.a) * farthest)) + 2;
+    firstU_ = plan_.U(0) - static_cast<double>(margin);
+    columns_ = plan_.width + 2 * margin + 1;
     rowFilters_.resize(static_cast<size_t>(plan_.height));
+    lows_.resize(static_cast<size_t>(plan_.height));
+    highs_.resize(static_cast<size_t>(plan_.height));
     for (int32_t y = 0; y < plan_.height; ++y) {
-      rowFilters_[y] = MakeFilter(-static_cast<double>(margin_) - plan_.a * plan_.V(y), kernel_);
+      rowFilters_[y] = MakeFilter(-static_cast<double>(margin) - plan_.a * plan_.V(y), kernel_);
+      lows_[y] = FirstReached(rowFilters_[y]);
+      highs_[y] = LastReached(rowFilters_[y], plan_.width);
     }
     first_.reset(new Carried[static_cast<size_t>(plan_.height * columns_)]);
     InBands(threads, 0, plan_.height, [this](int64_t first, int64_t end) { FirstPass(first, end); });
 
     ColumnsOfFirstPass();
-    const int64_t firstRow = std::max<int64_t>(0, static_cast<int64_t>(std::floor(lowestV2_)) - 2);
-    const int64_t endRow = std::min<int64_t>(canvas_.Height(), static_cast<int64_t>(std::ceil(highestV2_)) + 3);
+    const int64_t firstRow = std::max<int64_t>(0, static_cast<int64_t>(std::floor(lowestRow_)) - 2);
+    const int64_t endRow = std::min<int64_t>(canvas_.Height(), static_cast<int64_t>(std::ceil(highestRow_)) + 3);
     InBands(threads, firstRow, endRow, [this](int64_t first, int64_t end) { LastPasses(first, end); });
   }
 
@@ -275,66 +295,72 @@ class ShearTurn {
       }
       const LineFilter& filter = rowFilters_[y];
       Carried* out = first_.get() + y * columns_;
-      for (int64_t x = FirstReached(filter); x <= LastReached(filter, plan_.width); ++x) {
-        const auto sum = Sample(filter, kernel_, x, plan_.width, kWeightBits - kCarriedBits,
-                                [&](int64_t n) -> const Carried& { return line[n]; });
-        for (int c = 0; c < 4; ++c) out[x].c[c] = Saturate(sum[c]);
+      for (int64_t x = lows_[y]; x <= highs_[y]; ++x) {
+        const auto sum =
+            Sums(filter, kernel_.taps, x, plan_.width, [&](int64_t n) -> const Carried& { return line[n]; });
+        for (int c = 0; c < 4; ++c) out[x].c[c] = Saturate(RoundShift(sum[c], kWeightBits - kCarriedBits));
       }
     }
+  }
+
+  // The coverage of the first pass's pixel in column x, row y.
+  int32_t FirstCover(int64_t x, int64_t y) const {
+    if (y < 0 || y >= plan_.height || x < lows_[y] || x > highs_[y]) return 0;
+    const LineFilter& filter = rowFilters_[y];
+    if (filter.part == 0) return kOne;
+    if (x == lows_[y]) return filter.part;
+    if (x == highs_[y]) return kOne - filter.part;
+    return kOne;
   }
 
   // Each column of the first pass's buffer: the rows that reach it, its
   // filter down the canvas's rows, and the canvas rows it reaches.
   void ColumnsOfFirstPass() {
     const auto n = static_cast<size_t>(columns_);
-    columnFirst_.assign(n, 0);
-    columnLast_.assign(n, -1);
+    columnRows_.resize(n);
     columnFilters_.resize(n);
-    // Each row's moved pixels run from FirstReached to LastReached, and
-    // both ends move the same way from row to row, so the rows reaching a
-    // column are a run of rows: binary searches find its ends.
-    std::vector<int64_t> lows(static_cast<size_t>(plan_.height));
-    std::vector<int64_t> highs(static_cast<size_t>(plan_.height));
-    for (int32_t y = 0; y < plan_.height; ++y) {
-      lows[y] = FirstReached(rowFilters_[y]);
-      highs[y] = LastReached(rowFilters_[y], plan_.width);
-    }
-    const bool rising = lows.back() >= lows.front();
+    // Each row's moved pixels run from lows_ to highs_, and both ends move
+    // the same way from row to row, so the rows reaching a column are a
+    // run, and of them those where the column is not a row's end: binary
+    // searches find each end.
+    const bool rising = lows_.back() >= lows_.front();
+    const auto firstWith = [](const std::vector<int64_t>& ends, auto before) {
+      return std::partition_point(ends.begin(), ends.end(), before) - ends.begin();
+    };
     const double v0 = plan_.V(0);
     const double canvasV0 = plan_.CanvasV(0);
     for (int64_t x = 0; x < columns_; ++x) {
-      int64_t first = 0;
-      int64_t last = -1;
+      ColumnRows& rows = columnRows_[x];
       if (rising) {
-        first = std::partition_point(highs.begin(), highs.end(), [x](int64_t h) { return h < x; }) - highs.begin();
-        last = (std::partition_point(lows.begin(), lows.end(), [x](int64_t l) { return l <= x; }) - lows.begin()) - 1;
+        rows.first = firstWith(highs_, [x](int64_t h) { return h < x; });
+        rows.last = firstWith(lows_, [x](int64_t l) { return l <= x; }) - 1;
+        rows.firstWhole = firstWith(highs_, [x](int64_t h) { return h <= x; });
+        rows.lastWhole = firstWith(lows_, [x](int64_t l) { return l < x; }) - 1;
       } else {
-        first = std::partition_point(lows.begin(), lows.end(), [x](int64_t l) { return l > x; }) - lows.begin();
-        last =
-            (std::partition_point(highs.begin(), highs.end(), [x](int64_t h) { return h >= x; }) - highs.begin()) - 1;
+        rows.first = firstWith(lows_, [x](int64_t l) { return l > x; });
+        rows.last = firstWith(highs_, [x](int64_t h) { return h >= x; }) - 1;
+        rows.firstWhole = firstWith(lows_, [x](int64_t l) { return l >= x; });
+        rows.lastWhole = firstWith(highs_, [x](int64_t h) { return h > x; }) - 1;
       }
-      columnFirst_[x] = first;
-      columnLast_[x] = last;
       const double u1 = firstU_ + static_cast<double>(x);
       // Canvas row R samples the column at t = R + canvasV0 - b u1 - v0.
       columnFilters_[x] = MakeFilter(canvasV0 - plan_.b * u1 - v0, kernel_);
     }
     // The first pass's pixels lie in the parallelogram of its first and
     // last rows' ends, a pixel wider; the second pass moves its columns.
-    const int64_t last = plan_.height - 1;
+    const auto last = static_cast<int32_t>(plan_.height - 1);
     const std::array<Point, 4> corners = {
-        Point{firstU_ + static_cast<double>(lows.front()) - 1, v0},
-        Point{firstU_ + static_cast<double>(highs.front()) + 1, v0},
-        Point{firstU_ + static_cast<double>(highs.back()) + 1, plan_.V(static_cast<int32_t>(last))},
-        Point{firstU_ + static_cast<double>(lows.back()) - 1, plan_.V(static_cast<int32_t>(last))},
+        Point{firstU_ + static_cast<double>(lows_.front()) - 1, v0},
+        Point{firstU_ + static_cast<double>(highs_.front()) + 1, v0},
+        Point{firstU_ + static_cast<double>(highs_.back()) + 1, plan_.V(last)},
+        Point{firstU_ + static_cast<double>(lows_.back()) - 1, plan_.V(last)},
     };
-    lowestV2_ = INFINITY;
-    highestV2_ = -INFINITY;
+    lowestRow_ = INFINITY;
+    highestRow_ = -INFINITY;
     for (size_t k = 0; k < corners.size(); ++k) {
       moved_[k] = {corners[k].u, corners[k].v + plan_.b * corners[k].u};
-      // As canvas rows: v2 = CanvasV(R).
-      lowestV2_ = std::min(lowestV2_, moved_[k].v - canvasV0);
-      highestV2_ = std::max(highestV2_, moved_[k].v - canvasV0);
+      lowestRow_ = std::min(lowestRow_, moved_[k].v - canvasV0);
+      highestRow_ = std::max(highestRow_, moved_[k].v - canvasV0);
     }
   }
 
@@ -342,6 +368,7 @@ class ShearTurn {
   // third along it onto the canvas.
   void LastPasses(int64_t firstRow, int64_t endRow) {
     std::vector<Carried> line(static_cast<size_t>(columns_));
+    std::vector<int32_t> cover(static_cast<size_t>(columns_));
     for (int64_t row = firstRow; row < endRow; ++row) {
       const double v2 = plan_.CanvasV(row);
       double least = 0;
@@ -352,19 +379,25 @@ class ShearTurn {
       int64_t first = -1;
       int64_t last = -1;
       for (int64_t x = from; x <= to; ++x) {
-        const int64_t top = columnFirst_[x];
-        const int64_t nodes = columnLast_[x] - top + 1;
+        const ColumnRows& rows = columnRows_[x];
+        const int64_t nodes = rows.last - rows.first + 1;
         const LineFilter& filter = columnFilters_[x];
-        // Row R of the column, as a line of its own from its first row.
-        const int64_t r = row - top;
+        // The canvas row in the column, as a line of its own from its
+        // first row.
+        const int64_t r = row - rows.first;
         if (nodes <= 0 || r < FirstReached(filter) || r > LastReached(filter, nodes)) {
           line[x] = Carried{};
+          cover[x] = 0;
           continue;
         }
-        const Carried* column = first_.get() + top * columns_ + x;
-        const auto sum = Sample(filter, kernel_, r, nodes, kWeightBits,
-                                [&](int64_t n) -> const Carried& { return column[n * columns_]; });
-        for (int c = 0; c < 4; ++c) line[x].c[c] = Saturate(sum[c]);
+        const Carried* column = first_.get() + rows.first * columns_ + x;
+        const auto sum =
+            Sums(filter, kernel_.taps, r, nodes, [&](int64_t n) -> const Carried& { return column[n * columns_]; });
+        for (int c = 0; c < 4; ++c) line[x].c[c] = Saturate(RoundShift(sum[c], kWeightBits));
+        const int64_t whole = r + filter.base + rows.first;  // the first of the two pixels moved into coverage
+        cover[x] = whole >= rows.firstWhole && whole + 1 <= rows.lastWhole
+                       ? kOne
+                       : Moved(filter, r, [&](int64_t n) { return FirstCover(x, n + rows.first); });
         if (first < 0) first = x;
         last = x;
       }
@@ -376,11 +409,19 @@ class ShearTurn {
       const int64_t toColumn = std::min<int64_t>(canvas_.Width() - 1, LastReached(filter, nodes));
       uint8_t* out = canvas_.Row(static_cast<int32_t>(row));
       for (int64_t column = fromColumn; column <= toColumn; ++column) {
-        const auto sum = Sample(filter, kernel_, column, nodes, kWeightBits + kCarriedBits,
-                                [&](int64_t n) -> const Carried& { return line[first + n]; });
-        const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(sum[3], 0, 255));
+        const auto sum =
+            Sums(filter, kernel_.taps, column, nodes, [&](int64_t n) -> const Carried& { return line[first + n]; });
+        const int32_t covered =
+            Moved(filter, column, [&](int64_t n) { return n < 0 || n >= nodes ? 0 : cover[first + n]; });
+        std::array<int64_t, 4> value{};
+        for (int c = 0; c < 4; ++c) {
+          value[c] = covered == kOne
+                         ? RoundShift(sum[c], kWeightBits + kCarriedBits)
+                         : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * covered, kWeightBits), kCarriedBits);
+        }
+        const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(value[3], 0, 255));
         uint32_t pixel = alpha << 24;
-        for (int c = 0; c < 3; ++c) pixel |= static_cast<uint32_t>(std::clamp<int64_t>(sum[c], 0, alpha)) << (8 * c);
+        for (int c = 0; c < 3; ++c) pixel |= static_cast<uint32_t>(std::clamp<int64_t>(value[c], 0, alpha)) << (8 * c);
         DrawOver(out + column * 4, pixel);
       }
     }
@@ -390,17 +431,17 @@ class ShearTurn {
   Picture& canvas_;
   const ShearPlan& plan_;
   Kernel kernel_;
-  int64_t margin_ = 0;
   double firstU_ = 0;  // u1 of the buffer's column 0
   int64_t columns_ = 0;
   std::vector<LineFilter> rowFilters_;
+  std::vector<int64_t> lows_;  // per row: the first and last moved pixels it reaches
+  std::vector<int64_t> highs_;
   std::unique_ptr<Carried[]> first_;  // the first pass: height x columns_, written where rows reach
-  std::vector<int64_t> columnFirst_;  // per column of it: the first and last rows that reach it
-  std::vector<int64_t> columnLast_;
+  std::vector<ColumnRows> columnRows_;
   std::vector<LineFilter> columnFilters_;
   std::array<Point, 4> moved_{};  // the first pass's parallelogram after the second shear, (u1, v2)
-  double lowestV2_ = 0;           // its rows, as canvas rows
-  double highestV2_ = 0;
+  double lowestRow_ = 0;          // its rows, as canvas rows
+  double highestRow_ = 0;
 };
 
 }  // namespace
