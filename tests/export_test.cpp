@@ -553,6 +553,106 @@ TEST(OwnPictureExport, AtTheSizeAskedFor) {
   }
 }
 
+// Lines one pixel wide, across, down and aslant, in colours of their own
+// on a transparent picture of 201 x 41: in every frame of a spin each line
+// is whole, every pixel of it there once (the exact turn moves each pixel
+// to a canvas pixel of its own), whichever way the spin goes and however
+// many frames it has.
+TEST(OwnPictureExport, LinesOfOnePixelAreWholeInEveryFrameOfASpin) {
+  QTemporaryDir dir;
+  QImage picture(201, 41, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  const QRgb across = qRgb(200, 20, 20), down = qRgb(20, 160, 20), aslant = qRgb(20, 20, 200);
+  for (int x = 0; x < 201; ++x) picture.setPixel(x, 20, across);
+  for (int y = 0; y < 41; ++y) picture.setPixel(100, y, down);
+  for (int x = 0; x < 41; ++x) picture.setPixel(10 + x, x, aslant);
+  // Where they cross, the line drawn last.
+  const std::map<QRgb, int> wanted{{across, 199}, {down, 41}, {aslant, 41}};
+  ASSERT_TRUE(picture.save(dir.filePath("lines.png")));
+  for (const QStringList& how : {QStringList{"--spin"}, QStringList{"--spin", "--frames", "360", "--clockwise"}}) {
+    const ProgramResult run =
+        RunCommand(kProgram, QStringList{"--export", "spin.gif"} + how + QStringList{"lines.png"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const DecodedGif spin = DecodeWithQt(Read(dir.filePath("spin.gif")));
+    ASSERT_EQ(spin.frames.size(), how.size() == 1 ? 255u : 360u);
+    int wrong = 0;
+    for (size_t n = 0; n < spin.frames.size(); ++n) {
+      std::map<QRgb, int> counts;
+      const QImage& frame = spin.frames[n];
+      for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+          if (frame.pixel(x, y) != 0) ++counts[frame.pixel(x, y)];
+        }
+      }
+      if (counts != wanted && ++wrong <= 3) {
+        ADD_FAILURE() << how.join(' ').toStdString() << ": frame " << n << " holds " << counts[across] << ", "
+                      << counts[down] << " and " << counts[aslant] << " pixels of its lines";
+      }
+    }
+  }
+}
+
+// Quarter turns in degrees are exact: --degrees 90, 180, 270 and -90 give
+// the picture turned a quarter, a half and three quarters anticlockwise
+// (-90 the same as 270), pixel for pixel, as QImage's own turns of it by
+// whole quarters give it; and --frames 4 the same four frames, at rest last.
+TEST(OwnPictureExport, QuarterTurnsInDegreesAreExact) {
+  QTemporaryDir dir;
+  const QImage picture = OwnPicture(60, 37);
+  ASSERT_TRUE(picture.save(dir.filePath("mine.png")));
+  // The frame's pixels that are not background, cut to their rectangle.
+  const auto cut = [](const QImage& frame) {
+    QRect drawn;
+    for (int y = 0; y < frame.height(); ++y) {
+      for (int x = 0; x < frame.width(); ++x) {
+        if (qAlpha(frame.pixel(x, y)) != 0) drawn |= QRect(x, y, 1, 1);
+      }
+    }
+    return frame.copy(drawn);
+  };
+  // The picture's own pixels that are not background, cut the same way:
+  // anticlockwise on screen is a clockwise turn of -angle for QTransform.
+  const auto turned = [&](int degrees) {
+    QImage image = picture.transformed(QTransform().rotate(-degrees)).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) != 255) image.setPixel(x, y, 0);
+      }
+    }
+    return cut(image);
+  };
+  std::map<int, QImage> frames;
+  for (const int degrees : {90, 180, 270, -90, 360}) {
+    const QString out = QStringLiteral("q%1.png").arg(degrees);
+    const ProgramResult run =
+        RunCommand(kProgram, {"--export", out, "--degrees", QString::number(degrees), "mine.png"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    frames[degrees] = cut(QImage(dir.filePath(out)).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(frames[degrees] == turned(degrees)) << "--degrees " << degrees;
+  }
+  EXPECT_TRUE(frames[-90] == frames[270]);
+  const ProgramResult run =
+      RunCommand(kProgram, {"--export", "four.gif", "--spin", "--frames", "4", "mine.png"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const DecodedGif four = DecodeWithQt(Read(dir.filePath("four.gif")));
+  ASSERT_EQ(four.frames.size(), 4u);
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(cut(four.frames[size_t(n)]) == frames[90 * (n + 1)]) << "frame " << n;
+}
+
+// --frames 255 is the spin of every slider position, frame for frame.
+TEST(OwnPictureExport, ASpinOf255FramesIsTheSpinOfEveryPosition) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(OwnPicture(50, 30).save(dir.filePath("mine.png")));
+  for (const QStringList& how : {QStringList{}, QStringList{"--frames", "255"}}) {
+    const ProgramResult run = RunCommand(
+        kProgram,
+        QStringList{"--export", how.isEmpty() ? "spin.gif" : "frames.gif", "--spin"} + how + QStringList{"mine.png"},
+        dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  }
+  EXPECT_EQ(Read(dir.filePath("spin.gif")), Read(dir.filePath("frames.gif")));
+}
+
 // A file's size as the progress line says it, by its own arithmetic:
 // decimal units, one decimal place.
 QString SizeSaid(qint64 bytes, char point) {

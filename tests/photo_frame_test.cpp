@@ -96,9 +96,12 @@ TEST(PhotoFrame, TurnedHasAnOutlineOfPartialAlpha) {
   EXPECT_GT(opaque, 150 * 110);
 }
 
-// PSNR of `turned` against `photo` over the photo's area, at the best of the
-// places within two pixels of where the photo's centre lies on the canvas's.
+// PSNR of `turned` against `photo` over the photo's middle (all but a
+// margin of 8 pixels, where the outline is antialiased twice), at the best
+// of the places within two pixels of where the photo's centre lies on the
+// canvas's.
 double BestPsnr(const QImage& turned, const QImage& photo) {
+  constexpr int kMargin = 8;
   const QImage a = turned.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const QImage b = photo.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   const QPoint middle((a.width() - b.width()) / 2, (a.height() - b.height()) / 2);
@@ -106,8 +109,8 @@ double BestPsnr(const QImage& turned, const QImage& photo) {
   for (int dy = -2; dy <= 2; ++dy) {
     for (int dx = -2; dx <= 2; ++dx) {
       double squares = 0;
-      for (int y = 0; y < b.height(); ++y) {
-        for (int x = 0; x < b.width(); ++x) {
+      for (int y = kMargin; y < b.height() - kMargin; ++y) {
+        for (int x = kMargin; x < b.width() - kMargin; ++x) {
           const QRgb p = a.pixel(middle.x() + dx + x, middle.y() + dy + y), q = b.pixel(x, y);
           for (const int shift : {0, 8, 16, 24}) {
             const double d = double(p >> shift & 0xFF) - double(q >> shift & 0xFF);
@@ -115,7 +118,7 @@ double BestPsnr(const QImage& turned, const QImage& photo) {
           }
         }
       }
-      const double mse = squares / (4.0 * b.width() * b.height());
+      const double mse = squares / (4.0 * (b.width() - 2 * kMargin) * (b.height() - 2 * kMargin));
       best = std::max(best, mse == 0 ? 99.0 : 10 * std::log10(255.0 * 255.0 / mse));
     }
   }

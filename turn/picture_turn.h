@@ -1,12 +1,16 @@
 #pragma once
-// The turn of a picture of one's own (render/'s true turn), for the window
-// and the files alike: the exact turn of a source of palette indices, the
-// filtered turn of a photo's 32-bit premultiplied source, each at the
-// frame's angle as it was asked for (frame_angle.h), about the picture's
-// centre, which lands on the canvas's centre.
+// The turn of a picture of one's own (render/'s true turn: exact_turn.h,
+// filtered_turn.h), for the window and the files alike: the exact turn of a
+// source of palette indices (0 and 1 its background), the filtered turn of
+// a photo's 32-bit premultiplied source, each at the frame's angle as it
+// was asked for (frame_angle.h), about the picture's turning point, which
+// lands on the canvas's centre (turn_placement.h). How finely a photo is
+// filtered, TurnQuality, is the core's: kMoving while the slider moves,
+// kResting at rest and in every file.
 
 #include <QSize>
 
+#include "filtered_turn.h"
 #include "frame_angle.h"
 
 class Picture;
@@ -18,10 +22,6 @@ QSize MadeCanvasSize(QSize picture);
 // Whether the turn of a picture of `picture` pixels stays on a canvas of
 // `canvas` pixels at every angle, centred there.
 bool TurnStaysOn(QSize picture, QSize canvas);
-
-// How finely a photo is filtered: while the slider moves, or at rest and
-// in every file.
-enum class TurnQuality { kMoving, kResting };
 
 class PictureTurn {
  public:
