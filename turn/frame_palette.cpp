@@ -1,6 +1,7 @@
 #include "frame_palette.h"
 
 #include <algorithm>
+#include <array>
 #include <cstring>
 
 #include "dither.h"
@@ -18,8 +19,29 @@ std::vector<uint32_t> Entries(const Picture& canvas, int colours) {
   return entries;
 }
 
-// A premultiplied channel divided by its alpha, rounded to nearest.
-uint32_t Straight(uint32_t channel, uint32_t alpha) { return std::min(255u, (channel * 255 + alpha / 2) / alpha); }
+// A premultiplied channel divided by its alpha, rounded to nearest, for
+// every alpha of 128 or more (the others are background): a table, made
+// once, in place of three divisions a pixel.
+class StraightTable {
+ public:
+  StraightTable() {
+    for (uint32_t alpha = kOpaqueAlpha; alpha < 256; ++alpha) {
+      for (uint32_t channel = 0; channel < 256; ++channel) {
+        table_[(alpha - kOpaqueAlpha) * 256 + channel] =
+            static_cast<uint8_t>(std::min(255u, (channel * 255 + alpha / 2) / alpha));
+      }
+    }
+  }
+  uint32_t operator()(uint32_t channel, uint32_t alpha) const { return table_[(alpha - kOpaqueAlpha) * 256 + channel]; }
+
+ private:
+  std::array<uint8_t, (256 - kOpaqueAlpha) * 256> table_{};
+};
+
+const StraightTable& Straight() {
+  static const StraightTable table;
+  return table;
+}
 
 // A premultiplied pixel of alpha `alpha` over an opaque colour: the
 // colour's share 255 - alpha of 255, rounded to nearest.
@@ -33,6 +55,7 @@ FramePalette::FramePalette(const Picture& canvas, int colours, bool given, bool 
     : canvas_(canvas), given_(given), dither_(dither), lookup_(Entries(canvas, given ? 256 : colours), 2) {}
 
 void FramePalette::Map(const Picture& frame, Picture& indices, std::vector<uint32_t>& room) const {
+  const StraightTable& straight = Straight();
   const int width = frame.Width(), height = frame.Height();
   const size_t pixels = static_cast<size_t>(width) * static_cast<size_t>(height);
   // Each pixel's colour, 0xFF000000 | colour, or 0 where it stays background.
@@ -59,9 +82,9 @@ void FramePalette::Map(const Picture& frame, Picture& indices, std::vector<uint3
           to[x] = 0;
           continue;
         }
-        red = Straight(red, alpha);
-        green = Straight(green, alpha);
-        blue = Straight(blue, alpha);
+        red = straight(red, alpha);
+        green = straight(green, alpha);
+        blue = straight(blue, alpha);
       }
       to[x] = 0xFF000000u | red << 16 | green << 8 | blue;
     }
