@@ -10,6 +10,7 @@
 #include <thread>
 #include <vector>
 
+#include "instruction_set.h"
 #include "picture.h"
 #include "shear_plan.h"
 #include "turn_angle.h"
@@ -127,6 +128,197 @@ int64_t RoundShift(int64_t sum, int shift) { return (sum + (int64_t{1} << (shift
 
 int16_t Saturate(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
 
+// A line's weights two by two, as SSE2's pmaddwd takes them: tap pair p
+// is (w[2p], w[2p + 1]) in each 32-bit lane of lanes[p].
+struct PairedWeights {
+  alignas(16) std::array<std::array<int32_t, 4>, kMaxTaps / 2> lanes{};
+};
+
+PairedWeights Paired(const LineFilter& filter) {
+  PairedWeights paired;
+  for (size_t p = 0; p < paired.lanes.size(); ++p) {
+    const auto low = static_cast<uint16_t>(filter.weights[2 * p]);
+    const auto high = static_cast<uint16_t>(filter.weights[2 * p + 1]);
+    paired.lanes[p].fill(static_cast<int32_t>(low | (uint32_t{high} << 16)));
+  }
+  return paired;
+}
+
+// The fast paths below sum the pixels of a moved line whose taps all lie
+// inside the line read and whose coverage is whole: the same sums as
+// Sums, in 32 bits (which they fit: at most 1.4 x 16384 x 32767), rounded
+// and saturated the same way.
+
+#if RUOTA_SSE2
+__m128i Lanes(const PairedWeights& paired, int p) {
+  return _mm_load_si128(reinterpret_cast<const __m128i*>(paired.lanes[p].data()));
+}
+
+__m128i LoadPixels(const Carried* pixel) { return _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixel)); }
+__m128i LoadPixel(const Carried* pixel) { return _mm_loadl_epi64(reinterpret_cast<const __m128i*>(pixel)); }
+
+__m128i RoundDown(__m128i sum, int shift) {
+  return _mm_srai_epi32(_mm_add_epi32(sum, _mm_set1_epi32(1 << (shift - 1))), shift);
+}
+
+// The sums of moved pixels i and i + 1, from in[i + k] and in[i + 1 + k].
+template <int kTaps>
+__attribute__((always_inline)) inline void SumTwo(const Carried* in, const PairedWeights& weights, __m128i& first,
+                                                  __m128i& second) {
+  first = _mm_setzero_si128();
+  second = _mm_setzero_si128();
+  for (int k = 0; k < kTaps; k += 2) {
+    const __m128i a = LoadPixels(in + k);      // pixels k, k + 1
+    const __m128i b = LoadPixels(in + k + 1);  // pixels k + 1, k + 2
+    const __m128i w = Lanes(weights, k / 2);
+    first = _mm_add_epi32(first, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), w));
+    second = _mm_add_epi32(second, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), w));
+  }
+}
+#endif
+
+// Moved pixels 0..count - 1 of a line, pixel i summed from in[i] to
+// in[i + kTaps - 1], rounded `shift` bits down.
+template <int kTaps>
+void MoveAlong(const Carried* in, Carried* out, int64_t count, const LineFilter& filter, const PairedWeights& weights,
+               int shift) {
+  int64_t i = 0;
+#if RUOTA_SSE2
+  for (; i + 2 <= count; i += 2) {
+    __m128i first;
+    __m128i second;
+    SumTwo<kTaps>(in + i, weights, first, second);
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i),
+                     _mm_packs_epi32(RoundDown(first, shift), RoundDown(second, shift)));
+  }
+#else
+  (void)weights;
+#endif
+  for (; i < count; ++i) {
+    for (int c = 0; c < 4; ++c) {
+      int32_t sum = 0;
+      for (int k = 0; k < kTaps; ++k) sum += int32_t{filter.weights[k]} * in[i + k].c[c];
+      out[i].c[c] = Saturate(RoundShift(sum, shift));
+    }
+  }
+}
+
+// One moved pixel of a column, from top[0], top[stride], ...
+template <int kTaps>
+void MoveDown(const Carried* top, int64_t stride, const LineFilter& filter, const PairedWeights& weights,
+              Carried& out) {
+#if RUOTA_SSE2
+  (void)filter;
+  __m128i sum = _mm_setzero_si128();
+  for (int k = 0; k < kTaps; k += 2) {
+    const __m128i rows = _mm_unpacklo_epi16(LoadPixel(top + k * stride), LoadPixel(top + (k + 1) * stride));
+    sum = _mm_add_epi32(sum, _mm_madd_epi16(rows, Lanes(weights, k / 2)));
+  }
+  sum = RoundDown(sum, kWeightBits);
+  _mm_storel_epi64(reinterpret_cast<__m128i*>(&out), _mm_packs_epi32(sum, sum));
+#else
+  (void)weights;
+  for (int c = 0; c < 4; ++c) {
+    int32_t sum = 0;
+    for (int k = 0; k < kTaps; ++k) sum += int32_t{filter.weights[k]} * top[k * stride].c[c];
+    out.c[c] = Saturate(RoundShift(sum, kWeightBits));
+  }
+#endif
+}
+
+// Two neighbouring columns whose taps start on the same row.
+template <int kTaps>
+void MoveTwoDown(const Carried* top, int64_t stride, const LineFilter& left, const PairedWeights& leftWeights,
+                 const LineFilter& right, const PairedWeights& rightWeights, Carried* out) {
+#if RUOTA_SSE2
+  (void)left;
+  (void)right;
+  __m128i first = _mm_setzero_si128();
+  __m128i second = _mm_setzero_si128();
+  for (int k = 0; k < kTaps; k += 2) {
+    const __m128i a = LoadPixels(top + k * stride);
+    const __m128i b = LoadPixels(top + (k + 1) * stride);
+    first = _mm_add_epi32(first, _mm_madd_epi16(_mm_unpacklo_epi16(a, b), Lanes(leftWeights, k / 2)));
+    second = _mm_add_epi32(second, _mm_madd_epi16(_mm_unpackhi_epi16(a, b), Lanes(rightWeights, k / 2)));
+  }
+  _mm_storeu_si128(reinterpret_cast<__m128i*>(out),
+                   _mm_packs_epi32(RoundDown(first, kWeightBits), RoundDown(second, kWeightBits)));
+#else
+  MoveDown<kTaps>(top, stride, left, leftWeights, out[0]);
+  MoveDown<kTaps>(top + 1, stride, right, rightWeights, out[1]);
+#endif
+}
+
+uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
+
+// `pixel` drawn source-over onto `canvas`, both premultiplied.
+void DrawOver(uint8_t* canvas, uint32_t pixel) {
+  const uint32_t alpha = pixel >> 24;
+  if (alpha == 0) return;
+  if (alpha != 255) {
+    uint32_t under = 0;
+    std::memcpy(&under, canvas, sizeof under);
+    uint32_t over = 0;
+    for (int shift = 0; shift < 32; shift += 8) {
+      const uint32_t sum = ((pixel >> shift) & 0xFF) + Div255(((under >> shift) & 0xFF) * (255 - alpha));
+      over |= std::min<uint32_t>(sum, 255) << shift;
+    }
+    pixel = over;
+  }
+  std::memcpy(canvas, &pixel, sizeof pixel);
+}
+
+// The last pass's pixel from its colour sums, coverage whole: each
+// channel rounded to 0..255, each colour at most alpha.
+uint32_t Finished(const std::array<int64_t, 4>& value) {
+  const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(value[3], 0, 255));
+  uint32_t pixel = alpha << 24;
+  for (int c = 0; c < 3; ++c) pixel |= static_cast<uint32_t>(std::clamp<int64_t>(value[c], 0, alpha)) << (8 * c);
+  return pixel;
+}
+
+// Moved pixels 0..count - 1 of the last pass drawn onto canvas pixels
+// 0..count - 1 of a row, pixel i from in[i] to in[i + kTaps - 1].
+template <int kTaps>
+void DrawAlong(const Carried* in, uint8_t* canvas, int64_t count, const LineFilter& filter,
+               const PairedWeights& weights) {
+  constexpr int kShift = kWeightBits + kCarriedBits;
+  int64_t i = 0;
+#if RUOTA_SSE2
+  const __m128i zero = _mm_setzero_si128();
+  const __m128i most = _mm_set1_epi16(255);
+  for (; i + 2 <= count; i += 2) {
+    __m128i first;
+    __m128i second;
+    SumTwo<kTaps>(in + i, weights, first, second);
+    const __m128i value = _mm_packs_epi32(RoundDown(first, kShift), RoundDown(second, kShift));
+    // Alpha of each pixel in all its lanes, cut to 0..255, and each
+    // channel cut to 0..alpha.
+    const __m128i alpha =
+        _mm_min_epi16(_mm_max_epi16(_mm_shufflehi_epi16(_mm_shufflelo_epi16(value, 0xFF), 0xFF), zero), most);
+    const __m128i over = _mm_min_epi16(_mm_max_epi16(value, zero), alpha);
+    uint8_t* to = canvas + i * 4;
+    const __m128i under = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(to));
+    // (under * (255 - alpha) + 128) / 255, rounded as Div255.
+    const __m128i kept = _mm_mullo_epi16(_mm_unpacklo_epi8(under, zero), _mm_sub_epi16(most, alpha));
+    const __m128i rounded = _mm_add_epi16(kept, _mm_set1_epi16(128));
+    const __m128i shown = _mm_srli_epi16(_mm_add_epi16(rounded, _mm_srli_epi16(rounded, 8)), 8);
+    _mm_storel_epi64(reinterpret_cast<__m128i*>(to), _mm_packus_epi16(_mm_add_epi16(over, shown), zero));
+  }
+#else
+  (void)weights;
+#endif
+  for (; i < count; ++i) {
+    std::array<int64_t, 4> value{};
+    for (int c = 0; c < 4; ++c) {
+      int32_t sum = 0;
+      for (int k = 0; k < kTaps; ++k) sum += int32_t{filter.weights[k]} * in[i + k].c[c];
+      value[c] = RoundShift(sum, kShift);
+    }
+    DrawOver(canvas + i * 4, Finished(value));
+  }
+}
+
 // The colour sums of moved pixel X of a line of `nodes` pixels, `at(n)`
 // its pixel n, the taps past its ends reading its first or last pixel.
 template <typename At>
@@ -148,25 +340,6 @@ int32_t Moved(const LineFilter& filter, int64_t x, Cover cover) {
   const int64_t n = x + filter.base;
   return static_cast<int32_t>(
       RoundShift(int64_t{kOne - filter.part} * cover(n) + int64_t{filter.part} * cover(n + 1), kWeightBits));
-}
-
-uint32_t Div255(uint32_t x) { return (x + 128 + ((x + 128) >> 8)) >> 8; }
-
-// `pixel` drawn source-over onto `canvas`, both premultiplied.
-void DrawOver(uint8_t* canvas, uint32_t pixel) {
-  const uint32_t alpha = pixel >> 24;
-  if (alpha == 0) return;
-  if (alpha != 255) {
-    uint32_t under = 0;
-    std::memcpy(&under, canvas, sizeof under);
-    uint32_t over = 0;
-    for (int shift = 0; shift < 32; shift += 8) {
-      const uint32_t sum = ((pixel >> shift) & 0xFF) + Div255(((under >> shift) & 0xFF) * (255 - alpha));
-      over |= std::min<uint32_t>(sum, 255) << shift;
-    }
-    pixel = over;
-  }
-  std::memcpy(canvas, &pixel, sizeof pixel);
 }
 
 uint32_t PixelOf(const Picture& picture, int32_t x, int32_t y) {
@@ -244,13 +417,43 @@ bool RangeInBand(const std::array<Point, 4>& corners, double v0, double v1, doub
   return least <= most;
 }
 
-// The rows of the first pass that reach one of its columns, a run, and of
-// them those whose pixel there is wholly covered, a run inside it.
-struct ColumnRows {
+// Room for the first pass's `pixels`. Up to kKeptRoom bytes are kept by
+// each thread from one call to the next, so that the frames of a drag or
+// of a spin do not each take fresh memory from the system and fault its
+// pages in again (a 1024-pixel photo's first pass takes 5 MB); more is
+// taken for the call alone, into `own`.
+constexpr size_t kKeptRoom = size_t{32} << 20;
+
+Carried* FirstPassRoom(size_t pixels, std::unique_ptr<Carried[]>& own) {
+  if (pixels * sizeof(Carried) > kKeptRoom) {
+    own.reset(new Carried[pixels]);
+    return own.get();
+  }
+  static thread_local std::unique_ptr<Carried[]> kept;
+  static thread_local size_t keptPixels = 0;
+  if (pixels > keptPixels) {
+    kept.reset();
+    kept.reset(new Carried[pixels]);
+    keptPixels = pixels;
+  }
+  return kept.get();
+}
+
+// A column of the first pass's buffer: the rows of it that reach the
+// column, a run, and of them those whose pixel there is wholly covered, a
+// run inside it; the canvas rows the second pass reaches with it at all,
+// and those it sums the fast way (all taps inside, coverage whole); and
+// where, in the buffer, the taps of canvas row 0 would start.
+struct Column {
   int64_t first = 0;
   int64_t last = -1;
   int64_t firstWhole = 0;
   int64_t lastWhole = -1;
+  int64_t reachFrom = 0;
+  int64_t reachTo = -1;
+  int64_t fastFrom = 0;
+  int64_t fastTo = -1;
+  int64_t offset = 0;
 };
 
 class ShearTurn {
@@ -259,6 +462,16 @@ class ShearTurn {
       : source_(source), canvas_(canvas), plan_(plan), kernel_(kernel) {}
 
   void Run(int threads) {
+    if (kernel_.taps == 4) {
+      RunWith<4>(threads);
+    } else {
+      RunWith<8>(threads);
+    }
+  }
+
+ private:
+  template <int kTaps>
+  void RunWith(int threads) {
     // The first pass's buffer: u1 from U(0) - margin, so that every row's
     // moved pixels fit, whatever its shift.
     double farthest = 0;
@@ -274,31 +487,106 @@ class ShearTurn {
       lows_[y] = FirstReached(rowFilters_[y]);
       highs_[y] = LastReached(rowFilters_[y], plan_.width);
     }
-    first_.reset(new Carried[static_cast<size_t>(plan_.height * columns_)]);
-    InBands(threads, 0, plan_.height, [this](int64_t first, int64_t end) { FirstPass(first, end); });
+    firstBuf_ = FirstPassRoom(static_cast<size_t>(plan_.height * columns_), room_);
+    InBands(threads, 0, plan_.height, [this](int64_t first, int64_t end) { FirstPass<kTaps>(first, end); });
 
     ColumnsOfFirstPass();
     const int64_t firstRow = std::max<int64_t>(0, static_cast<int64_t>(std::floor(lowestRow_)) - 2);
     const int64_t endRow = std::min<int64_t>(canvas_.Height(), static_cast<int64_t>(std::ceil(highestRow_)) + 3);
-    InBands(threads, firstRow, endRow, [this](int64_t first, int64_t end) { LastPasses(first, end); });
+    InBands(threads, firstRow, endRow, [this](int64_t first, int64_t end) { LastPasses<kTaps>(first, end); });
   }
 
- private:
-  // Rows of the turned source, each moved along itself into the buffer.
-  void FirstPass(int64_t firstRow, int64_t endRow) {
-    std::vector<Carried> line(static_cast<size_t>(plan_.width));
-    for (int64_t y = firstRow; y < endRow; ++y) {
-      const auto sy = static_cast<int32_t>(y);
-      for (int32_t x = 0; x < plan_.width; ++x) {
-        const uint32_t pixel = PixelOf(source_, plan_.SourceColumn(x, sy), plan_.SourceRow(x, sy));
-        for (int c = 0; c < 4; ++c) line[x].c[c] = static_cast<int16_t>((pixel >> (8 * c)) & 0xFF);
+  // Rows y to y + count - 1 of the turned source as carried pixels, each
+  // `lines` apart: rows of the picture, or columns, either way round. The
+  // rows of a picture turned by an odd number of quarters are its columns:
+  // they are read side by side, each row of the picture once for all of
+  // them, not once for each (a picture's rows lie thousands of bytes
+  // apart, and a walk down one column would fetch a line of memory for
+  // every pixel).
+  void SourceLines(int64_t y, int64_t count, Carried* lines, int64_t stride) const {
+    const auto row = static_cast<int32_t>(y);
+    const int32_t x0 = plan_.SourceColumn(0, row);
+    const int32_t y0 = plan_.SourceRow(0, row);
+    const uint8_t* bits = source_.Bits();
+    const int64_t start = int64_t{y0} * source_.Stride() + int64_t{x0} * 4;
+    // In bytes: from one pixel of a line to the next, and from one line to
+    // the next (0 for a line, or a picture, of one pixel).
+    const int64_t along =
+        (int64_t{plan_.SourceRow(1, row)} - y0) * source_.Stride() + (int64_t{plan_.SourceColumn(1, row)} - x0) * 4;
+    const int64_t across = (int64_t{plan_.SourceRow(0, row + 1)} - y0) * source_.Stride() +
+                           (int64_t{plan_.SourceColumn(0, row + 1)} - x0) * 4;
+    if (count == 1 && (along == 4 || along == -4)) {
+      // A row of the picture, either way round.
+      int64_t x = 0;
+#if RUOTA_SSE2
+      const __m128i zero = _mm_setzero_si128();
+      for (; x + 4 <= plan_.width; x += 4) {
+        const int64_t at = start + x * along;
+        __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + (along > 0 ? at : at - 12)));
+        if (along < 0) four = _mm_shuffle_epi32(four, 0x1B);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lines + x), _mm_unpacklo_epi8(four, zero));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lines + x + 2), _mm_unpackhi_epi8(four, zero));
       }
-      const LineFilter& filter = rowFilters_[y];
-      Carried* out = first_.get() + y * columns_;
-      for (int64_t x = lows_[y]; x <= highs_[y]; ++x) {
-        const auto sum =
-            Sums(filter, kernel_.taps, x, plan_.width, [&](int64_t n) -> const Carried& { return line[n]; });
-        for (int c = 0; c < 4; ++c) out[x].c[c] = Saturate(RoundShift(sum[c], kWeightBits - kCarriedBits));
+#endif
+      for (; x < plan_.width; ++x) {
+        for (int c = 0; c < 4; ++c) lines[x].c[c] = bits[start + x * along + c];
+      }
+      return;
+    }
+    for (int64_t x = 0; x < plan_.width; ++x) {
+      int64_t at = start + x * along;
+      int64_t j = 0;
+#if RUOTA_SSE2
+      if (across == 4 || across == -4) {
+        // Four pixels side by side in the picture: one load for four lines.
+        const __m128i zero = _mm_setzero_si128();
+        for (; j + 4 <= count; j += 4, at += 4 * across) {
+          __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(bits + (across > 0 ? at : at - 12)));
+          if (across < 0) four = _mm_shuffle_epi32(four, 0x1B);
+          const __m128i low = _mm_unpacklo_epi8(four, zero);
+          const __m128i high = _mm_unpackhi_epi8(four, zero);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(lines + j * stride + x), low);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(lines + (j + 1) * stride + x), _mm_unpackhi_epi64(low, low));
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(lines + (j + 2) * stride + x), high);
+          _mm_storel_epi64(reinterpret_cast<__m128i*>(lines + (j + 3) * stride + x), _mm_unpackhi_epi64(high, high));
+        }
+      }
+#endif
+      for (; j < count; ++j, at += across) {
+        for (int c = 0; c < 4; ++c) lines[j * stride + x].c[c] = bits[at + c];
+      }
+    }
+  }
+
+  // Rows of the turned source, each moved along itself into the buffer.
+  template <int kTaps>
+  void FirstPass(int64_t firstRow, int64_t endRow) {
+    constexpr int kShift = kWeightBits - kCarriedBits;
+    // A row of the picture at a time, or sixteen of its columns.
+    const int64_t group = plan_.quarters % 2 == 0 ? 1 : 16;
+    std::vector<Carried> lines(static_cast<size_t>(group * plan_.width));
+    for (int64_t y0 = firstRow; y0 < endRow; y0 += group) {
+      const int64_t count = std::min(group, endRow - y0);
+      SourceLines(y0, count, lines.data(), plan_.width);
+      for (int64_t y = y0; y < y0 + count; ++y) {
+        const Carried* line = lines.data() + (y - y0) * plan_.width;
+        const LineFilter& filter = rowFilters_[y];
+        Carried* out = firstBuf_ + y * columns_;
+        // Pixel x's taps start at x + base - kTaps/2 + 1.
+        const int64_t lead = filter.base - kTaps / 2 + 1;
+        const int64_t fastFrom = std::max(lows_[y], -lead);
+        const int64_t fastTo = std::min(highs_[y], plan_.width - kTaps - lead);
+        const auto slow = [&](int64_t x) {
+          const auto sum = Sums(filter, kTaps, x, plan_.width, [&](int64_t n) -> const Carried& { return line[n]; });
+          for (int c = 0; c < 4; ++c) out[x].c[c] = Saturate(RoundShift(sum[c], kShift));
+        };
+        if (fastFrom > fastTo) {
+          for (int64_t x = lows_[y]; x <= highs_[y]; ++x) slow(x);
+          continue;
+        }
+        for (int64_t x = lows_[y]; x < fastFrom; ++x) slow(x);
+        MoveAlong<kTaps>(line + fastFrom + lead, out + fastFrom, fastTo - fastFrom + 1, filter, Paired(filter), kShift);
+        for (int64_t x = fastTo + 1; x <= highs_[y]; ++x) slow(x);
       }
     }
   }
@@ -319,6 +607,7 @@ class ShearTurn {
     const auto n = static_cast<size_t>(columns_);
     columnRows_.resize(n);
     columnFilters_.resize(n);
+    columnWeights_.resize(n);
     // Each row's moved pixels run from lows_ to highs_, and both ends move
     // the same way from row to row, so the rows reaching a column are a
     // run, and of them those where the column is not a row's end: binary
@@ -329,8 +618,9 @@ class ShearTurn {
     };
     const double v0 = plan_.V(0);
     const double canvasV0 = plan_.CanvasV(0);
+    const int64_t taps = kernel_.taps;
     for (int64_t x = 0; x < columns_; ++x) {
-      ColumnRows& rows = columnRows_[x];
+      Column& rows = columnRows_[x];
       if (rising) {
         rows.first = firstWith(highs_, [x](int64_t h) { return h < x; });
         rows.last = firstWith(lows_, [x](int64_t l) { return l <= x; }) - 1;
@@ -344,7 +634,19 @@ class ShearTurn {
       }
       const double u1 = firstU_ + static_cast<double>(x);
       // Canvas row R samples the column at t = R + canvasV0 - b u1 - v0.
-      columnFilters_[x] = MakeFilter(canvasV0 - plan_.b * u1 - v0, kernel_);
+      const LineFilter& filter = columnFilters_[x] = MakeFilter(canvasV0 - plan_.b * u1 - v0, kernel_);
+      columnWeights_[x] = Paired(filter);
+      const int64_t nodes = rows.last - rows.first + 1;
+      if (nodes > 0) {
+        rows.reachFrom = rows.first + FirstReached(filter);
+        rows.reachTo = rows.first + LastReached(filter, nodes);
+      }
+      // Canvas row R's taps start on row R + base - taps/2 + 1, and its
+      // coverage is moved from rows R + base and R + base + 1.
+      const int64_t lead = filter.base - taps / 2 + 1;
+      rows.fastFrom = std::max({rows.reachFrom, rows.first - lead, rows.firstWhole - filter.base});
+      rows.fastTo = std::min({rows.reachTo, rows.last - taps + 1 - lead, rows.lastWhole - 1 - filter.base});
+      rows.offset = lead * columns_ + x;
     }
     // The first pass's pixels lie in the parallelogram of its first and
     // last rows' ends, a pixel wider; the second pass moves its columns.
@@ -366,9 +668,11 @@ class ShearTurn {
 
   // Canvas rows: the second pass down each column into one row, then the
   // third along it onto the canvas.
+  template <int kTaps>
   void LastPasses(int64_t firstRow, int64_t endRow) {
     std::vector<Carried> line(static_cast<size_t>(columns_));
     std::vector<int32_t> cover(static_cast<size_t>(columns_));
+    const Carried* buffer = firstBuf_;
     for (int64_t row = firstRow; row < endRow; ++row) {
       const double v2 = plan_.CanvasV(row);
       double least = 0;
@@ -378,53 +682,96 @@ class ShearTurn {
       const int64_t to = std::min<int64_t>(columns_ - 1, static_cast<int64_t>(std::ceil(most - firstU_)) + 1);
       int64_t first = -1;
       int64_t last = -1;
+      // The run of wholly covered pixels in the row, if they are one.
+      int64_t firstWhole = -1;
+      int64_t lastWhole = -1;
+      int64_t wholes = 0;
       for (int64_t x = from; x <= to; ++x) {
-        const ColumnRows& rows = columnRows_[x];
-        const int64_t nodes = rows.last - rows.first + 1;
-        const LineFilter& filter = columnFilters_[x];
-        // The canvas row in the column, as a line of its own from its
-        // first row.
-        const int64_t r = row - rows.first;
-        if (nodes <= 0 || r < FirstReached(filter) || r > LastReached(filter, nodes)) {
+        const Column& rows = columnRows_[x];
+        if (row < rows.reachFrom || row > rows.reachTo) {
           line[x] = Carried{};
           cover[x] = 0;
           continue;
         }
-        const Carried* column = first_.get() + rows.first * columns_ + x;
-        const auto sum =
-            Sums(filter, kernel_.taps, r, nodes, [&](int64_t n) -> const Carried& { return column[n * columns_]; });
-        for (int c = 0; c < 4; ++c) line[x].c[c] = Saturate(RoundShift(sum[c], kWeightBits));
-        const int64_t whole = r + filter.base + rows.first;  // the first of the two pixels moved into coverage
-        cover[x] = whole >= rows.firstWhole && whole + 1 <= rows.lastWhole
-                       ? kOne
-                       : Moved(filter, r, [&](int64_t n) { return FirstCover(x, n + rows.first); });
         if (first < 0) first = x;
         last = x;
+        if (row >= rows.fastFrom && row <= rows.fastTo) {
+          const Carried* top = buffer + rows.offset + row * columns_;
+          if (x < to && row >= columnRows_[x + 1].fastFrom && row <= columnRows_[x + 1].fastTo &&
+              columnRows_[x + 1].offset == rows.offset + 1) {
+            MoveTwoDown<kTaps>(top, columns_, columnFilters_[x], columnWeights_[x], columnFilters_[x + 1],
+                               columnWeights_[x + 1], &line[x]);
+            cover[x] = cover[x + 1] = kOne;
+            if (firstWhole < 0) firstWhole = x;
+            lastWhole = x + 1;
+            wholes += 2;
+            last = ++x;
+            continue;
+          }
+          MoveDown<kTaps>(top, columns_, columnFilters_[x], columnWeights_[x], line[x]);
+          cover[x] = kOne;
+        } else {
+          const LineFilter& filter = columnFilters_[x];
+          const int64_t nodes = rows.last - rows.first + 1;
+          // The canvas row in the column, as a line of its own from its
+          // first row.
+          const int64_t r = row - rows.first;
+          const Carried* column = buffer + rows.first * columns_ + x;
+          const auto sum =
+              Sums(filter, kTaps, r, nodes, [&](int64_t n) -> const Carried& { return column[n * columns_]; });
+          for (int c = 0; c < 4; ++c) line[x].c[c] = Saturate(RoundShift(sum[c], kWeightBits));
+          cover[x] = Moved(filter, r, [&](int64_t n) { return FirstCover(x, n + rows.first); });
+        }
+        if (cover[x] == kOne) {
+          if (firstWhole < 0) firstWhole = x;
+          lastWhole = x;
+          ++wholes;
+        }
       }
       if (first < 0) continue;
-      const int64_t nodes = last - first + 1;
-      const LineFilter filter =
-          MakeFilter(plan_.CanvasU(0) - firstU_ - plan_.a * v2 - static_cast<double>(first), kernel_);
-      const int64_t fromColumn = std::max<int64_t>(0, FirstReached(filter));
-      const int64_t toColumn = std::min<int64_t>(canvas_.Width() - 1, LastReached(filter, nodes));
-      uint8_t* out = canvas_.Row(static_cast<int32_t>(row));
-      for (int64_t column = fromColumn; column <= toColumn; ++column) {
-        const auto sum =
-            Sums(filter, kernel_.taps, column, nodes, [&](int64_t n) -> const Carried& { return line[first + n]; });
-        const int32_t covered =
-            Moved(filter, column, [&](int64_t n) { return n < 0 || n >= nodes ? 0 : cover[first + n]; });
-        std::array<int64_t, 4> value{};
-        for (int c = 0; c < 4; ++c) {
-          value[c] = covered == kOne
-                         ? RoundShift(sum[c], kWeightBits + kCarriedBits)
-                         : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * covered, kWeightBits), kCarriedBits);
-        }
-        const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(value[3], 0, 255));
-        uint32_t pixel = alpha << 24;
-        for (int c = 0; c < 3; ++c) pixel |= static_cast<uint32_t>(std::clamp<int64_t>(value[c], 0, alpha)) << (8 * c);
-        DrawOver(out + column * 4, pixel);
-      }
+      if (wholes != lastWhole - firstWhole + 1) firstWhole = lastWhole = -1;  // not one run: all the slow way
+      DrawRow<kTaps>(row, line.data() + first, cover.data() + first, first, last - first + 1,
+                     firstWhole < 0 ? -1 : firstWhole - first, lastWhole < 0 ? -1 : lastWhole - first);
     }
+  }
+
+  // The third pass of one canvas row: the second pass's `nodes` pixels
+  // `line` from the buffer's column `first` on, with their coverage, those
+  // from `firstWhole` to `lastWhole` of them wholly covered (-1: none
+  // taken so).
+  template <int kTaps>
+  void DrawRow(int64_t row, const Carried* line, const int32_t* cover, int64_t first, int64_t nodes, int64_t firstWhole,
+               int64_t lastWhole) {
+    const LineFilter filter =
+        MakeFilter(plan_.CanvasU(0) - firstU_ - plan_.a * plan_.CanvasV(row) - static_cast<double>(first), kernel_);
+    const int64_t fromColumn = std::max<int64_t>(0, FirstReached(filter));
+    const int64_t toColumn = std::min<int64_t>(canvas_.Width() - 1, LastReached(filter, nodes));
+    uint8_t* out = canvas_.Row(static_cast<int32_t>(row));
+    const auto slow = [&](int64_t column) {
+      const auto sum = Sums(filter, kTaps, column, nodes, [&](int64_t n) -> const Carried& { return line[n]; });
+      const int32_t covered = Moved(filter, column, [&](int64_t n) { return n < 0 || n >= nodes ? 0 : cover[n]; });
+      std::array<int64_t, 4> value{};
+      for (int c = 0; c < 4; ++c) {
+        value[c] = covered == kOne
+                       ? RoundShift(sum[c], kWeightBits + kCarriedBits)
+                       : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * covered, kWeightBits), kCarriedBits);
+      }
+      DrawOver(out + column * 4, Finished(value));
+    };
+    // Column C's taps start at C + base - kTaps/2 + 1, and its coverage is
+    // moved from pixels C + base and C + base + 1.
+    const int64_t lead = filter.base - kTaps / 2 + 1;
+    int64_t fastFrom = std::max({fromColumn, -lead, firstWhole - filter.base});
+    int64_t fastTo = std::min({toColumn, nodes - kTaps - lead, lastWhole - 1 - filter.base});
+    if (firstWhole < 0 || fastFrom > fastTo) {
+      fastFrom = toColumn + 1;
+      fastTo = toColumn;
+    }
+    for (int64_t column = fromColumn; column < fastFrom; ++column) slow(column);
+    if (fastFrom <= fastTo) {
+      DrawAlong<kTaps>(line + fastFrom + lead, out + fastFrom * 4, fastTo - fastFrom + 1, filter, Paired(filter));
+    }
+    for (int64_t column = fastTo + 1; column <= toColumn; ++column) slow(column);
   }
 
   const Picture& source_;
@@ -436,9 +783,11 @@ class ShearTurn {
   std::vector<LineFilter> rowFilters_;
   std::vector<int64_t> lows_;  // per row: the first and last moved pixels it reaches
   std::vector<int64_t> highs_;
-  std::unique_ptr<Carried[]> first_;  // the first pass: height x columns_, written where rows reach
-  std::vector<ColumnRows> columnRows_;
+  Carried* firstBuf_ = nullptr;      // the first pass: height x columns_, written where rows reach
+  std::unique_ptr<Carried[]> room_;  // it, when not the thread's kept room
+  std::vector<Column> columnRows_;
   std::vector<LineFilter> columnFilters_;
+  std::vector<PairedWeights> columnWeights_;
   std::array<Point, 4> moved_{};  // the first pass's parallelogram after the second shear, (u1, v2)
   double lowestRow_ = 0;          // its rows, as canvas rows
   double highestRow_ = 0;
