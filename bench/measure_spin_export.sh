@@ -28,7 +28,7 @@ timed() {
 }
 
 # least, median of the numbers on standard input
-least_median() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s", v[1], v[int((NR + 1) / 2)] }'; }
+least_median() { sort -g | awk '{ v[NR] = $1 } END { printf "%s %s\n", v[1], v[int((NR + 1) / 2)] }'; }
 
 measure() {
   local label=$1 out=$2

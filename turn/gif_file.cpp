@@ -39,9 +39,10 @@ std::vector<uint8_t> IndicesDrawn(const TurnFrames& frames) {
   return IndicesDrawnFrom(frames.Source());
 }
 
-// What the frames in flight may take, besides the writer's: enough for
-// every thread at the largest canvas a photo takes.
-constexpr int64_t kFramesInFlightBytes = int64_t{1} << 30;
+// What the threads drawing frames may take, besides the writer's frames in
+// hand: eight threads up to a canvas of about 1900 pixels a side (a photo
+// of 1350), fewer beyond.
+constexpr int64_t kFramesInFlightBytes = int64_t{512} << 20;
 
 FramesWritten Failed(Text reason) { return {FramesWritten::End::kFailed, std::move(reason)}; }
 
@@ -107,9 +108,11 @@ FramesWritten WriteGifFile(OutputFile& file, const TurnFrames& frames, const Gif
   if (!writer.Begin(sink, frames.Canvas(), animation)) return writeFailure();
 
   // A thread draws into a frame of indices and, for a photo, its frame in
-  // colours; two frames more than the threads wait to be written.
+  // colours (4 bytes a pixel), the palette's room (4 more) and the filtered
+  // turn's own (about 8); two frames more than the threads wait to be
+  // written.
   const int64_t canvasBytes = frames.Canvas().ByteCount();
-  const int64_t perThread = canvasBytes * (frames.InColours() ? 10 : 1);
+  const int64_t perThread = canvasBytes * (frames.InColours() ? 18 : 2);
   const int most = static_cast<int>(std::clamp<int64_t>(kFramesInFlightBytes / std::max<int64_t>(perThread, 1), 1, 8));
   FramePipeline pipeline;
   pipeline.frames = total;

@@ -94,10 +94,10 @@ QSize Fit(QSize own, const TurnSize& size, const Picture* canvas, ConvertedPictu
   return drawn;
 }
 
-// The photo at `drawn` in premultiplied 32 bits, as the filtered turn takes
-// it; null where the picture module refuses the size.
-std::unique_ptr<Picture> PhotoSource(const QImage& argb, QSize drawn) {
-  const QImage scaled = argb.size() == drawn ? argb : ScaledSmoothly(argb, drawn);
+// The photo, at its size on the turn, in premultiplied 32 bits, as the
+// filtered turn takes it.
+std::unique_ptr<Picture> PhotoSource(const QImage& scaled) {
+  const QSize drawn = scaled.size();
   const QImage premultiplied = scaled.convertToFormat(QImage::Format_ARGB32_Premultiplied);
   std::unique_ptr<Picture> source = Picture::Create(drawn.width(), drawn.height(), 32);
   if (source == nullptr || premultiplied.size() != drawn) throw std::bad_alloc();
@@ -137,11 +137,13 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
   converted.photo = HasMoreColoursThan(argb, kExactColours);
 
   if (converted.photo) {
-    converted.source = PhotoSource(argb, drawn);
+    // Scaled once, smoothly (photo_scaling.h), for the source and the palette.
+    const QImage scaled = argb.size() == drawn ? argb : ScaledSmoothly(argb, drawn);
+    converted.source = PhotoSource(scaled);
     if (canvas == nullptr) {
       // The palette of the GIF frames: from the pixels the photo is turned
       // with, those of alpha 128 or more.
-      const PictureColours counted = CountColours(SampleForTurn(argb, drawn));
+      const PictureColours counted = CountColours(SampleForTurn(scaled, drawn));
       converted.canvas = MadeCanvas(drawn, ReducedPalette(counted.colours, kColourIndices), converted.colours);
     }
     return converted;
