@@ -2,7 +2,7 @@
 // larger than the window can show whole there, the window's frame and the
 // controls under the picture included, so that the window never opens
 // larger than the screen's available area. A larger picture is scaled down
-// until its canvas fits (turn_geometry.h), and the load says so. The export
+// until its canvas fits (picture_turn.h), and the load says so. The export
 // knows no screen: it turns the picture at the size asked for.
 #include <QApplication>
 #include <QScreen>

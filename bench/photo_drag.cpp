@@ -90,8 +90,8 @@ int main(int argc, char** argv) {
                 std::to_string(canvas.BitsPerPixel()) + " ratio=" + std::to_string(box->devicePixelRatioF()) +
                 " drag_ms_median=" + std::to_string(Percentile(drag, 0.5)) + " paint_ms_median=" +
                 std::to_string(Percentile(paint, 0.5)) + " step_ms_least=" + std::to_string(Percentile(both, 0)) +
-                " step_ms_median=" + std::to_string(Percentile(both, 0.5)) +
-                " step_ms_p90=" + std::to_string(Percentile(both, 0.9)) + " rest_ms_least=" +
-                std::to_string(Percentile(rest, 0)) + " rest_ms_median=" + std::to_string(Percentile(rest, 0.5)));
+                " step_ms_median=" + std::to_string(Percentile(both, 0.5)) + " step_ms_p90=" +
+                std::to_string(Percentile(both, 0.9)) + " rest_ms_least=" + std::to_string(Percentile(rest, 0)) +
+                " rest_ms_median=" + std::to_string(Percentile(rest, 0.5)));
   return 0;
 }

@@ -214,7 +214,7 @@ TEST(ParseValues, EachOptionReachesItsField) {
 // The angles each line asks for: slider positions, degrees as given, and
 // a spin of N frames at i / N of a turn, the last upright.
 TEST(ParseValues, EachLineGivesItsAngles) {
-  const auto angles = [](QStringList arguments) {
+  const auto angles = [](const QStringList& arguments) {
     return ExportAngles(ParseCommandLine(QStringList{"ruota"} + arguments));
   };
   EXPECT_EQ(angles({"--export", "a.png", "me.png"}), std::vector<FrameAngle>{FrameAngle::Position(1)});

@@ -43,8 +43,6 @@ bool TurnStaysOn(QSize picture, QSize canvas) {
 
 PictureTurn::PictureTurn(const Picture& source) : source_(source) {}
 
-PictureTurn::~PictureTurn() = default;
-
 bool PictureTurn::Draw(Picture& canvas, const FrameAngle& angle, TurnQuality quality, int threads) const {
   const TurnPlacement placement =
       TurnPlacement::Centred(source_.Width(), source_.Height(), canvas.Width(), canvas.Height());

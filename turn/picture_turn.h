@@ -27,7 +27,6 @@ class PictureTurn {
  public:
   // `source` is borrowed, and must outlive the turn and stay as it is.
   explicit PictureTurn(const Picture& source);
-  ~PictureTurn();
   PictureTurn(const PictureTurn&) = delete;
   PictureTurn& operator=(const PictureTurn&) = delete;
 
