@@ -31,8 +31,11 @@
 
 namespace {
 
-// Threads the turn of a photo is spread over in the window, in bands.
-constexpr int kTurnThreads = 16;
+// Threads the turn of a photo is spread over in the window, in bands: one
+// a processor, up to 8, as many as the export compresses with; on a shared
+// machine more gave no shorter drag step, and a longer 90th percentile
+// (docs/PERFORMANCE.md).
+constexpr int kTurnThreads = 8;
 
 // Degrees as the window says them, in Italian: a decimal comma, at most
 // two places, no zeros after the last digit ("90", "1,41", "-30,5").

@@ -19,6 +19,7 @@
 #include "dither.h"
 #include "frame_palette.h"
 #include "nearest_colour.h"
+#include "palette_lookup.h"
 #include "palette_refinement.h"
 #include "picture_conversion.h"
 #include "turn_frames.h"
@@ -107,13 +108,14 @@ TEST(PaletteRefinement, ErrorNeverGrowsFromOneStepToTheNext) {
 }
 
 TEST(Dither, BackgroundNeitherGivesNorTakesError) {
-  // Two opaque halves apart by a background column, on a fixed palette:
-  // whatever the left half holds, the right half comes out the same, and
-  // the background keeps the index it had.
+  // Two opaque halves apart by a background column, on a fixed palette
+  // looked up: whatever the left half holds, the right half comes out the
+  // same, and the background keeps the index it had.
   const int width = 41, height = 30;
   std::vector<uint32_t> palette;
   palette.reserve(16);
   for (int n = 0; n < 16; ++n) palette.push_back(0x111111u * static_cast<uint32_t>(n));
+  const PaletteLookup lookup(palette, 2);
   std::mt19937 random(3);
   std::vector<uint32_t> right(static_cast<size_t>(width * height));
   for (uint32_t& pixel : right) pixel = 0xFF000000u | Near(random, 0x808080u, 60);
@@ -127,7 +129,7 @@ TEST(Dither, BackgroundNeitherGivesNorTakesError) {
       }
     }
     std::vector<uint8_t> indices(pixels.size(), 77);
-    DitherOntoPalette(pixels, width, palette, 2, indices);
+    DitherThroughLookup(pixels, width, lookup, indices);
     for (int y = 0; y < height; ++y) EXPECT_EQ(indices[static_cast<size_t>(y * width + 20)], 77);
     if (round == 0) {
       first = indices;

@@ -4,7 +4,6 @@
 #include <array>
 #include <cstddef>
 
-#include "nearest_colour.h"
 #include "palette_lookup.h"
 
 namespace {
@@ -58,17 +57,6 @@ void Diffuse(const std::vector<uint32_t>& pixels, int width, std::vector<uint8_t
 }
 
 }  // namespace
-
-void DitherOntoPalette(const std::vector<uint32_t>& pixels, int width, const std::vector<uint32_t>& palette,
-                       int firstIndex, std::vector<uint8_t>& indices) {
-  if (width <= 0 || palette.empty()) return;
-  const NearestColourSearch search(palette);
-  Diffuse(pixels, width, indices, [&](const std::array<int, 3>& wanted, uint32_t& drawn) {
-    const int entry = search.Nearest16(wanted[0], wanted[1], wanted[2]);
-    drawn = palette[static_cast<size_t>(entry)];
-    return static_cast<uint8_t>(firstIndex + entry);
-  });
-}
 
 void DitherThroughLookup(const std::vector<uint32_t>& pixels, int width, const PaletteLookup& lookup,
                          std::vector<uint8_t>& indices) {

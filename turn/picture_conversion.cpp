@@ -156,8 +156,8 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
     lent.reserve(kColourIndices);
     for (int n = kFirstColourIndex; n < 256; ++n) lent.push_back(canvas->Colors()[static_cast<size_t>(n)] & 0xFFFFFFu);
   }
-  const IndexedColours indexed = IndexColours(pixels, drawn.width(), canvas != nullptr ? &lent : nullptr, false,
-                                              kFirstColourIndex, kColourIndices);
+  const IndexedColours indexed =
+      IndexColours(pixels, canvas != nullptr ? &lent : nullptr, kFirstColourIndex, kColourIndices);
   converted.source = Picture::Create(drawn.width(), drawn.height(), 8);
   if (converted.source == nullptr) throw std::bad_alloc();
   for (int y = 0; y < drawn.height(); ++y) {
