@@ -14,6 +14,7 @@
 #include "form1_peer.h"
 #include "photo.h"
 #include "picture_box.h"
+#include "picture_turn.h"
 #include "turn_frames.h"
 #include "window_fixture.h"
 
@@ -36,6 +37,16 @@ std::vector<uint8_t> FilesFrame(const Form1& form, const TurnOrigin& origin, con
   return frames.DrawColours(angle, *frame) ? Bytes(*frame) : std::vector<uint8_t>{};
 }
 
+// The photo in the box as it should be at rest at `angle`: the box's own
+// source (at its device pixels) turned at rest on a transparent canvas of
+// the box's.
+std::vector<uint8_t> AtRestInTheBox(const Form1& form, const FrameAngle& angle) {
+  const Picture& shown = *Parts(form).Pictbox->GetPicture();
+  const std::unique_ptr<Picture> canvas = Picture::Create(shown.Width(), shown.Height(), 32);
+  if (!PictureTurn(*Parts(form).Pictbuf->GetPicture()).Draw(*canvas, angle, TurnQuality::kResting)) return {};
+  return Bytes(*canvas);
+}
+
 TurnOrigin MadeFor(TurnOrigin::Turn turn) {
   TurnOrigin origin;
   origin.canvas = TurnOrigin::Canvas::kMade;
@@ -55,8 +66,12 @@ class Form1TurnTest : public QObject {
     QVERIFY(dir_.isValid());
     few_ = dir_.filePath("poche.png");
     photo_ = dir_.filePath("foto.png");
+    smallPhoto_ = dir_.filePath("fotina.png");
     QVERIFY(WritePhoto(few_, 90, 60));
     QVERIFY(WriteManyColoursPhoto(photo_, 120, 80));
+    // 600 pixels of as many colours: a photo, whose sweep of 612 redraws
+    // stays short under the sanitizers too.
+    QVERIFY(WriteManyColoursPhoto(smallPhoto_, 30, 20));
   }
   void firstFrameAtTheDegreesAskedFor();
   void sliderSaysItsAngleInDegrees();
@@ -67,6 +82,7 @@ class Form1TurnTest : public QObject {
   QTemporaryDir dir_;
   QString few_;
   QString photo_;
+  QString smallPhoto_;
 };
 
 // --degrees 90: the first frame is the exact quarter turn the files hold,
@@ -145,14 +161,17 @@ void Form1TurnTest::photoIsDrawnAtRestOnceTheSliderRests() {
   QCOMPARE(rested.count(), 1);
 }
 
-// The sweep draws every step for speed and its last frame at rest at once.
+// The sweep draws every step for speed and its last frame at rest at once
+// (a photo this small is shown at the device pixels of its blocks, 5 x 5 on
+// the design's box).
 void Form1TurnTest::photoIsDrawnAtRestAtTheSweepsEnd() {
   const QByteArray pace = qgetenv("RUOTA_SWEEP_PACE");
   qputenv("RUOTA_SWEEP_PACE", "none");
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
-  request.source = photo_;
+  request.source = smallPhoto_;
   Form1 form(request);
   QVERIFY(!form.Form_Load());
+  QCOMPARE(Parts(form).Pictbox->GetPicture()->BitsPerPixel(), 32);
   QSignalSpy drawn(&form, &Form1::frameDrawn);
   QSignalSpy rested(&form, &Form1::frameAtRest);
   // The rest at the end comes with the sweep's last step (each step draws
@@ -163,7 +182,7 @@ void Form1TurnTest::photoIsDrawnAtRestAtTheSweepsEnd() {
   QCOMPARE(drawn.count(), kDraws);
   QCOMPARE(rested.count(), 1);
   QCOMPARE(rested.front().front().toInt(), 1);
-  QVERIFY(CanvasBytes(form) == FilesFrame(form, MadeFor(TurnOrigin::Turn::kFiltered), FrameAngle::Position(1)));
+  QVERIFY(CanvasBytes(form) == AtRestInTheBox(form, FrameAngle::Position(1)));
   qputenv("RUOTA_SWEEP_PACE", pace);
 }
 

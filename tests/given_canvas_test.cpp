@@ -197,32 +197,36 @@ TEST_P(GivenCanvasSize, IsKeptCentredWithALineWhereItPassesTheEdges) {
   QTemporaryDir dir;
   ASSERT_TRUE(Opaque(c.picture.width(), c.picture.height()).save(dir.filePath("mine.png")));
   ASSERT_TRUE(WriteCanvas(dir.filePath("canvas.gif"), kSide, kSide));
-  const QStringList arguments{
-      "--export", "spin.gif", "--spin", "--canvas", "canvas.gif", "--size", QString::number(c.size), "mine.png"};
+  // The spin at every fifth slider position (45 degrees, near 32, among
+  // them, where a square's turn reaches farthest); its line in Italian with
+  // the frame at rest.
+  const QStringList arguments{"--canvas", "canvas.gif", "--size", QString::number(c.size), "mine.png"};
   const QString path = QDir(dir.path()).absoluteFilePath("mine.png");
   const auto line = [&path](const char* note) {
     return *note == '\0' ? QString() : QStringLiteral("ruota: %1: %2\n").arg(path, QString::fromUtf8(note));
   };
-  const ProgramResult english = RunCommand(kProgram, arguments, dir.path());
+  const ProgramResult english =
+      RunCommand(kProgram, QStringList{"--export", "spin.gif", "--spin", "--step", "5"} + arguments, dir.path());
   ASSERT_EQ(english.status, 0) << english.err.toStdString();
   EXPECT_EQ(english.err, line(c.note));
-  const ProgramResult italian =
-      RunCommand(kProgram, arguments, dir.path(), WithLanguage(HeadlessEnvironment(), "it_IT.UTF-8"));
+  const ProgramResult italian = RunCommand(kProgram, QStringList{"--export", "rest.png", "--angle", "255"} + arguments,
+                                           dir.path(), WithLanguage(HeadlessEnvironment(), "it_IT.UTF-8"));
   ASSERT_EQ(italian.status, 0) << italian.err.toStdString();
   EXPECT_EQ(italian.err, line(c.italian));
   EXPECT_EQ(Turned(dir, c.size), c.turned);
 
   const DecodedGif gif = DecodeWithQt(Read(dir.filePath("spin.gif")));
-  ASSERT_EQ(gif.frames.size(), 255u);
+  ASSERT_EQ(gif.frames.size(), 51u);
   bool passes = false;
   for (size_t n = 0; n < gif.frames.size(); ++n) {
     const Drawn drawn = DrawnOn(gif.frames[n]);
     passes = passes || drawn.pixels < c.turned.width() * c.turned.height();
-    EXPECT_LE(OffCentre(drawn.rect, kSide), kOffCentre) << "at " << n + 1;
+    EXPECT_LE(OffCentre(drawn.rect, kSide), kOffCentre) << "at " << 1 + 5 * n;
   }
   EXPECT_EQ(passes, c.passes);
   // At rest, upright, centred: whole, or what of it lies on the canvas.
-  EXPECT_EQ(DrawnOn(gif.frames.back()).rect.size(), c.turned.boundedTo(QSize(kSide, kSide)));
+  const QImage rest = QImage(dir.filePath("rest.png")).convertToFormat(QImage::Format_ARGB32);
+  EXPECT_EQ(DrawnOn(rest).rect.size(), c.turned.boundedTo(QSize(kSide, kSide)));
 }
 
 INSTANTIATE_TEST_SUITE_P(
