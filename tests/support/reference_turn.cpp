@@ -5,6 +5,7 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <numbers>
 #include <thread>
@@ -106,7 +107,8 @@ LineFilter MakeFilter(double t0, const Kernel& kernel) {
   std::array<double, kMaxTaps> real{};
   double sum = 0;
   for (int k = 0; k < kernel.taps; ++k) {
-    real[k] = kernel.weight(k - kernel.taps / 2 + 1 - filter.fraction);
+    const int offset = k - kernel.taps / 2 + 1;  // of tap k from floor(t)
+    real[k] = kernel.weight(offset - filter.fraction);
     sum += real[k];
   }
   int32_t total = 0;
@@ -225,8 +227,8 @@ struct Point {
 // The range of u over the convex polygon `corners` within v0 <= v <= v1:
 // the polygon clipped to the band.
 bool RangeInBand(const std::array<Point, 4>& corners, double v0, double v1, double& least, double& most) {
-  least = INFINITY;
-  most = -INFINITY;
+  least = std::numeric_limits<double>::infinity();
+  most = -std::numeric_limits<double>::infinity();
   for (size_t n = 0; n < corners.size(); ++n) {
     const Point p = corners[n];
     const Point q = corners[(n + 1) % corners.size()];
@@ -356,8 +358,8 @@ class ShearTurn {
         Point{firstU_ + static_cast<double>(highs_.back()) + 1, plan_.V(last)},
         Point{firstU_ + static_cast<double>(lows_.back()) - 1, plan_.V(last)},
     };
-    lowestRow_ = INFINITY;
-    highestRow_ = -INFINITY;
+    lowestRow_ = std::numeric_limits<double>::infinity();
+    highestRow_ = -std::numeric_limits<double>::infinity();
     for (size_t k = 0; k < corners.size(); ++k) {
       moved_[k] = {corners[k].u, corners[k].v + plan_.b * corners[k].u};
       lowestRow_ = std::min(lowestRow_, moved_[k].v - canvasV0);
