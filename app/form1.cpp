@@ -1,5 +1,7 @@
 #include "form1.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 #include <QAction>
@@ -32,10 +34,17 @@
 namespace {
 
 // Threads the turn of a photo is spread over in the window, in bands: one
-// a processor, up to 8, as many as the export compresses with; on a shared
-// machine more gave no shorter drag step, and a longer 90th percentile
-// (docs/PERFORMANCE.md).
+// a processor, up to 8, as many as the export compresses with (on a shared
+// machine more gave no shorter drag step, and a longer 90th percentile:
+// docs/PERFORMANCE.md), and one for every 64k canvas pixels at least, since
+// a thread started for less costs more than it saves.
 constexpr int kTurnThreads = 8;
+constexpr int64_t kPixelsPerTurnThread = 64 * 1024;
+
+int TurnThreadsFor(const Picture& canvas) {
+  const int64_t pixels = int64_t{canvas.Width()} * canvas.Height();
+  return static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerTurnThread, 1, DrawingThreads(kTurnThreads)));
+}
 
 // Degrees as the window says them, in Italian: a decimal comma, at most
 // two places, no zeros after the last digit ("90", "1,41", "-30,5").
@@ -222,7 +231,7 @@ void Form1::DoImagePro(TurnQuality quality) {
   Picture* canvas = Pictbox->GetPicture();
   if (canvas == nullptr || under_ == nullptr) return;
   std::memcpy(canvas->Bits(), under_->Bits(), static_cast<size_t>(under_->ByteCount()));
-  turn_->Draw(*canvas, ShownAngle(), quality, DrawingThreads(kTurnThreads));
+  turn_->Draw(*canvas, ShownAngle(), quality, TurnThreadsFor(*canvas));
 }
 
 void Form1::dorotate() {
