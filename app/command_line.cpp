@@ -5,6 +5,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "file_name.h"
 #include "picture_conversion.h"
 #include "spin_positions.h"
 
@@ -158,7 +159,7 @@ std::optional<Text> ParseSpin(const QCommandLineParser& parser, CommandLine& lin
     return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes %2 (a divisor of 255), not '%3'"))
         .Arg(Dashed(kStep))
         .Arg(SpinStepsInWords())
-        .Arg(parser.value(kStep));
+        .Arg(QuotedWithinQuotes(parser.value(kStep)));
   }
   line.clockwise = parser.isSet(kClockwise);
   return std::nullopt;
@@ -173,7 +174,7 @@ std::optional<Text> TakeSize(const QCommandLineParser& parser, TurnRequest& requ
         .Arg(Dashed(kSize))
         .Arg(kLeastTurnSide)
         .Arg(kLargestTurnSide)
-        .Arg(value);
+        .Arg(QuotedWithinQuotes(value));
   }
   if (request.asStored) {
     return Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(kSize)).Arg(Dashed(kAsStored));
@@ -216,7 +217,9 @@ QString OptionNamed(const QList<QCommandLineOption>& options, const QString& arg
 Text ParseError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
                 const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
-  if (!unknown.isEmpty()) return Text(QT_TRANSLATE_NOOP("ruota", "unknown option '%1'")).Arg(Dashed(unknown.front()));
+  if (!unknown.isEmpty()) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "unknown option '%1'")).Arg(QuotedWithinQuotes(Dashed(unknown.front())));
+  }
   const auto takesValue = [&options](const QString& name) {
     for (const QCommandLineOption& option : options) {
       if (option.names().contains(name)) return !option.valueName().isEmpty();
@@ -286,7 +289,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                           .Arg(Dashed(kAngle))
                           .Arg(1)
                           .Arg(255)
-                          .Arg(parser.value(kAngle)));
+                          .Arg(QuotedWithinQuotes(parser.value(kAngle))));
   }
   if (line.sweep && parser.isSet(kAngle)) {
     return UsageError(
@@ -311,7 +314,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (!format) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif or a .png file, not '%2'"))
                           .Arg(Dashed(kExport))
-                          .Arg(line.output));
+                          .Arg(QuotedWithinQuotes(line.output)));
   }
   line.format = *format;
   if (line.format == CommandLine::Format::Png && line.sweep) {
@@ -329,7 +332,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                             .Arg(Dashed(kDelay))
                             .Arg(0)
                             .Arg(65535)
-                            .Arg(parser.value(kDelay)));
+                            .Arg(QuotedWithinQuotes(parser.value(kDelay))));
     }
   }
   return line;

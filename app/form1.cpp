@@ -14,8 +14,10 @@
 #include <QSignalBlocker>
 
 #include "error_report.h"
+#include "file_name.h"
 #include "form1_layout.h"
 #include "form1_texts.h"
+#include "languages.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "picture_read.h"
@@ -120,7 +122,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
 Form1::~Form1() = default;
 
 QString Form1::TitleFor(const QString& fileName) {
-  return QString::fromUtf8(kForm1Caption) + QStringLiteral(" \u2014 ") + fileName;
+  return QString::fromUtf8(kForm1Caption) + QStringLiteral(" \u2014 ") + QuotedName(fileName);
 }
 
 void Form1::SetStartPosition(int position) {

@@ -92,7 +92,8 @@ class Form1 : public QWidget {
   void SetStartPosition(int position);
 
   // The title while the window turns the picture file `fileName`:
-  // "Ruota — NAME".
+  // "Ruota — NAME", the name printed as every message prints one
+  // (QuotedName, file_name.h).
   static QString TitleFor(const QString& fileName);
 
   // Opens the picture file `path` as the command line opens a SOURCE:

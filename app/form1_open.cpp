@@ -20,6 +20,7 @@
 #include "angle_tables.h"
 #include "error_report.h"
 #include "file_dialog_room.h"
+#include "file_name.h"
 #include "form1.h"
 #include "form1_texts.h"
 #include "languages.h"
@@ -38,12 +39,16 @@ QString ReadableFilter() {
 }
 
 // The file a drag brings when it brings one local file and can leave it
-// where it is (a copy); empty for anything else.
+// where it is (a copy); empty for anything else. Its name is taken by the
+// bytes the URL holds, so that one that is not UTF-8 still names the file
+// (file_name.h).
 QString OneFile(const QMimeData* data, Qt::DropActions actions) {
   if (data == nullptr || !actions.testFlag(Qt::CopyAction) || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-  return urls.front().toLocalFile();
+  const QUrl& url = urls.front();
+  if (!url.host().isEmpty()) return url.toLocalFile();
+  return NameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // A drag that OneFile takes, as a copy, so that its source never removes

@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <new>
 
-#include <QFileInfo>
 #include <QImage>
 
+#include "file_name.h"
 #include "form_state.h"
 #include "photo_scaling.h"
 #include "picture_conversion.h"
@@ -18,8 +18,6 @@
 namespace {
 
 using Kind = TurnFailure::Kind;
-
-QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
 
 QString SizeText(int width, int height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
 
@@ -47,7 +45,7 @@ class Loader {
   // Starts on the file `path`, as given: the one a failure from now on is about.
   void Begin(const QString& path) {
     reading_ = path;  // shared, no allocation: memory that runs out next still names the file
-    reading_ = Absolute(path);
+    reading_ = AbsoluteName(path);
     Origin().inputs << path;
   }
 
@@ -119,7 +117,7 @@ class Loader {
     if (about.frames > 1) {
       const Text note = about.pages ? Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 pages is turned"))
                                     : Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 frames is turned"));
-      loaded_.notes.push_back(note.Arg(reading_).Arg(about.frames));
+      loaded_.notes.push_back(note.Arg(QuotedName(reading_)).Arg(about.frames));
     }
     const ColourDither dither = request_.dither ? ColourDither::kFloydSteinberg : ColourDither::kNone;
     ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size, dither);
@@ -165,6 +163,7 @@ class Loader {
   // What the conversion did that the user did not ask for, or what a size
   // asked for does on a given canvas.
   void Note(const ConvertedPicture& converted, QSize given) {
+    const QString file = QuotedName(reading_);
     const QString drawn = SizeText(converted.drawn.width(), converted.drawn.height());
     const QString from = SizeText(given.width(), given.height());
     if (converted.passesCanvas) {
@@ -174,14 +173,14 @@ class Loader {
         loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota",
                                                        "%1: at %2, as asked, only its middle %3 is turned on "
                                                        "the %4 canvas"))
-                                    .Arg(reading_)
+                                    .Arg(file)
                                     .Arg(drawn)
                                     .Arg(SizeText(converted.held.width(), converted.held.height()))
                                     .Arg(canvasSize));
       } else {
         loaded_.notes.push_back(
             Text(QT_TRANSLATE_NOOP("ruota", "%1: at %2, as asked, its turn passes the edges of the %3 canvas"))
-                .Arg(reading_)
+                .Arg(file)
                 .Arg(drawn)
                 .Arg(canvasSize));
       }
@@ -194,13 +193,13 @@ class Loader {
       case ConvertedPicture::Scaling::kDefault:
         loaded_.notes.push_back(
             Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3, the default size (--size N for another)"))
-                .Arg(reading_)
+                .Arg(file)
                 .Arg(from)
                 .Arg(drawn));
         return;
       case ConvertedPicture::Scaling::kGivenCanvas:
         loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the canvas"))
-                                    .Arg(reading_)
+                                    .Arg(file)
                                     .Arg(from)
                                     .Arg(drawn));
         return;
@@ -209,13 +208,13 @@ class Loader {
         if (converted.asked.isValid() && converted.asked != given) {
           loaded_.notes.push_back(
               Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 (%3 asked) to %4 to fit the screen"))
-                  .Arg(reading_)
+                  .Arg(file)
                   .Arg(from)
                   .Arg(SizeText(converted.asked.width(), converted.asked.height()))
                   .Arg(drawn));
         } else {
           loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the screen"))
-                                      .Arg(reading_)
+                                      .Arg(file)
                                       .Arg(from)
                                       .Arg(drawn));
         }
