@@ -81,7 +81,8 @@ QList<QCommandLineOption> Options(const Language& language) {
                               "Dither a SOURCE of more than 254 colours (a photo): each pixel's error in the "
                               "reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies "
                               "and skin, at the cost of a file up to about half as large again. A picture of fewer "
-                              "colours is never dithered. Needs a SOURCE; not with --as-stored."))},
+                              "colours is never dithered, and a line says so. Needs a SOURCE, and --canvas with a "
+                              ".png; not with --as-stored."))},
   };
 }
 
@@ -97,7 +98,7 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
                         "[--dither] [--as-stored] [SOURCE]\n"
                         "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] "
                         "[--size N] [--dither] [--as-stored] [SOURCE]\n"
-                        "  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] "
+                        "  ruota --export OUT.png [--angle K] [--canvas FILE [--dither]] [--size N] [--as-stored] "
                         "[SOURCE]\n"
                         "      writes the frame at K, or as a looping GIF the whole sweep or one whole\n"
                         "      turn (a spin); needs no display.\n"
@@ -322,6 +323,16 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   if (line.format == CommandLine::Format::Png && line.spin) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, not a .png")).Arg(Dashed(kSpin)));
+  }
+  // On a made canvas a PNG frame keeps every colour: a photo's in true
+  // colour, a picture of fewer colours each at its own index. Only a GIF,
+  // or a given canvas's palette, has a dither to do.
+  if (line.request.dither && line.format == CommandLine::Format::Png && line.request.canvas.isEmpty()) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota",
+                                             "%1 needs a .gif or %2: a .png frame on a made canvas keeps "
+                                             "every colour"))
+                          .Arg(Dashed(kDither))
+                          .Arg(Dashed(kCanvas)));
   }
   if (parser.isSet(kDelay)) {
     if (line.format == CommandLine::Format::Png) {

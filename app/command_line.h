@@ -6,7 +6,7 @@
 //         [SOURCE]
 //   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither]
 //         [--as-stored] [SOURCE]
-//   ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+//   ruota --export OUT.png [--angle K] [--canvas FILE [--dither]] [--size N] [--as-stored] [SOURCE]
 //   ruota -h | --help | -v | --version
 //
 // Parsing needs no application object and touches no file; what is wrong

@@ -125,7 +125,10 @@ const ParseCase kParseCases[] = {
      "--size needs a SOURCE"},
     // A converted SOURCE dithered: in the window and in every export.
     {"dither_window", {"--dither", "me.jpg"}, Mode::Window},
-    {"dither_export_png", {"--export", "o.png", "--dither", "--size", "300", "me.jpg"}, Mode::Export},
+    // A PNG frame on a made canvas keeps every colour: a dither there could do nothing.
+    {"dither_export_png", {"--export", "o.png", "--dither", "--size", "300", "me.jpg"}, Mode::UsageError,
+     "--dither needs a .gif or --canvas: a .png frame on a made canvas keeps every colour"},
+    {"dither_export_png_on_a_canvas", {"--export", "o.png", "--dither", "--canvas", "c.gif", "me.jpg"}, Mode::Export},
     {"dither_spin", {"--export", "o.gif", "--spin", "--dither", "me.jpg"}, Mode::Export},
     {"dither_as_stored", {"--dither", "--as-stored", "me.gif"}, Mode::UsageError,
      "--dither and --as-stored exclude each other"},

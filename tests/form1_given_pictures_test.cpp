@@ -205,12 +205,45 @@ TEST(DitheredPicture, AtStartAndOpenedLater) {
     return std::vector<uint8_t>(picture.Bits(), picture.Bits() + picture.ByteCount());
   };
   ASSERT_NE(bytes(*dithered.pictures.source), bytes(*plain.pictures.source));
+  EXPECT_TRUE(dithered.notes.empty());
   request.dither = true;
   Form1 form(request);
   ASSERT_FALSE(form.Form_Load());
   EXPECT_EQ(bytes(Form1Peer::PaletteSource(form)), bytes(*dithered.pictures.source));
   ASSERT_TRUE(form.OpenPicture(path));
   EXPECT_EQ(bytes(Form1Peer::PaletteSource(form)), bytes(*dithered.pictures.source));
+}
+
+// A dither asked for that cannot act is said in one line: a picture of
+// few colours, or a photo turned so small that it has few; one that acts
+// goes without a word.
+TEST(DitheredPicture, WhereItCannotBeALineSaysSo) {
+  QTemporaryDir dir;
+  const QString few = dir.filePath("few.png"), photo = dir.filePath("photo.png");
+  ASSERT_TRUE(WritePhoto(few, 120, 80));
+  ASSERT_TRUE(WriteManyColoursPhoto(photo, 120, 80));
+  const QString note = QStringLiteral(": not dithered: a picture of 254 colours or fewer never is");
+  const struct {
+    const char* name;
+    QString source;
+    int size;
+    QString said;  // the one note, or none
+  } cases[] = {
+      {"few_colours", few, 0, few + note},
+      {"photo", photo, 0, {}},
+      {"photo_in_four_pixels", photo, 2, photo + note},
+  };
+  for (const auto& c : cases) {
+    TurnRequest request = TurnRequest::Shipped(dir.path());
+    request.source = c.source;
+    request.size.longerSide = c.size;
+    request.dither = true;
+    const LoadedTurn loaded = LoadTurn(request);
+    ASSERT_FALSE(loaded.failure) << c.name;
+    QStringList notes;
+    for (const Text& said : loaded.notes) notes << said.English();
+    EXPECT_EQ(notes, c.said.isEmpty() ? QStringList() : QStringList{c.said}) << c.name;
+  }
 }
 
 // The note of a picture scaled to fit the screen names the size asked

@@ -448,8 +448,8 @@
         <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255, e una SOURCE convertita viene centrata su di essa, ridotta per restarvi dentro a ogni angolo, a meno che non si dia --size.</translation>
     </message>
     <message>
-        <source>Dither a SOURCE of more than 254 colours (a photo): each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered. Needs a SOURCE; not with --as-stored.</source>
-        <translation>Applica il dithering a un SOURCE di oltre 254 colori (una foto): l&apos;errore di ogni pixel nei colori ridotti viene distribuito ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa la metà più grande. Un&apos;immagine di meno colori non viene mai retinata. Richiede un SOURCE; non con --as-stored.</translation>
+        <source>Dither a SOURCE of more than 254 colours (a photo): each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered, and a line says so. Needs a SOURCE, and --canvas with a .png; not with --as-stored.</source>
+        <translation>Applica il dithering a un SOURCE di oltre 254 colori (una foto): l&apos;errore di ogni pixel nei colori ridotti viene distribuito ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa la metà più grande. Un&apos;immagine di meno colori non viene mai retinata, e una riga lo dice. Richiede un SOURCE, e --canvas con un .png; non con --as-stored.</translation>
     </message>
     <message>
         <source>The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM.</source>
@@ -575,7 +575,7 @@
       without SOURCE, the pictures shipped with the program.
   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE [--dither]] [--size N] [--as-stored] [SOURCE]
       writes the frame at K, or as a looping GIF the whole sweep or one whole
       turn (a spin); needs no display.
 
@@ -594,7 +594,7 @@ it, with a transparent background in files.</source>
       senza SOURCE, le immagini fornite con il programma.
   ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
   ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K] [--canvas FILE [--dither]] [--size N] [--as-stored] [SOURCE]
       scrive il fotogramma a K, o come GIF ripetuta l&apos;intera rotazione o un giro
       completo; non richiede uno schermo.
 
@@ -638,6 +638,14 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
     <message>
         <source>its palette of %1 bytes is not of 1 to 256 whole colours</source>
         <translation>la sua tavolozza di %1 byte non è di 1-256 colori interi</translation>
+    </message>
+    <message>
+        <source>%1 needs a .gif or %2: a .png frame on a made canvas keeps every colour</source>
+        <translation>%1 richiede un .gif o %2: un fotogramma .png su una tela creata apposta mantiene ogni colore</translation>
+    </message>
+    <message>
+        <source>%1: not dithered: a picture of 254 colours or fewer never is</source>
+        <translation>%1: non retinata: un&apos;immagine di 254 colori o meno non lo è mai</translation>
     </message>
 </context>
 </TS>

@@ -16,6 +16,7 @@ IndexedColours IndexColours(const std::vector<uint32_t>& pixels, int width, cons
   indexed.palette = given != nullptr ? *given : ReducedPalette(colours, wanted, &entryOf);
   if (dither && many) {
     DitherOntoPalette(pixels, width, indexed.palette, firstIndex, indexed.indices);
+    indexed.dithered = true;
     return indexed;
   }
   std::vector<uint8_t> indexOf(colours.size());

@@ -16,6 +16,7 @@
 struct IndexedColours {
   std::vector<uint8_t> indices;   // one a pixel: 0 for background, else firstIndex + its palette entry
   std::vector<uint32_t> palette;  // the made palette, or the given one
+  bool dithered = false;          // asked for, and of more than `wanted` colours
 };
 
 // `pixels` row after row, `width` to a row: 0 background, any other

@@ -122,6 +122,12 @@ class Loader {
     const ColourDither dither = request_.dither ? ColourDither::kFloydSteinberg : ColourDither::kNone;
     ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size, dither);
     if (about.drawing) converted.scaling = drawingScaled;
+    // Asked for, a dither that cannot act is said, not left silent.
+    if (request_.dither && !converted.dithered) {
+      loaded_.notes.push_back(
+          Text(QT_TRANSLATE_NOOP("ruota", "%1: not dithered: a picture of 254 colours or fewer never is"))
+              .Arg(QuotedName(reading_)));
+    }
     Note(converted, given);
     Origin().wideTurn = true;
     loaded_.pictures.source = std::move(converted.source);

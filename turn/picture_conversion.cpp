@@ -81,6 +81,7 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
       IndexColours(pixels, fit.width, canvas != nullptr ? &lent : nullptr, dither == ColourDither::kFloydSteinberg,
                    kFirstColourIndex, kColourIndices);
   const std::vector<uint32_t>& palette = indexed.palette;
+  converted.dithered = indexed.dithered;
 
   // Padded, centred, into the square source and mirrored through its
   // anti-diagonal: picture pixel (x, y) at square (x + left, y + top) goes

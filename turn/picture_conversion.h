@@ -71,6 +71,9 @@ struct ConvertedPicture {
   // At a size asked for on a given canvas: at some angle its turn passes
   // the canvas's edges, or not all of it is held.
   bool passesCanvas = false;
+  // Its colours were dithered: asked for, and more than 254 at its size on
+  // the turn.
+  bool dithered = false;
 };
 
 // How the colours of a picture of more than 254 take the palette's.
