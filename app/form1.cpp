@@ -33,8 +33,20 @@ namespace {
 // its image plugins first, as it would for any other format.
 constexpr const char* kIconFiles[] = {"ruota-32.gif", "ruota-16.gif"};
 
-// What the picture box says to assistive technology about the frame it shows.
-QString PictureDescription(int angleIdx) { return QStringLiteral("ruotata all'indice %1 di 255").arg(angleIdx); }
+// How a picture of one's own comes in, which nothing else on screen shows:
+// the menu opens on the right button and the Menu key alone.
+const QString& OpenHint() {
+  static const QString hint =
+      Text(QT_TRANSLATE_NOOP("ruota", "Drop a picture here, or open one from the menu (right button, or the Menu key)"))
+          .In(WindowLanguage());
+  return hint;
+}
+
+// What the picture box says to assistive technology about the frame it
+// shows, and how to open another picture.
+QString PictureDescription(int angleIdx) {
+  return QStringLiteral("ruotata all'indice %1 di 255. %2").arg(QString::number(angleIdx), OpenHint());
+}
 
 }  // namespace
 
@@ -107,6 +119,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
 
   // In Italian, like every text of the window.
   Pictbox->setAccessibleName(QStringLiteral("Immagine"));
+  Pictbox->setToolTip(OpenHint());
   HScroll1->setAccessibleName(QStringLiteral("Angolo"));
   HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine, da 1 a 255"));
   Command1->setAccessibleName(Command1->text());

@@ -644,6 +644,10 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <translation>%1 richiede un .gif o %2: un fotogramma .png su una tela creata apposta mantiene ogni colore</translation>
     </message>
     <message>
+        <source>Drop a picture here, or open one from the menu (right button, or the Menu key)</source>
+        <translation>Trascina qui un&apos;immagine, o aprine una dal menu (tasto destro o tasto Menu)</translation>
+    </message>
+    <message>
         <source>%1: not dithered: a picture of 254 colours or fewer never is</source>
         <translation>%1: non retinata: un&apos;immagine di 254 colori o meno non lo è mai</translation>
     </message>
