@@ -173,11 +173,14 @@ class Form1 : public QWidget {
   void FitToCanvas();
   // Puts complete pictures in place of the current ones. A photo's turn in
   // true colour goes in the boxes, at device pixels where the screen has
-  // more than one to a unit; its 8-bit turn stays aside for the files.
+  // more than one to a unit (ShownScale); its 8-bit turn stays aside for the
+  // files.
   void TakePictures(TurnPictures pictures);
-  // The blocks a made canvas of a given size takes in Pictbox on this
-  // screen, for LoadTurn to turn a photo at as many device pixels.
-  std::function<int(QSize)> ShownBlock() const;
+  // The device pixels to a pixel of a made canvas of a given size that
+  // Pictbox shows a photo's true-colour turn at on this screen, for LoadTurn
+  // to turn it at: the screen's own ratio (1.5 at a scale factor of 1.5), or
+  // the larger whole blocks a small canvas takes in the design's room.
+  std::function<double(QSize)> ShownScale() const;
   // The 8-bit pictures, those every GIF is drawn from: in the boxes, or
   // aside while the boxes hold a photo's true-colour turn.
   const Picture& PaletteCanvas() const;

@@ -83,7 +83,7 @@ bool Form1::OpenPicture(const QString& path) {
   request.canvas = request_.canvas;
   request.size = request_.size;
   request.dither = request_.dither;
-  LoadedTurn loaded = LoadTurn(FittedToScreen(request), ShownBlock());
+  LoadedTurn loaded = LoadTurn(FittedToScreen(request), ShownScale());
   if (loaded.failure) {
     ShowFailure(*loaded.failure);
     return false;
@@ -103,7 +103,7 @@ void Form1::TakePictures(TurnPictures pictures) {
   paletteCanvas_.reset();
   paletteSource_.reset();
   trueColourSource_.reset();
-  int perPixel = 0;
+  double perPixel = 0;
   if (pictures.origin.trueColour) {
     // The true-colour canvas is made before anything is put in place, so
     // that one that cannot be made leaves the 8-bit turn on show instead.
@@ -117,7 +117,7 @@ void Form1::TakePictures(TurnPictures pictures) {
       if (device) {
         trueColourSource_ = std::move(pictures.trueColourSource);
         pictures.source = std::move(pictures.shownSource);
-        perPixel = ShownBlock()(QSize(paletteCanvas_->Width(), paletteCanvas_->Height()));
+        perPixel = ShownScale()(QSize(paletteCanvas_->Width(), paletteCanvas_->Height()));
       } else {
         pictures.source = std::move(pictures.trueColourSource);
       }
@@ -141,11 +141,16 @@ void Form1::TakePictures(TurnPictures pictures) {
   FitToCanvas();
 }
 
-std::function<int(QSize)> Form1::ShownBlock() const {
+std::function<double(QSize)> Form1::ShownScale() const {
   const QScreen* display = screen();
   const QSize room = PictureRoom(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
   const double ratio = Pictbox->devicePixelRatioF();
-  return [room, ratio](QSize canvas) { return PictureBox::BlockFor(canvas, ratio, room); };
+  return [room, ratio](QSize canvas) {
+    // The screen's own device pixels to a unit, whole or not; a canvas
+    // shown large in the design's room takes the room's whole blocks.
+    const int block = PictureBox::BlockFor(canvas, ratio, room);
+    return block > PictureBox::BlockSize(ratio) ? block : ratio;
+  };
 }
 
 const Picture& Form1::PaletteCanvas() const {

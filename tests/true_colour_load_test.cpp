@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 #include <cmath>
 #include <cstring>
+#include <utility>
 #include <vector>
 
 #include "gif_writer.h"
@@ -76,27 +77,31 @@ TEST(TrueColourLoad, BothSourcesAgreeOnBackgroundAtEverySize) {
   }
 }
 
-// Asked for by a window that shows the canvas in blocks of 2, the load also
-// turns the photo at twice its size, the canvas the one of that size.
-TEST(TrueColourLoad, AtAShownBlockAlsoTurnsItAtThatManyTimesItsSize) {
+// Asked for by a window that shows a photo at 2 device pixels a canvas
+// pixel, or 1.5 (a scale factor of 1.5), the load also turns the photo at
+// that many times its size, rounded to whole pixels, the canvas the one of
+// that size.
+TEST(TrueColourLoad, AtAShownScaleAlsoTurnsItAtThatManyTimesItsSize) {
   QTemporaryDir dir;
   const QString path = dir.filePath("photo.png");
-  ASSERT_TRUE(WriteManyColoursPhoto(path, 300, 200));
+  ASSERT_TRUE(WriteManyColoursPhoto(path, 300, 201));
   TurnRequest request = TurnRequest::Shipped(dir.path());
   request.source = path;
-  QSize asked;
-  const LoadedTurn loaded = LoadTurn(request, [&asked](QSize canvas) {
-    asked = canvas;
-    return 2;
-  });
-  ASSERT_FALSE(loaded.failure);
-  const TurnPictures& pictures = loaded.pictures;
-  EXPECT_EQ(asked, QSize(pictures.canvas->Width(), pictures.canvas->Height()));
-  ASSERT_TRUE(pictures.trueColourSource && pictures.shownSource);
-  const TurnGeometry fit = FitWideTurn(600, 400);
-  EXPECT_EQ(pictures.shownSource->Width(), fit.sourceSide);
-  EXPECT_EQ(pictures.shownSource->BitsPerPixel(), 32);
-  EXPECT_EQ(pictures.shownCanvasSide, fit.canvasSide);
+  for (const auto& [scale, shown] : {std::pair{2.0, QSize(600, 402)}, std::pair{1.5, QSize(450, 302)}}) {
+    QSize asked;
+    const LoadedTurn loaded = LoadTurn(request, [&asked, scale = scale](QSize canvas) {
+      asked = canvas;
+      return scale;
+    });
+    ASSERT_FALSE(loaded.failure) << scale;
+    const TurnPictures& pictures = loaded.pictures;
+    EXPECT_EQ(asked, QSize(pictures.canvas->Width(), pictures.canvas->Height())) << scale;
+    ASSERT_TRUE(pictures.trueColourSource && pictures.shownSource) << scale;
+    const TurnGeometry fit = FitWideTurn(shown.width(), shown.height());
+    EXPECT_EQ(pictures.shownSource->Width(), fit.sourceSide) << scale;
+    EXPECT_EQ(pictures.shownSource->BitsPerPixel(), 32) << scale;
+    EXPECT_EQ(pictures.shownCanvasSide, fit.canvasSide) << scale;
+  }
 }
 
 // The 8-bit turn alone: few colours, as stored, on a given canvas.

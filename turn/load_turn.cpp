@@ -25,8 +25,8 @@ QString SizeText(int width, int height) { return QStringLiteral("%1x%2").arg(wid
 // read, for memory that runs out on the way.
 class Loader {
  public:
-  Loader(const TurnRequest& request, const std::function<int(QSize)>& shownBlock, LoadedTurn& loaded)
-      : request_(request), shownBlock_(shownBlock), loaded_(loaded) {}
+  Loader(const TurnRequest& request, const std::function<double(QSize)>& shownScale, LoadedTurn& loaded)
+      : request_(request), shownScale_(shownScale), loaded_(loaded) {}
 
   void Load() {
     if (!LoadCanvas()) return;
@@ -153,9 +153,9 @@ class Loader {
       pictures.trueColourSource = MakeTrueColourSource(scaled, drawn, pictures.source->Width());
       if (pictures.trueColourSource == nullptr) return;
       Origin().trueColour = true;
-      const int block = shownBlock_ ? shownBlock_(QSize(pictures.canvas->Width(), pictures.canvas->Height())) : 1;
-      if (block <= 1) return;
-      const QSize shown = drawn * block;
+      const double scale = shownScale_ ? shownScale_(QSize(pictures.canvas->Width(), pictures.canvas->Height())) : 1.0;
+      if (scale <= 1) return;
+      const QSize shown = (QSizeF(drawn) * scale).toSize();
       const TurnGeometry fit = FitWideTurn(shown.width(), shown.height());
       pictures.shownSource = MakeTrueColourSource(ScaledSmoothly(argb, shown), shown, fit.sourceSide);
       if (pictures.shownSource != nullptr) pictures.shownCanvasSide = fit.canvasSide;
@@ -229,16 +229,16 @@ class Loader {
   }
 
   const TurnRequest& request_;
-  const std::function<int(QSize)>& shownBlock_;
+  const std::function<double(QSize)>& shownScale_;
   LoadedTurn& loaded_;
   QString reading_;
 };
 
 }  // namespace
 
-LoadedTurn LoadTurn(const TurnRequest& request, const std::function<int(QSize canvas)>& shownBlock) {
+LoadedTurn LoadTurn(const TurnRequest& request, const std::function<double(QSize canvas)>& shownScale) {
   LoadedTurn loaded;
-  Loader loader(request, shownBlock, loaded);
+  Loader loader(request, shownScale, loaded);
   try {
     loader.Load();
   } catch (const std::bad_alloc&) {

@@ -56,11 +56,12 @@ struct TurnPictures {
   // both turns leave the same pixels background; its canvas is a 32-bit
   // one of `canvas`'s size. Null otherwise.
   std::unique_ptr<Picture> trueColourSource;
-  // Where origin.trueColour and the load was asked for a shown block above
+  // Where origin.trueColour and the load was asked for a shown scale above
   // 1: the true-colour source of the picture at that many times its size
-  // on the turn, resampled smoothly from the file's own pixels, for a box
-  // that paints one canvas pixel to one device pixel; its canvas is 32-bit,
-  // FitWideTurn's for that size. Null otherwise.
+  // on the turn (1.5 times, say, rounded to whole pixels), resampled
+  // smoothly from the file's own pixels, for a box that paints one canvas
+  // pixel to one device pixel; its canvas is 32-bit, FitWideTurn's for that
+  // size. Null otherwise.
   std::unique_ptr<Picture> shownSource;
   int shownCanvasSide = 0;
   TurnOrigin origin;
@@ -80,10 +81,10 @@ struct LoadedTurn {
   std::vector<Text> notes;
 };
 
-// `shownBlock`, for a window: the side in device pixels of the block in
-// which it would show a canvas of the given size; a photo is then also
-// turned at that many device pixels a picture pixel (shownSource).
-LoadedTurn LoadTurn(const TurnRequest& request, const std::function<int(QSize canvas)>& shownBlock = {});
+// `shownScale`, for a window: the device pixels to a canvas pixel at which
+// it would show a photo on a made canvas of the given size; the photo is
+// then also turned at that many device pixels a picture pixel (shownSource).
+LoadedTurn LoadTurn(const TurnRequest& request, const std::function<double(QSize canvas)>& shownScale = {});
 
 // Palette entries a canvas drawn from `source` needs in a file: one more
 // than the largest index the source can write, and 2 at least.
