@@ -2,7 +2,8 @@
 // lossless, every moment of the animation shows its canvas exactly, opaque,
 // on a transparent index or in partial alpha, and the file is the same
 // however many threads encode it; lossy, each frame near its canvas with
-// its alpha kept; a turn of few colours no larger than its GIF.
+// its alpha kept; a turn of few colours no larger than its GIF; whatever it
+// refuses said in words.
 
 #include <gtest/gtest.h>
 
@@ -21,6 +22,7 @@
 #include "photo.h"
 #include "picture.h"
 #include "webp_animation_writer.h"
+#include "webp_failure.h"
 
 namespace {
 
@@ -366,6 +368,9 @@ TEST_P(Refused, SaysWhy) {
   WebpAnimationWriter writer;
   EXPECT_FALSE(GetParam().run(writer));
   EXPECT_EQ(writer.Failure(), GetParam().failure);
+  // In words of its own, not those of a file that could not be written.
+  const QString words = WebpFailureText(writer.Failure(), writer.EncodingError(), writer.MuxError()).English();
+  EXPECT_NE(words, WebpFailureText(WebpWriteFailure::kSinkRefused, 0, 0).English());
   // The failure sticks.
   EXPECT_FALSE(writer.AddFrame(*Canvas(4, 4, 32)));
   EXPECT_FALSE(writer.Finish());
