@@ -640,6 +640,18 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <translation>la sua tavolozza di %1 byte non è di 1-256 colori interi</translation>
     </message>
     <message>
+        <source>&apos;%1&apos; holds &apos;%2&apos;, which is no frame number: a frame number is %d, or %0Nd with N from 1 to 9, and %% stands for a percent sign</source>
+        <translation>&apos;%1&apos; contiene &apos;%2&apos;, che non è un numero di fotogramma: un numero di fotogramma è %d, o %0Nd con N da 1 a 9, e %% sta per un segno di percentuale</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds more than one frame number</source>
+        <translation>&apos;%1&apos; contiene più di un numero di fotogramma</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds its frame number in a folder&apos;s name, not in the file&apos;s</source>
+        <translation>&apos;%1&apos; ha il numero di fotogramma nel nome di una cartella, non in quello del file</translation>
+    </message>
+    <message>
         <source>its size is more than WebP holds</source>
         <translation>le sue dimensioni superano quelle che WebP ammette</translation>
     </message>
