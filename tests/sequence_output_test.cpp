@@ -118,10 +118,15 @@ TEST(SequenceOutput, WritesExactlyTheFramesAskedForNamedFromOne) {
 
   SequenceOutput output(SequenceName::Parse(folder + "/turn-%03d.png"));
   ASSERT_FALSE(output.Open({dir.filePath("source.png")}, 12));
-  for (int n = 1; n <= 12; ++n) ASSERT_FALSE(output.WriteNext(FrameBytes(n)));
-  EXPECT_EQ(output.Frames(), 12);
+  int64_t bytes = 0;
+  for (int n = 1; n <= 12; ++n) {
+    ASSERT_FALSE(output.WriteNext(FrameBytes(n)));
+    bytes += FrameBytes(n).size();
+  }
   const std::optional<TurnFailure> failure = output.Commit();
   ASSERT_FALSE(failure) << failure->Message().English().toStdString();
+  EXPECT_EQ(output.Frames(), 12);
+  EXPECT_EQ(output.Bytes(), bytes);
 
   std::map<QString, QByteArray> expected;
   for (int n = 1; n <= 12; ++n) expected[QStringLiteral("turn-%1.png").arg(n, 3, 10, QLatin1Char('0'))] = FrameBytes(n);

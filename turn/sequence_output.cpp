@@ -142,7 +142,7 @@ std::optional<TurnFailure> SequenceOutput::Open(const QStringList& inputs, int f
 }
 
 std::optional<TurnFailure> SequenceOutput::WriteNext(const QByteArray& bytes) {
-  const QString name = name_.Frame(static_cast<int>(written_.size()) + 1);
+  const QString name = name_.Frame(frames_ + 1);
   if (std::optional<TurnFailure> failure = Check(name)) {
     Discard();
     return failure;
@@ -170,6 +170,7 @@ std::optional<TurnFailure> SequenceOutput::WriteNext(const QByteArray& bytes) {
     return Failed(Kind::kCannotWrite, name, CannotWrite(error));
   }
   written_.push_back({target, temporary});
+  ++frames_;
   bytes_ += bytes.size();
   return std::nullopt;
 }
@@ -224,4 +225,6 @@ std::optional<TurnFailure> SequenceOutput::Commit() {
 void SequenceOutput::Discard() {
   for (const Written& frame : written_) ::unlink(Native(frame.temporary).constData());
   written_.clear();
+  frames_ = 0;
+  bytes_ = 0;
 }

@@ -44,8 +44,8 @@ class SequenceOutput {
   // Leaves nothing of the sequence.
   void Discard();
 
-  int Frames() const { return static_cast<int>(written_.size()); }
-  // The bytes of every frame written.
+  // The frames written, and their bytes: those in place once committed.
+  int Frames() const { return frames_; }
   int64_t Bytes() const { return bytes_; }
 
  private:
@@ -60,6 +60,7 @@ class SequenceOutput {
 
   SequenceName name_;
   QStringList inputs_;
-  std::vector<Written> written_;
+  std::vector<Written> written_;  // those not yet in place
+  int frames_ = 0;
   int64_t bytes_ = 0;
 };
