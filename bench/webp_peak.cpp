@@ -1,14 +1,20 @@
 // The WebP writer's time and memory for a spin of a photo, frame by frame
-// as the export hands them over: each frame the photo turned by Qt's
-// smooth drawImage about the middle of a square transparent canvas of SIDE
-// pixels that holds it at every angle, and written as it is drawn.
-//   ruota_webp_peak PHOTO SIDE FRAMES draw|lossy|lossless [QUALITY] [THREADS]
-// "draw" only draws, for the memory and time that are not the writer's;
-// "lossy" writes the true-colour frames at QUALITY (90); "lossless" the
-// frames posterised to 30 colours on a transparent index 0, as pictures of
-// few colours are written. Prints the time, the file's size, and the
-// process's peak resident memory (the drawing's included).
+// as the export hands them over, beside libwebp's own animation encoder
+// (WebPAnimEncoder, one frame at a time) given the same frames: each frame
+// the photo turned by Qt's smooth drawImage about the middle of a square
+// transparent canvas of SIDE pixels that holds it at every angle, and
+// written as it is drawn.
+//   ruota_webp_peak PHOTO SIDE FRAMES MODE [QUALITY] [THREADS]
+// MODE "draw" only draws, for the memory and time that are not the
+// writer's; "lossy" writes the true-colour frames at QUALITY (90);
+// "lossless" the frames posterised to 30 colours on a transparent index 0,
+// as pictures of few colours are written; "anim-lossy" and "anim-lossless"
+// the same through WebPAnimEncoder, with the writer's settings. Prints the
+// time, the file's size, and the process's peak resident memory (the
+// drawing's included). bench/webp_writer.sh runs them side by side.
 #include <sys/resource.h>
+#include <webp/encode.h>
+#include <webp/mux.h>
 
 #include <QGuiApplication>
 #include <QImage>
@@ -19,6 +25,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <string>
+#include <vector>
 
 #include "picture.h"
 #include "webp_animation_writer.h"
@@ -51,7 +58,9 @@ int main(int argc, char** argv) {
                       Qt::IgnoreAspectRatio, Qt::SmoothTransformation)
               .convertToFormat(QImage::Format_ARGB32_Premultiplied);
 
-  const bool lossless = mode == "lossless";
+  const bool anim = mode.rfind("anim-", 0) == 0;
+  const bool lossless = mode == "lossless" || mode == "anim-lossless";
+  const bool ours = mode == "lossy" || mode == "lossless";
   WebpAnimationOptions options;
   options.lossless = lossless;
   options.transparentIndex = 0;
@@ -59,14 +68,30 @@ int main(int argc, char** argv) {
   if (argc > 6) options.threads = std::atoi(argv[6]);
   size_t bytes = 0;
   WebpAnimationWriter writer;
-  if (mode != "draw" && !writer.Begin(
-                            [&bytes](const uint8_t*, size_t size) {
-                              bytes += size;
-                              return true;
-                            },
-                            side, side, options)) {
+  if (ours && !writer.Begin(
+                  [&bytes](const uint8_t*, size_t size) {
+                    bytes += size;
+                    return true;
+                  },
+                  side, side, options)) {
     return 1;
   }
+  // The peer: the writer's settings (webp_animation_writer.cpp), the frames
+  // straight ARGB as the writer hands them to libwebp.
+  WebPAnimEncoderOptions animation;
+  WebPAnimEncoderOptionsInit(&animation);
+  animation.anim_params.loop_count = 0;
+  animation.anim_params.bgcolor = 0;
+  WebPAnimEncoder* encoder = anim ? WebPAnimEncoderNew(side, side, &animation) : nullptr;
+  WebPConfig config;
+  WebPConfigInit(&config);
+  if (lossless) {
+    WebPConfigLosslessPreset(&config, 6);
+  } else {
+    config.quality = static_cast<float>(options.quality);
+  }
+  config.thread_level = 1;
+  std::vector<uint32_t> straight(static_cast<size_t>(side) * static_cast<size_t>(side));
   const std::unique_ptr<Picture> canvas = Picture::Create(side, side, lossless ? 8 : 32);
   for (int n = 0; n < 256; ++n) {
     canvas->Colors()[static_cast<size_t>(n)] = 0xFF000000u | static_cast<uint32_t>(n * 0x2F1B37) % 0xFFFFFF;
@@ -96,9 +121,42 @@ int main(int argc, char** argv) {
                      : static_cast<uint8_t>(1 + (qRed(c) / 64 * 16 + qGreen(c) / 64 * 4 + qBlue(c) / 64) % 30);
       }
     }
-    if (mode != "draw" && !writer.AddFrame(*canvas)) return 1;
+    if (ours && !writer.AddFrame(*canvas)) return 1;
+    if (anim) {
+      for (int y = 0; y < side; ++y) {
+        for (int x = 0; x < side; ++x) {
+          uint32_t& pixel = straight[static_cast<size_t>(y) * static_cast<size_t>(side) + static_cast<size_t>(x)];
+          if (lossless) {
+            const uint8_t index = canvas->Row(y)[x];
+            pixel = index == 0 ? 0 : canvas->Colors()[index];
+          } else {
+            const QRgb c = reinterpret_cast<const QRgb*>(canvas->Row(y))[x];
+            pixel = qAlpha(c) == 0 ? 0 : qUnpremultiply(c);
+          }
+        }
+      }
+      WebPPicture picture;
+      WebPPictureInit(&picture);
+      picture.use_argb = 1;
+      picture.width = side;
+      picture.height = side;
+      picture.argb = straight.data();
+      picture.argb_stride = side;
+      if (WebPAnimEncoderAdd(encoder, &picture, frame * 20, &config) == 0) return 1;
+    }
   }
-  if (mode != "draw" && !writer.Finish()) return 1;
+  if (ours && !writer.Finish()) return 1;
+  if (anim) {
+    WebPData file;
+    WebPDataInit(&file);
+    if (WebPAnimEncoderAdd(encoder, nullptr, frames * 20, nullptr) == 0 ||
+        WebPAnimEncoderAssemble(encoder, &file) == 0) {
+      return 1;
+    }
+    bytes = file.size;
+    WebPDataClear(&file);
+    WebPAnimEncoderDelete(encoder);
+  }
   const std::chrono::duration<double> took = std::chrono::steady_clock::now() - start;
   std::printf("%s %d x %d, %d frames: %.2f s, %zu bytes, peak %ld MB (%ld MB before the frames)\n", mode.c_str(), side,
               side, frames, took.count(), bytes, PeakMegabytes(), before);
