@@ -651,5 +651,69 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <source>%1: not dithered: a picture of 254 colours or fewer never is</source>
         <translation>%1: non retinata: un&apos;immagine di 254 colori o meno non lo è mai</translation>
     </message>
+    <message>
+        <source>&apos;%1&apos; holds &apos;%2&apos;, which is no frame number: a frame number is %d, or %0Nd with N from 1 to 9, and %% stands for a percent sign</source>
+        <translation>&apos;%1&apos; contiene &apos;%2&apos;, che non è un numero di fotogramma: un numero di fotogramma è %d, o %0Nd con N da 1 a 9, e %% sta per un segno di percentuale</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds more than one frame number</source>
+        <translation>&apos;%1&apos; contiene più di un numero di fotogramma</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds its frame number in a folder&apos;s name, not in the file&apos;s</source>
+        <translation>&apos;%1&apos; ha il numero di fotogramma nel nome di una cartella, non in quello del file</translation>
+    </message>
+    <message>
+        <source>its size is more than WebP holds</source>
+        <translation>le sue dimensioni superano quelle che WebP ammette</translation>
+    </message>
+    <message>
+        <source>its first partition is larger than WebP&apos;s 512 KiB</source>
+        <translation>la sua prima partizione supera i 512 KiB di WebP</translation>
+    </message>
+    <message>
+        <source>a partition is larger than WebP&apos;s 16 MiB</source>
+        <translation>una partizione supera i 16 MiB di WebP</translation>
+    </message>
+    <message>
+        <source>it is larger than WebP&apos;s 4 GiB</source>
+        <translation>supera i 4 GiB di WebP</translation>
+    </message>
+    <message>
+        <source>libwebp error %1</source>
+        <translation>errore %1 di libwebp</translation>
+    </message>
+    <message>
+        <source>a WebP picture is 1 to 16383 pixels wide and high</source>
+        <translation>un&apos;immagine WebP è larga e alta da 1 a 16383 pixel</translation>
+    </message>
+    <message>
+        <source>a WebP&apos;s quality is 0 to 100 and its delay 0 to 65535 centiseconds</source>
+        <translation>la qualità di un WebP va da 0 a 100 e il suo ritardo da 0 a 65535 centesimi di secondo</translation>
+    </message>
+    <message>
+        <source>a frame is not a picture of 8 or 32 bits of the animation&apos;s size</source>
+        <translation>un fotogramma non è un&apos;immagine a 8 o 32 bit delle dimensioni dell&apos;animazione</translation>
+    </message>
+    <message>
+        <source>the frames last longer than a WebP animation can (about 24 days)</source>
+        <translation>i fotogrammi durano più di quanto possa un&apos;animazione WebP (circa 24 giorni)</translation>
+    </message>
+    <message>
+        <source>a frame could not be encoded: %1</source>
+        <translation>non è stato possibile codificare un fotogramma: %1</translation>
+    </message>
+    <message>
+        <source>an animation of no frames</source>
+        <translation>un&apos;animazione senza fotogrammi</translation>
+    </message>
+    <message>
+        <source>the frames could not be put together: not enough memory</source>
+        <translation>non è stato possibile riunire i fotogrammi: memoria insufficiente</translation>
+    </message>
+    <message>
+        <source>the frames could not be put together (libwebp error %1)</source>
+        <translation>non è stato possibile riunire i fotogrammi (errore %1 di libwebp)</translation>
+    </message>
 </context>
 </TS>
