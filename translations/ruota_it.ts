@@ -639,5 +639,29 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <source>its palette of %1 bytes is not of 1 to 256 whole colours</source>
         <translation>la sua tavolozza di %1 byte non è di 1-256 colori interi</translation>
     </message>
+    <message>
+        <source>the drawing&apos;s images come to more than %1 pixels</source>
+        <translation>le immagini del disegno superano in tutto %1 pixel</translation>
+    </message>
+    <message>
+        <source>the drawing holds drawings in its images more than %1 deep</source>
+        <translation>il disegno contiene disegni nelle sue immagini a più di %1 livelli</translation>
+    </message>
+    <message>
+        <source>its image &apos;%1&apos; is outside the file and is not drawn</source>
+        <translation>la sua immagine &apos;%1&apos; è fuori dal file e non viene disegnata</translation>
+    </message>
+    <message>
+        <source>its image &apos;%1&apos; and %2 more are outside the file and are not drawn</source>
+        <translation>la sua immagine &apos;%1&apos; e altre %2 sono fuori dal file e non vengono disegnate</translation>
+    </message>
+    <message>
+        <source>its image %1 is not drawn: %2</source>
+        <translation>la sua immagine %1 non viene disegnata: %2</translation>
+    </message>
+    <message>
+        <source>its image %1 and %2 more are not drawn: %3</source>
+        <translation>la sua immagine %1 e altre %2 non vengono disegnate: %3</translation>
+    </message>
 </context>
 </TS>

@@ -231,7 +231,8 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, Picture
   if (format == PictureFormat::kSvg) {
     QSize own;
     if (std::optional<TurnFailure> failure = SvgSize(bytes, own)) return failure;
-    return DrawSvg(bytes, own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own), image);
+    std::vector<Text> notes;
+    return DrawSvg(bytes, own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own), image, notes);
   }
   if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
   const QByteArray name = QtReaderOf(format, bytes);
@@ -331,7 +332,7 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
       QSize at = options.drawnSize ? options.drawnSize(own)
                                    : own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own);
       at = at.boundedTo(QSize(kLargestTurnSide, kLargestTurnSide)).expandedTo(QSize(1, 1));
-      return DrawSvg(bytes, at, image);
+      return DrawSvg(bytes, at, image, about.notes);
     }
     default:
       break;

@@ -56,6 +56,9 @@ struct ShownFile {
   int frames = 1;        // the frames or pages it holds; the first is read
   bool pages = false;    // they are pages (a TIFF's), not frames
   bool drawing = false;  // a drawing, drawn at the size ShownOptions asked
+  // What the user should know of how it was read, without the file's path:
+  // what a drawing leaves out (svg_read.h), a picture turned upright.
+  std::vector<Text> notes;
 };
 
 // The picture in Format_ARGB32, or why not. `givenSize` receives the size
