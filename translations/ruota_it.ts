@@ -663,5 +663,25 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <source>its image %1 and %2 more are not drawn: %3</source>
         <translation>la sua immagine %1 e altre %2 non vengono disegnate: %3</translation>
     </message>
+    <message>
+        <source>its scan %1 codes bits of its coefficients coded before</source>
+        <translation>la sua scansione %1 codifica bit dei suoi coefficienti già codificati</translation>
+    </message>
+    <message>
+        <source>its %1 scans walk its blocks more than %2 times over</source>
+        <translation>le sue %1 scansioni ripercorrono i suoi blocchi più di %2 volte</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 bytes of compressed text</source>
+        <translation>%1 contiene più di %2 byte di testo compresso</translation>
+    </message>
+    <message>
+        <source>%1 is of the unknown type %2</source>
+        <translation>%1 è del tipo sconosciuto %2</translation>
+    </message>
+    <message>
+        <source>the picture is %1 pixels, too large to read from a file of %2 bytes</source>
+        <translation>l&apos;immagine è di %1 pixel, troppo grande da leggere da un file di %2 byte</translation>
+    </message>
 </context>
 </TS>

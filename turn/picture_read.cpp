@@ -12,6 +12,7 @@
 #include "heif_read.h"
 #include "picture_conversion.h"
 #include "picture_format.h"
+#include "png_chunks.h"
 #include "reader_damage.h"
 #include "svg_read.h"
 #include "tiff_messages.h"
@@ -30,6 +31,13 @@ constexpr int kReadSide = 2048;
 // Qt's own limit for one decoded picture, raised for formats that cannot
 // scale while reading; past it a picture is refused with its size.
 constexpr int kAllocationLimitMiB = 1024;
+// A picture read whole that takes more than this in memory, 4 bytes a
+// pixel, is taken only from a file of at least one byte for every
+// kDecodedBytesPerFileByte of it: a small file that codes a large picture
+// in few bytes (a deflate TIFF of 8000 x 8000 in 332 KB) costs no more
+// memory than a photo of its size would.
+constexpr int64_t kMostDecodedBytesOfASmallFile = int64_t{128} << 20;
+constexpr int64_t kDecodedBytesPerFileByte = 256;
 
 TurnFailure Empty() { return Refusal(Kind::kEmpty, Text(QT_TRANSLATE_NOOP("ruota", "the file is empty"))); }
 
@@ -144,6 +152,27 @@ TurnFailure CannotRead(const QImageReader& reader, const DamageWatch& watch, con
   return ReaderRefusal(reader, watch);
 }
 
+// Why a picture of `size` is not read whole from a file of `fileBytes`
+// (kMostDecodedBytesOfASmallFile), if it is not.
+std::optional<TurnFailure> TooLargeForItsFile(QSize size, size_t fileBytes) {
+  const int64_t decoded = int64_t{size.width()} * size.height() * 4;
+  if (!size.isValid() || decoded <= kMostDecodedBytesOfASmallFile ||
+      static_cast<int64_t>(fileBytes) >= decoded / kDecodedBytesPerFileByte) {
+    return std::nullopt;
+  }
+  return Refusal(Kind::kTooLarge,
+                 Text(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read from a file of %2 bytes"))
+                     .Arg(SizeText(size))
+                     .Arg(QString::number(fileBytes)));
+}
+
+// The bytes Qt's reader is given for a file of `format`: a PNG's without
+// the chunks that nothing here uses (png_chunks.h), in `kept`.
+const std::vector<uint8_t>& ForQtReader(const std::vector<uint8_t>& bytes, PictureFormat format,
+                                        std::vector<uint8_t>& kept) {
+  return format == PictureFormat::kPng && WithoutUnusedChunks(bytes, kept) ? kept : bytes;
+}
+
 // A reader for the one format `format` names, never one that guesses.
 void SetUp(QImageReader& reader, PictureFormat format, const QByteArray& name) {
   if (format == PictureFormat::kTiff) RouteTiffMessages();
@@ -237,7 +266,8 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, Picture
   if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
   const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
-  WatchedBuffer buffer(bytes);
+  std::vector<uint8_t> kept;
+  WatchedBuffer buffer(ForQtReader(bytes, format, kept));
   QImageReader reader(&buffer);
   SetUp(reader, format, name);
   if (!reader.canRead()) return CannotRead(reader, watch, name);
@@ -245,6 +275,7 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, Picture
   if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
     return TooLarge(SizeText(size));
   }
+  if (std::optional<TurnFailure> failure = TooLargeForItsFile(size, bytes.size())) return failure;
   return ReadUndamaged(reader, name, buffer, watch, size, image);
 }
 
@@ -341,7 +372,8 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
 
   const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
-  WatchedBuffer buffer(bytes);
+  std::vector<uint8_t> kept;
+  WatchedBuffer buffer(ForQtReader(bytes, format, kept));
   QImageReader reader(&buffer);
   SetUp(reader, format, name);
   reader.setAutoTransform(true);
@@ -361,6 +393,8 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
     } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
       const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read"));
       return Refusal(Kind::kTooLarge, tooLarge.Arg(SizeText(givenSize)));
+    } else if (std::optional<TurnFailure> failure = TooLargeForItsFile(givenSize, bytes.size())) {
+      return failure;
     } else {
       QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }
@@ -383,7 +417,7 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   if (image.format() == QImage::Format_RGB32) {
     image.reinterpretAsFormat(QImage::Format_ARGB32);
   } else {
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32);  // in place where it can be
   }
   return std::nullopt;
 }
