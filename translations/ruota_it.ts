@@ -683,5 +683,13 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <source>the picture is %1 pixels, too large to read from a file of %2 bytes</source>
         <translation>l&apos;immagine è di %1 pixel, troppo grande da leggere da un file di %2 byte</translation>
     </message>
+    <message>
+        <source>the picture is too large to read as %1 (%2)</source>
+        <translation>l&apos;immagine è troppo grande da leggere come %1 (%2)</translation>
+    </message>
+    <message>
+        <source>turned upright by its EXIF orientation</source>
+        <translation>raddrizzata secondo il suo orientamento EXIF</translation>
+    </message>
 </context>
 </TS>

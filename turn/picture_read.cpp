@@ -7,6 +7,7 @@
 #include <QImageReader>
 
 #include "declared_size_check.h"
+#include "exif_orientation.h"
 #include "gif_frames.h"
 #include "gif_loader.h"
 #include "heif_read.h"
@@ -38,6 +39,8 @@ constexpr int kAllocationLimitMiB = 1024;
 // memory than a photo of its size would.
 constexpr int64_t kMostDecodedBytesOfASmallFile = int64_t{128} << 20;
 constexpr int64_t kDecodedBytesPerFileByte = 256;
+
+Text UprightNote() { return Text(QT_TRANSLATE_NOOP("ruota", "turned upright by its EXIF orientation")); }
 
 TurnFailure Empty() { return Refusal(Kind::kEmpty, Text(QT_TRANSLATE_NOOP("ruota", "the file is empty"))); }
 
@@ -351,10 +354,13 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
     case PictureFormat::kGif:
       about.frames = std::max(1, GifFrameCount(bytes));
       return DecodeShownGif(bytes, image, givenSize, readSide);
-    case PictureFormat::kHeif:
-      if (std::optional<TurnFailure> failure = DecodeHeif(bytes, image)) return failure;
+    case PictureFormat::kHeif: {
+      bool upright = false;
+      if (std::optional<TurnFailure> failure = DecodeHeif(bytes, image, &upright)) return failure;
+      if (upright) about.notes.push_back(UprightNote());
       givenSize = image.size();
       return std::nullopt;
+    }
     case PictureFormat::kSvg: {
       QSize own;
       if (std::optional<TurnFailure> failure = SvgSize(bytes, own)) return failure;
@@ -382,8 +388,13 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   if (!reader.canRead()) return CannotRead(reader, watch, name);
   const QSize stored = reader.size();
   givenSize = stored;
-  const bool across = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+  // Turned upright by Qt's reader where it reads the file's orientation
+  // (a JPEG's EXIF, a TIFF's tag), or else here by the file's EXIF.
+  const QImageIOHandler::Transformations turned = reader.transformation();
+  const bool across = (turned & QImageIOHandler::TransformationRotate90) != 0;
   if (across) givenSize.transpose();
+  const int orientation = turned == QImageIOHandler::TransformationNone ? ExifOrientation(bytes, format) : 1;
+  if (orientation >= 5) givenSize.transpose();
   QSize declared = stored;
   const int oldLimit = QImageReader::allocationLimit();
   if (stored.isValid() && qint64{stored.width()} * stored.height() > kScaleOnReadPixels) {
@@ -412,6 +423,8 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   }
   QImageReader::setAllocationLimit(oldLimit);
   if (failure) return failure;
+  if (orientation != 1) image = Upright(image, orientation);
+  if (turned != QImageIOHandler::TransformationNone || orientation != 1) about.notes.push_back(UprightNote());
   if (!givenSize.isValid()) givenSize = image.size();
   // An opaque picture's alpha bytes are all 0xFF already.
   if (image.format() == QImage::Format_RGB32) {
