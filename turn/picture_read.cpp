@@ -398,16 +398,20 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   QSize declared = stored;
   const int oldLimit = QImageReader::allocationLimit();
   if (stored.isValid() && qint64{stored.width()} * stored.height() > kScaleOnReadPixels) {
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    // Qt's PNG reader takes a size to scale to, and reads the whole picture
+    // first all the same.
+    const bool scaling = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (!scaling || format == PictureFormat::kPng) {
+      if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
+        const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read"));
+        return Refusal(Kind::kTooLarge, tooLarge.Arg(SizeText(givenSize)));
+      }
+      if (std::optional<TurnFailure> failure = TooLargeForItsFile(givenSize, bytes.size())) return failure;
+      QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    }
+    if (scaling) {
       declared = stored.scaled(readSide, readSide, Qt::KeepAspectRatio);
       reader.setScaledSize(declared);
-    } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
-      const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read"));
-      return Refusal(Kind::kTooLarge, tooLarge.Arg(SizeText(givenSize)));
-    } else if (std::optional<TurnFailure> failure = TooLargeForItsFile(givenSize, bytes.size())) {
-      return failure;
-    } else {
-      QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }
   }
   if (across) declared.transpose();
