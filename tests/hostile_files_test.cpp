@@ -70,7 +70,7 @@ struct Hostile {
 void PrintTo(const Hostile& row, std::ostream* out) { *out << row.name; }
 
 // Files of `bytes` alone.
-std::function<bool(const QDir&)> Just(const char* file, std::function<QByteArray()> bytes) {
+std::function<bool(const QDir&)> Just(const char* file, const std::function<QByteArray()>& bytes) {
   return [file, bytes](const QDir& dir) {
     const QByteArray made = bytes();
     return !made.isEmpty() && Write(dir.filePath(file), made);
