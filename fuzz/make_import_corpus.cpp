@@ -192,7 +192,7 @@ int main(int argc, char** argv) {
   write("jpeg-scans-again.jpg", JpegOfScans(64, 40));
   {
     QTemporaryDir dir;
-    write("heic-grid-of-one-cell.heic", HeicGridOfOneTile(PhotoAs(dir.path(), "heic", 64, 64), 64));
+    write("heic-grid-of-one-cell.heic", HeicGridOfOneTile(PhotoAs(dir.path(), "heic", 16, 16), 4));
     write("avif-major-brand-empty-item.avif", AvifOfEmptyItem(PhotoAs(dir.path(), "avif", 16, 16)));
   }
   write("png-exif-orientation-6.png", WithOrientation(colours.copy(0, 0, 8, 6), "png", 6));
