@@ -25,6 +25,7 @@
 #include "hostile_files.h"
 #include "image_bytes.h"
 #include "measured_run.h"
+#include "program_run.h"
 
 namespace {
 
@@ -164,7 +165,12 @@ TEST_P(HostileFile, GivesItsOneLineAndStatusAtOnceWithoutTheCost) {
   ASSERT_TRUE(row.make(QDir(dir.path()))) << "cannot make " << row.file;
   const QString path = dir.filePath(row.file);
 
-  const MeasuredRun run = RunMeasured(RUOTA_PEAK_RUN, kProgram, {"--export", "turned.png", row.file}, dir.path());
+  // Built with AddressSanitizer, the program holds freed memory back to
+  // catch its use, 256 MB of it by default, which would count as its own.
+  QProcessEnvironment environment = HeadlessEnvironment();
+  environment.insert("ASAN_OPTIONS", "quarantine_size_mb=16");
+  const MeasuredRun run =
+      RunMeasured(RUOTA_PEAK_RUN, kProgram, {"--export", "turned.png", row.file}, dir.path(), 60, environment);
   ASSERT_EQ(run.failure, "");
   EXPECT_EQ(run.status, row.status) << run.err;
   QString said = row.line;

@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 
-#include "program_run.h"
 
 namespace {
 
@@ -26,14 +25,14 @@ std::string ReadText(const QString& path) {
 }  // namespace
 
 MeasuredRun RunMeasured(const std::string& peakRun, const QString& program, const QStringList& arguments,
-                        const QString& directory, int limitSeconds) {
+                        const QString& directory, int limitSeconds, const QProcessEnvironment& environment) {
   MeasuredRun run;
   const QDir dir(directory);
   const QString report = dir.filePath("peak.txt");
   std::vector<std::string> words{peakRun, report.toStdString(), program.toStdString()};
   for (const QString& argument : arguments) words.push_back(argument.toStdString());
   std::vector<std::string> settings;
-  for (const QString& setting : HeadlessEnvironment().toStringList()) settings.push_back(setting.toStdString());
+  for (const QString& setting : environment.toStringList()) settings.push_back(setting.toStdString());
   std::vector<char*> argv, envp;
   for (std::string& word : words) argv.push_back(word.data());
   for (std::string& setting : settings) envp.push_back(setting.data());

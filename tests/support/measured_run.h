@@ -1,14 +1,17 @@
 #pragma once
 // The real program run once with arguments in a directory, headless
-// (program_run.h), its standard error kept, and its peak resident memory as
+// (program_run.h) or in the environment given, its standard error kept, and its peak resident memory as
 // the kernel counts it for that one process, read by peak_run
 // (tests/support/peak_run.cpp). A run that does not end within
 // `limitSeconds` is ended whole, and said so.
 
 #include <string>
 
+#include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
+
+#include "program_run.h"
 
 struct MeasuredRun {
   int status = -1;  // -1: killed, or did not end in time
@@ -18,4 +21,5 @@ struct MeasuredRun {
 };
 
 MeasuredRun RunMeasured(const std::string& peakRun, const QString& program, const QStringList& arguments,
-                        const QString& directory, int limitSeconds = 60);
+                        const QString& directory, int limitSeconds = 60,
+                        const QProcessEnvironment& environment = HeadlessEnvironment());
