@@ -14,7 +14,6 @@
 #include <QDir>
 #include <QFile>
 
-
 namespace {
 
 std::string ReadText(const QString& path) {
