@@ -329,7 +329,9 @@ TEST(Formats, SvgDrawsTheImagesInsideItsFile) {
 
 // Orientation 6 (stored turned a quarter counter-clockwise) in each format
 // that carries it: read upright, a wide picture with red at its top left
-// and blue at its bottom right, and said so in the program's note.
+// and blue at its bottom right, and said so in the program's note. The
+// HEIC is heif-enc's of the JPEG, which keeps its Exif and sets no turn
+// of its own.
 TEST(Formats, ExifOrientationStandsEveryFormatUpright) {
   QImage upright(40, 24, QImage::Format_RGB32);
   for (int y = 0; y < 24; ++y) {
@@ -342,8 +344,11 @@ TEST(Formats, ExifOrientationStandsEveryFormatUpright) {
   }
   const QImage stored = upright.transformed(QTransform().rotate(270));
   QTemporaryDir dir;
-  for (const char* format : {"png", "jpeg", "webp", "tiff"}) {
-    const QByteArray bytes = WithOrientation(stored, format, 6);
+  for (const char* format : {"png", "jpeg", "webp", "tiff", "heic"}) {
+    const QByteArray bytes =
+        std::string(format) == "heic"
+            ? ToolMade(dir.path(), "heif-enc", {"-q", "95", "turned.jpeg", "-o", "turned.heic"}, "turned.heic")
+            : WithOrientation(stored, format, 6);
     ASSERT_FALSE(bytes.isEmpty()) << format;
     const QString path = dir.filePath(QStringLiteral("turned.") + format);
     ASSERT_TRUE(WriteFile(path, bytes));
