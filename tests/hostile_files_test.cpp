@@ -169,11 +169,12 @@ TEST_P(HostileFile, GivesItsOneLineAndStatusAtOnceWithoutTheCost) {
   // catch its use, 256 MB of it by default, which would count as its own.
   QProcessEnvironment environment = HeadlessEnvironment();
   environment.insert("ASAN_OPTIONS", "quarantine_size_mb=16");
-  // Long enough for a sanitizer build on a busy machine (libheif decodes
-  // the grid's cell some two thousand times before its limit): only a run
-  // that hangs, as the FIFO once made it, is ended.
+  // Long enough for a sanitizer build on a machine many times over busy
+  // (libheif decodes the grid's cell two thousand times before its limit,
+  // some 20 s of a core's time there): only a run that hangs, as the FIFO
+  // once made it, is ended.
   const MeasuredRun run =
-      RunMeasured(RUOTA_PEAK_RUN, kProgram, {"--export", "turned.png", row.file}, dir.path(), 180, environment);
+      RunMeasured(RUOTA_PEAK_RUN, kProgram, {"--export", "turned.png", row.file}, dir.path(), 600, environment);
   ASSERT_EQ(run.failure, "");
   EXPECT_EQ(run.status, row.status) << run.err;
   QString said = row.line;
