@@ -715,5 +715,57 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <source>the frames could not be put together (libwebp error %1)</source>
         <translation>non è stato possibile riunire i fotogrammi (errore %1 di libwebp)</translation>
     </message>
+    <message>
+        <source>the drawing&apos;s images come to more than %1 pixels</source>
+        <translation>le immagini del disegno superano in tutto %1 pixel</translation>
+    </message>
+    <message>
+        <source>the drawing holds drawings in its images more than %1 deep</source>
+        <translation>il disegno contiene disegni nelle sue immagini a più di %1 livelli</translation>
+    </message>
+    <message>
+        <source>its image &apos;%1&apos; is outside the file and is not drawn</source>
+        <translation>la sua immagine &apos;%1&apos; è fuori dal file e non viene disegnata</translation>
+    </message>
+    <message>
+        <source>its image &apos;%1&apos; and %2 more are outside the file and are not drawn</source>
+        <translation>la sua immagine &apos;%1&apos; e altre %2 sono fuori dal file e non vengono disegnate</translation>
+    </message>
+    <message>
+        <source>its image %1 is not drawn: %2</source>
+        <translation>la sua immagine %1 non viene disegnata: %2</translation>
+    </message>
+    <message>
+        <source>its image %1 and %2 more are not drawn: %3</source>
+        <translation>la sua immagine %1 e altre %2 non vengono disegnate: %3</translation>
+    </message>
+    <message>
+        <source>its scan %1 codes bits of its coefficients coded before</source>
+        <translation>la sua scansione %1 codifica bit dei suoi coefficienti già codificati</translation>
+    </message>
+    <message>
+        <source>its %1 scans walk its blocks more than %2 times over</source>
+        <translation>le sue %1 scansioni ripercorrono i suoi blocchi più di %2 volte</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 bytes of compressed text</source>
+        <translation>%1 contiene più di %2 byte di testo compresso</translation>
+    </message>
+    <message>
+        <source>%1 is of the unknown type %2</source>
+        <translation>%1 è del tipo sconosciuto %2</translation>
+    </message>
+    <message>
+        <source>the picture is %1 pixels, too large to read from a file of %2 bytes</source>
+        <translation>l&apos;immagine è di %1 pixel, troppo grande da leggere da un file di %2 byte</translation>
+    </message>
+    <message>
+        <source>the picture is too large to read as %1 (%2)</source>
+        <translation>l&apos;immagine è troppo grande da leggere come %1 (%2)</translation>
+    </message>
+    <message>
+        <source>turned upright by its EXIF orientation</source>
+        <translation>raddrizzata secondo il suo orientamento EXIF</translation>
+    </message>
 </context>
 </TS>

@@ -114,6 +114,7 @@ class Loader {
       Fail(std::move(*failure));
       return;
     }
+    for (const Text& note : about.notes) loaded_.notes.push_back(Text::Form("%1: %2").Arg(reading_).Arg(note));
     if (about.frames > 1) {
       const Text note = about.pages ? Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 pages is turned"))
                                     : Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 frames is turned"));
