@@ -6,6 +6,7 @@
 #include <QCommandLineOption>
 #include <QCommandLineParser>
 
+#include "file_name.h"
 #include "picture_conversion.h"
 #include "spin_positions.h"
 #include "sweep_positions.h"
@@ -101,8 +102,8 @@ QList<QCommandLineOption> Options(const Language& language) {
                               "Dither the GIF frames of a SOURCE of more than 254 colours (a photo) onto its "
                               "palette: each pixel's error in the reduced colours is spread to its neighbours "
                               "(Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about "
-                              "half as large again. A picture of fewer colours is never dithered. Needs a SOURCE; "
-                              "not with --as-stored."))},
+                              "half as large again. A picture of fewer colours is never dithered, and a line says "
+                              "so. Needs a SOURCE; not with a .png or --as-stored."))},
   };
 }
 
@@ -119,7 +120,7 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
                         "[--size N] [--dither] [--as-stored] [SOURCE]\n"
                         "  ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] "
                         "[--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]\n"
-                        "  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--dither] "
+                        "  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] "
                         "[--as-stored] [SOURCE]\n"
                         "      writes the frame at K (or D degrees), or as a looping GIF the whole sweep\n"
                         "      or one whole turn (a spin); needs no display.\n"
@@ -200,7 +201,7 @@ std::optional<Text> TakeDegrees(const QCommandLineParser& parser, CommandLine& l
   if (!RealNumber(parser.value(kDegrees), degrees)) {
     return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a number of degrees, not '%2'"))
         .Arg(Dashed(kDegrees))
-        .Arg(parser.value(kDegrees));
+        .Arg(QuotedWithinQuotes(parser.value(kDegrees)));
   }
   if (parser.isSet(kAngle)) return excludes.Arg(Dashed(kDegrees)).Arg(Dashed(kAngle));
   if (line.sweep) return excludes.Arg(Dashed(kSweep)).Arg(Dashed(kDegrees));
@@ -228,7 +229,7 @@ std::optional<Text> ParseSpin(const QCommandLineParser& parser, CommandLine& lin
         .Arg(Dashed(kFrames))
         .Arg(kLeastSpinFrames)
         .Arg(kMostSpinFrames)
-        .Arg(parser.value(kFrames));
+        .Arg(QuotedWithinQuotes(parser.value(kFrames)));
   }
   if (parser.isSet(kFrames)) {
     if (std::optional<Text> error = NeedsConverted(line.request, kFrames)) return error;
@@ -237,7 +238,7 @@ std::optional<Text> ParseSpin(const QCommandLineParser& parser, CommandLine& lin
     return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes %2 (a divisor of 255), not '%3'"))
         .Arg(Dashed(kStep))
         .Arg(SpinStepsInWords())
-        .Arg(parser.value(kStep));
+        .Arg(QuotedWithinQuotes(parser.value(kStep)));
   }
   line.clockwise = parser.isSet(kClockwise);
   return std::nullopt;
@@ -252,7 +253,7 @@ std::optional<Text> TakeSize(const QCommandLineParser& parser, TurnRequest& requ
         .Arg(Dashed(kSize))
         .Arg(kLeastTurnSide)
         .Arg(kLargestTurnSide)
-        .Arg(value);
+        .Arg(QuotedWithinQuotes(value));
   }
   if (request.asStored) {
     return Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(kSize)).Arg(Dashed(kAsStored));
@@ -295,7 +296,9 @@ QString OptionNamed(const QList<QCommandLineOption>& options, const QString& arg
 Text ParseError(const QCommandLineParser& parser, const QList<QCommandLineOption>& options,
                 const QStringList& arguments) {
   const QStringList unknown = parser.unknownOptionNames();
-  if (!unknown.isEmpty()) return Text(QT_TRANSLATE_NOOP("ruota", "unknown option '%1'")).Arg(Dashed(unknown.front()));
+  if (!unknown.isEmpty()) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "unknown option '%1'")).Arg(QuotedWithinQuotes(Dashed(unknown.front())));
+  }
   const auto takesValue = [&options](const QString& name) {
     for (const QCommandLineOption& option : options) {
       if (option.names().contains(name)) return !option.valueName().isEmpty();
@@ -365,7 +368,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                           .Arg(Dashed(kAngle))
                           .Arg(1)
                           .Arg(255)
-                          .Arg(parser.value(kAngle)));
+                          .Arg(QuotedWithinQuotes(parser.value(kAngle))));
   }
   if (line.sweep && parser.isSet(kAngle)) {
     return UsageError(
@@ -391,7 +394,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (!format) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif or a .png file, not '%2'"))
                           .Arg(Dashed(kExport))
-                          .Arg(line.output));
+                          .Arg(QuotedWithinQuotes(line.output)));
   }
   line.format = *format;
   if (line.format == CommandLine::Format::Png && line.sweep) {
@@ -399,6 +402,13 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   }
   if (line.format == CommandLine::Format::Png && line.spin) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, not a .png")).Arg(Dashed(kSpin)));
+  }
+  // A PNG frame is never dithered: a photo's keeps its own colours, over a
+  // given canvas too, and a picture of fewer colours never is. Only a GIF
+  // has a dither to do.
+  if (line.request.dither && line.format == CommandLine::Format::Png) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .gif: a .png frame keeps a photo's own colours"))
+                          .Arg(Dashed(kDither)));
   }
   if (parser.isSet(kDelay)) {
     if (line.format == CommandLine::Format::Png) {
@@ -409,7 +419,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
                             .Arg(Dashed(kDelay))
                             .Arg(0)
                             .Arg(65535)
-                            .Arg(parser.value(kDelay)));
+                            .Arg(QuotedWithinQuotes(parser.value(kDelay))));
     }
   }
   return line;

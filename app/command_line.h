@@ -6,7 +6,7 @@
 //         [--as-stored] [SOURCE]
 //   ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N]
 //         [--dither] [--as-stored] [SOURCE]
-//   ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+//   ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
 //
 // --degrees and --frames ask for angles that are no slider position, and
 // so need a converted SOURCE (the shipped pair and a source as stored turn

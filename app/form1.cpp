@@ -20,9 +20,11 @@
 #include <QTimer>
 
 #include "error_report.h"
+#include "file_name.h"
 #include "form1_layout.h"
 #include "form1_texts.h"
 #include "frame_pipeline.h"
+#include "languages.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "picture_read.h"
@@ -63,10 +65,22 @@ QString DegreesInWords(double degrees) {
 // its image plugins first, as it would for any other format.
 constexpr const char* kIconFiles[] = {"ruota-32.gif", "ruota-16.gif"};
 
-// What the picture box says to assistive technology about the frame it shows.
+// How a picture of one's own comes in, which nothing else on screen shows:
+// the menu opens on the right button and the Menu key alone.
+const QString& OpenHint() {
+  static const QString hint =
+      Text(QT_TRANSLATE_NOOP("ruota", "Drop a picture here, or open one from the menu (right button, or the Menu key)"))
+          .In(WindowLanguage());
+  return hint;
+}
+
+// What the picture box says to assistive technology about the frame it
+// shows, and how to open another picture.
 QString PictureDescription(const FrameAngle& angle) {
-  if (angle.IsPosition()) return QStringLiteral("ruotata all'indice %1 di 255").arg(angle.SliderPosition());
-  return QStringLiteral("ruotata di %1 gradi").arg(DegreesInWords(angle.InDegrees()));
+  const QString turned = angle.IsPosition()
+                             ? QStringLiteral("ruotata all'indice %1 di 255").arg(angle.SliderPosition())
+                             : QStringLiteral("ruotata di %1 gradi").arg(DegreesInWords(angle.InDegrees()));
+  return QStringLiteral("%1. %2").arg(turned, OpenHint());
 }
 
 }  // namespace
@@ -141,6 +155,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
 
   // In Italian, like every text of the window.
   Pictbox->setAccessibleName(QStringLiteral("Immagine"));
+  Pictbox->setToolTip(OpenHint());
   HScroll1->setAccessibleName(QStringLiteral("Angolo"));
   // Its accessible value is the angle in degrees, K * 360 / 255 for
   // position K, as its tooltip says.
@@ -164,7 +179,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
 Form1::~Form1() = default;
 
 QString Form1::TitleFor(const QString& fileName) {
-  return QString::fromUtf8(kForm1Caption) + QStringLiteral(" \u2014 ") + fileName;
+  return QString::fromUtf8(kForm1Caption) + QStringLiteral(" \u2014 ") + QuotedName(fileName);
 }
 
 void Form1::SetStartPosition(int position) {

@@ -104,7 +104,8 @@ class Form1 : public QWidget {
   void SetStartAngle(const FrameAngle& angle);
 
   // The title while the window turns the picture file `fileName`:
-  // "Ruota — NAME".
+  // "Ruota — NAME", the name printed as every message prints one
+  // (QuotedName, file_name.h).
   static QString TitleFor(const QString& fileName);
 
   // Opens the picture file `path` as the command line opens a SOURCE:
@@ -198,7 +199,7 @@ class Form1 : public QWidget {
   void FitToCanvas();
   // Puts complete pictures in place of the current ones. A photo's turn in
   // its own colours goes in the boxes, at device pixels where the screen
-  // has more than one to a unit; its 8-bit canvas and its source at the
+  // has more than one to a unit (ShownScale); its 8-bit canvas and its source at the
   // file's size stay aside for the files.
   void TakePictures(TurnPictures pictures);
   // The redraw at `quality`: the tables or the turn, the repaint, the
@@ -206,9 +207,11 @@ class Form1 : public QWidget {
   void Redraw(TurnQuality quality);
   // The slider's angle in its tooltip and its accessible value.
   void ShowSliderAngle();
-  // The blocks a made canvas of a given size takes in Pictbox on this
-  // screen, for LoadTurn to turn a photo at as many device pixels.
-  std::function<int(QSize)> ShownBlock() const;
+  // The device pixels to a pixel of a made canvas of a given size that
+  // Pictbox shows a photo's turn at on this screen, for LoadTurn to turn it
+  // at: the screen's own ratio (1.5 at a scale factor of 1.5), or the larger
+  // whole blocks a small canvas takes in the design's room.
+  std::function<double(QSize)> ShownScale() const;
   // The pictures every file is drawn from: the 8-bit canvas, and the
   // source at the file's size; in the boxes, or aside while the boxes hold
   // a photo's turn.

@@ -7,7 +7,7 @@
 #include "picture_box.h"
 
 std::optional<TurnFailure> Form1::Form_Load() {
-  LoadedTurn loaded = LoadTurn(FittedToScreen(request_), ShownBlock());
+  LoadedTurn loaded = LoadTurn(FittedToScreen(request_), ShownScale());
   if (loaded.failure) return std::move(loaded.failure);
   for (const Text& note : loaded.notes) Complain(note);
   if (!request_.ShippedSource()) setWindowTitle(TitleFor(QFileInfo(request_.source).fileName()));

@@ -21,6 +21,7 @@
 #include "angle_tables.h"
 #include "error_report.h"
 #include "file_dialog_room.h"
+#include "file_name.h"
 #include "form1.h"
 #include "form1_texts.h"
 #include "languages.h"
@@ -40,12 +41,16 @@ QString ReadableFilter() {
 }
 
 // The file a drag brings when it brings one local file and can leave it
-// where it is (a copy); empty for anything else.
+// where it is (a copy); empty for anything else. Its name is taken by the
+// bytes the URL holds, so that one that is not UTF-8 still names the file
+// (file_name.h).
 QString OneFile(const QMimeData* data, Qt::DropActions actions) {
   if (data == nullptr || !actions.testFlag(Qt::CopyAction) || !data->hasUrls()) return {};
   const QList<QUrl> urls = data->urls();
   if (urls.size() != 1 || !urls.front().isLocalFile()) return {};
-  return urls.front().toLocalFile();
+  const QUrl& url = urls.front();
+  if (!url.host().isEmpty()) return url.toLocalFile();
+  return NameFromBytes(QByteArray::fromPercentEncoding(url.path(QUrl::FullyEncoded).toLatin1()));
 }
 
 // A drag that OneFile takes, as a copy, so that its source never removes
@@ -80,7 +85,7 @@ bool Form1::OpenPicture(const QString& path) {
   request.canvas = request_.canvas;
   request.size = request_.size;
   request.dither = request_.dither;
-  LoadedTurn loaded = LoadTurn(FittedToScreen(request), ShownBlock());
+  LoadedTurn loaded = LoadTurn(FittedToScreen(request), ShownScale());
   if (loaded.failure) {
     ShowFailure(*loaded.failure);
     return false;
@@ -101,7 +106,7 @@ void Form1::TakePictures(TurnPictures pictures) {
   // Every picture a frame is made of is made before anything is put in
   // place, so that one that cannot be made leaves the window as it was.
   std::unique_ptr<Picture> under, fileCanvas, fileSource;
-  int perPixel = 0;
+  double perPixel = 0;
   if (turn == TurnOrigin::Turn::kFiltered) {
     const bool device = pictures.shownSource != nullptr;
     const QSize size = device ? pictures.shownCanvas : QSize(pictures.canvas->Width(), pictures.canvas->Height());
@@ -114,7 +119,7 @@ void Form1::TakePictures(TurnPictures pictures) {
     if (device) {
       fileSource = std::move(pictures.source);
       pictures.source = std::move(pictures.shownSource);
-      perPixel = ShownBlock()(QSize(fileCanvas->Width(), fileCanvas->Height()));
+      perPixel = ShownScale()(QSize(fileCanvas->Width(), fileCanvas->Height()));
     }
   } else if (turn == TurnOrigin::Turn::kExact) {
     under = pictures.canvas->Copy();
@@ -138,11 +143,16 @@ void Form1::TakePictures(TurnPictures pictures) {
   FitToCanvas();
 }
 
-std::function<int(QSize)> Form1::ShownBlock() const {
+std::function<double(QSize)> Form1::ShownScale() const {
   const QScreen* display = screen();
   const QSize room = PictureRoom(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
   const double ratio = Pictbox->devicePixelRatioF();
-  return [room, ratio](QSize canvas) { return PictureBox::BlockFor(canvas, ratio, room); };
+  return [room, ratio](QSize canvas) {
+    // The screen's own device pixels to a unit, whole or not; a canvas
+    // shown large in the design's room takes the room's whole blocks.
+    const int block = PictureBox::BlockFor(canvas, ratio, room);
+    return block > PictureBox::BlockSize(ratio) ? block : ratio;
+  };
 }
 
 const Picture& Form1::FileCanvas() const {

@@ -19,6 +19,7 @@
 #include <QProgressDialog>
 
 #include "file_dialog_room.h"
+#include "file_name.h"
 #include "form1.h"
 #include "form1_texts.h"
 #include "picture.h"
@@ -62,7 +63,7 @@ QString AskForOutput(QWidget* parent, const char* caption, const QString& name, 
 
 TurnFailure WrongFormat(const QString& path, Text reason) {
   TurnFailure failure = Refusal(TurnFailure::Kind::kWrongFormat, std::move(reason));
-  failure.path = QFileInfo(path).absoluteFilePath();
+  failure.path = AbsoluteName(path);
   return failure;
 }
 

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include <QApplication>
+#include <QByteArray>
 #include <QCoreApplication>
 #include <QGuiApplication>
 #include <QStringList>
@@ -18,6 +19,7 @@
 #include "command_line.h"
 #include "display_check.h"
 #include "error_report.h"
+#include "file_name.h"
 #include "languages.h"
 #include "load_turn.h"
 #include "program_dir.h"
@@ -112,15 +114,17 @@ int Window(int argc, char** argv, CommandLine line) {
     Complain(Text(QT_TRANSLATE_NOOP("ruota",
                                     "%1: Qt's Italian catalogue is missing; its dialogs and buttons speak "
                                     "English"))
-                 .Arg(missing));
+                 .Arg(QuotedName(missing)));
   }
   line.request.programDirectory = ProgramDirectory();
   return RunWindow(line.request, FirstAngle(line));
 }
 
 int Run(int argc, char** argv) {
+  // Each argument by its bytes, so that a file name that is not UTF-8 names
+  // its file still (file_name.h).
   QStringList arguments;
-  for (int n = 0; n < argc; ++n) arguments << QString::fromLocal8Bit(argv[n]);
+  for (int n = 0; n < argc; ++n) arguments << NameFromBytes(QByteArray(argv[n]));
   CommandLine line = ParseCommandLine(arguments);
   switch (line.mode) {
     case CommandLine::Mode::UsageError:

@@ -10,6 +10,7 @@
 #include <QWidget>
 
 #include "error_report.h"
+#include "file_name.h"
 
 namespace {
 
@@ -25,7 +26,7 @@ bool PacedByEnvironment() {
     Complain(Text(QT_TRANSLATE_NOOP("ruota",
                                     "RUOTA_SWEEP_PACE=%1 is not known (only \"none\" is); the sweep keeps to the "
                                     "display's refresh"))
-                 .Arg(QString::fromLocal8Bit(pace)));
+                 .Arg(QuotedName(NameFromBytes(pace))));
   }
   return true;
 }

@@ -4,6 +4,7 @@
 
 #include <cstdio>
 
+#include "file_name.h"
 #include "languages.h"
 #include "text.h"
 
@@ -14,8 +15,8 @@ constexpr qint64 kEveryMs = 50;
 
 }  // namespace
 
-TerminalProgress::TerminalProgress(QString output)
-    : terminal_(::isatty(STDERR_FILENO) == 1), output_(std::move(output)) {}
+TerminalProgress::TerminalProgress(const QString& output)
+    : terminal_(::isatty(STDERR_FILENO) == 1), output_(QuotedName(output)) {}
 
 TerminalProgress::~TerminalProgress() {
   if (!sinceShown_.isValid()) return;

@@ -19,8 +19,9 @@
 
 class TerminalProgress {
  public:
-  // For writing `output`, the name as the user gave it.
-  explicit TerminalProgress(QString output);
+  // For writing `output`, the name as the user gave it, printed as every
+  // name is (file_name.h).
+  explicit TerminalProgress(const QString& output);
   ~TerminalProgress();
   TerminalProgress(const TerminalProgress&) = delete;
   TerminalProgress& operator=(const TerminalProgress&) = delete;

@@ -8,9 +8,13 @@
 #include <QCoreApplication>
 #include <QFile>
 #include <QImage>
+#include <QTemporaryDir>
 
 #include "declared_files.h"
+#include "exif_files.h"
+#include "format_files.h"
 #include "gif_writer.h"
+#include "hostile_files.h"
 #include "image_bytes.h"
 #include "png_writer.h"
 
@@ -45,7 +49,7 @@ int main(int argc, char** argv) {
   int failures = 0;
   auto write = [&](const char* name, const QByteArray& bytes) {
     QFile file(out + "/" + name);
-    if (!file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) ++failures;
+    if (bytes.isEmpty() || !file.open(QIODevice::WriteOnly) || file.write(bytes) != bytes.size()) ++failures;
   };
   write("grey1-9x5.png", EncodePng(Png(9, 5, 0, 1)));
   write("grey16-6x6.png", EncodePng(Png(6, 6, 0, 16)));
@@ -156,5 +160,42 @@ int main(int argc, char** argv) {
   write("progressive-declares-20000x20000.jpg", WithJpegSize(ImageBytes(small, "JPEG", true), 20000, 20000));
   write("declares-16000x16000.bmp", WithBmpSize(ImageBytes(small, "BMP"), 16000, 16000));
   write("runs-declare-16000x16000.bmp", RunLengthBmp(16000, 16000, QByteArray("\0\1", 2)));
+  // Files from strangers, small: drawings that name files, themselves or
+  // a stylesheet beside them, and hold pictures and drawings inside; a
+  // drawing with text (fonts); a TIFF count of no type, text chunks that
+  // inflate far past their size, in a PNG and in an icon's; a deflate TIFF;
+  // a JPEG whose scans code the same bits again; a HEIC grid of one cell
+  // many times; an AVIF by its major brand of an empty item; EXIF
+  // orientations where Qt's readers leave them.
+  write("svg-naming-itself.svg", SvgNaming("svg-naming-itself.svg"));
+  write("svg-naming-a-fifo.svg", SvgNaming("pipe.png"));
+  write("svg-stylesheet.svg", SvgNaming({}, "red.css"));
+  {
+    QImage red(6, 4, QImage::Format_RGB32);
+    red.fill(qRgb(255, 0, 0));
+    const QByteArray inner = SvgNaming(DataUri("image/png", ImageBytes(red, "PNG")));
+    write("svg-data-images.svg",
+          SvgNaming(QStringLiteral("data:image/svg+xml,") + QString::fromLatin1(inner.toPercentEncoding())));
+  }
+  write("svg-text.svg",
+        "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"40\" height=\"20\"><text x=\"2\" y=\"15\" "
+        "font-size=\"12\">ruota</text></svg>\n");
+  write("tiff-strip-counts-of-no-type.tif", TiffOfUnknownType());
+  {
+    QImage picture(27, 27, QImage::Format_RGB888);
+    picture.fill(qRgb(10, 120, 200));
+    write("tiff-2-4-KB-counts-of-no-type.tif", WithTiffEntry(ImageBytes(picture, "TIFF"), 279, 19, 0xFFFFFFF0u));
+  }
+  write("png-text-chunks.png", PngOfText(3, 1000000));
+  write("ico-png-text-chunks.ico", IconOfPng(PngOfText(2, 100000), 4));
+  write("deflate-64x64.tif", DeflateTiff(64));
+  write("jpeg-scans-again.jpg", JpegOfScans(64, 40));
+  {
+    QTemporaryDir dir;
+    write("heic-grid-of-one-cell.heic", HeicGridOfOneTile(PhotoAs(dir.path(), "heic", 16, 16), 4));
+    write("avif-major-brand-empty-item.avif", AvifOfEmptyItem(PhotoAs(dir.path(), "avif", 16, 16)));
+  }
+  write("png-exif-orientation-6.png", WithOrientation(colours.copy(0, 0, 8, 6), "png", 6));
+  write("webp-exif-orientation-8.webp", WithOrientation(colours.copy(0, 0, 8, 6), "webp", 8));
   return failures == 0 ? 0 : 1;
 }

@@ -125,7 +125,12 @@ const ParseCase kParseCases[] = {
      "--size needs a SOURCE"},
     // A converted SOURCE dithered: in the window and in every export.
     {"dither_window", {"--dither", "me.jpg"}, Mode::Window},
-    {"dither_export_png", {"--export", "o.png", "--dither", "--size", "300", "me.jpg"}, Mode::Export},
+    // A PNG frame is never dithered, over a given canvas too: a photo keeps
+    // its own colours in it, and a picture of fewer colours is never dithered.
+    {"dither_export_png", {"--export", "o.png", "--dither", "--size", "300", "me.jpg"}, Mode::UsageError,
+     "--dither needs a .gif: a .png frame keeps a photo's own colours"},
+    {"dither_export_png_on_a_canvas", {"--export", "o.png", "--dither", "--canvas", "c.gif", "me.jpg"},
+     Mode::UsageError, "--dither needs a .gif: a .png frame keeps a photo's own colours"},
     {"dither_spin", {"--export", "o.gif", "--spin", "--dither", "me.jpg"}, Mode::Export},
     {"dither_as_stored", {"--dither", "--as-stored", "me.gif"}, Mode::UsageError,
      "--dither and --as-stored exclude each other"},

@@ -5,18 +5,9 @@
 // resident memory, read from wait4, stays near what an ordinary small
 // picture costs. Good files of every format Qt reads pass the same check.
 
-#include <fcntl.h>
-#include <spawn.h>
-#include <sys/wait.h>
-
 #include <gtest/gtest.h>
 
-#include <chrono>
-#include <csignal>
-#include <cstring>
-#include <sstream>
 #include <string>
-#include <thread>
 #include <vector>
 
 #include <QCoreApplication>
@@ -30,6 +21,7 @@
 #include "gif_edits.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
+#include "measured_run.h"
 #include "photo.h"
 #include "png_writer.h"
 #include "program_run.h"
@@ -127,66 +119,11 @@ QByteArray HeicOfSize(uint32_t width, uint32_t height) {
 }
 
 // ---- The real program, its exit status, its standard error and its peak
-// resident memory as the kernel counts it for this one process, read by
-// peak_run (tests/support/peak_run.cpp).
-
-struct MeasuredRun {
-  int status = -1;  // -1: killed, or did not end in time
-  std::string err;
-  long peakKiB = 0;
-};
-
-std::string ReadText(const QString& path) {
-  QFile file(path);
-  return file.open(QIODevice::ReadOnly) ? file.readAll().toStdString() : std::string();
-}
+// resident memory (measured_run.h).
 
 MeasuredRun RunMeasured(const QStringList& arguments, const QTemporaryDir& dir) {
-  MeasuredRun run;
-  const QString report = dir.filePath("peak.txt");
-  std::vector<std::string> words{RUOTA_PEAK_RUN, report.toStdString(), kProgram.toStdString()};
-  for (const QString& argument : arguments) words.push_back(argument.toStdString());
-  std::vector<std::string> settings;
-  for (const QString& setting : HeadlessEnvironment().toStringList()) settings.push_back(setting.toStdString());
-  std::vector<char*> argv, envp;
-  for (std::string& word : words) argv.push_back(word.data());
-  for (std::string& setting : settings) envp.push_back(setting.data());
-  argv.push_back(nullptr);
-  envp.push_back(nullptr);
-
-  posix_spawn_file_actions_t actions;
-  posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_addopen(&actions, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addopen(&actions, 2, dir.filePath("stderr.txt").toLocal8Bit().constData(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0600);
-  posix_spawn_file_actions_addchdir_np(&actions, dir.path().toLocal8Bit().constData());
-  // A group of its own, so that a run that does not end is ended whole.
-  posix_spawnattr_t attributes;
-  posix_spawnattr_init(&attributes);
-  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETPGROUP);
-  posix_spawnattr_setpgroup(&attributes, 0);
-  pid_t runner = 0;
-  const int spawned = posix_spawn(&runner, argv[0], &actions, &attributes, argv.data(), envp.data());
-  posix_spawn_file_actions_destroy(&actions);
-  posix_spawnattr_destroy(&attributes);
-  if (spawned != 0) {
-    ADD_FAILURE() << "cannot start " << argv[0] << ": " << std::strerror(spawned);
-    return run;
-  }
-  int status = 0;
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-  pid_t ended = 0;
-  while ((ended = waitpid(runner, &status, WNOHANG)) == 0 && std::chrono::steady_clock::now() < deadline) {
-    std::this_thread::sleep_for(std::chrono::milliseconds(5));
-  }
-  if (ended == 0) {
-    kill(-runner, SIGKILL);
-    waitpid(runner, &status, 0);
-    ADD_FAILURE() << "the program did not end within a minute";
-    return run;
-  }
-  std::istringstream(ReadText(report)) >> run.status >> run.peakKiB;
-  run.err = ReadText(dir.filePath("stderr.txt"));
+  MeasuredRun run = RunMeasured(RUOTA_PEAK_RUN, kProgram, arguments, dir.path());
+  if (!run.failure.empty()) ADD_FAILURE() << run.failure;
   return run;
 }
 

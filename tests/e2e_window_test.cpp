@@ -25,14 +25,18 @@
 //   fits, and a line on standard error says so.
 //
 // - a photo of many colours, larger than a screen at scale 2: shown at the
-//   screen's own pixels, not in 2 x 2 blocks, in more than 254 colours.
+//   screen's own pixels, not in 2 x 2 blocks, in more than 254 colours; one
+//   the screen holds, at 1.5 and at 2: its window three quarters as large
+//   at 1.5, device pixel for device pixel.
 //
 // The screenshots are kept in the test's build directory: e2e_window.png
 // (96 dpi), e2e_window_scale<factor>.png, e2e_window_sweep.png (mid-sweep),
 // e2e_window_open.png (a PNG of one's own opened), e2e_window_menu.png (the
 // context menu), e2e_window_large.png (the 1000 x 700 picture at its own
 // size, 96 dpi), e2e_window_small.png (the 14 x 25 one, 96 dpi),
-// e2e_window_photo_scale2.png (a photo of many colours at scale 2).
+// e2e_window_photo_scale2.png (a photo of many colours at scale 2),
+// e2e_window_photo_fits_scale1.5.png and e2e_window_photo_fits_scale2.png
+// (a smaller one at 1.5 and 2).
 // How fast the sweep goes and what it costs is measured by bench/, not here.
 
 #include <gtest/gtest.h>
@@ -49,6 +53,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <map>
 #include <optional>
 #include <string>
 
@@ -842,6 +847,31 @@ INSTANTIATE_TEST_SUITE_P(Scales, SmallPicture, ::testing::Values(1.0, 2.0),
                            return "scale_" + std::to_string(static_cast<int>(std::lround(row.param * 100)));
                          });
 
+// The window `window` once the photo it shows has painted, at `scale`: the
+// screenshot, and `part`, 200 x 200 device pixels from the middle of the
+// picture box, which the photo covers at any angle (the controls take the
+// window's last 65 units), with the colours seen there; more than 254 once
+// the photo shows, or fewer after 30 s.
+QImage ShownPhoto(XClient& client, uint32_t window, double scale, QImage& part, int& colours) {
+  const int controls = static_cast<int>(std::lround(65 * scale));
+  QImage shot;
+  colours = 0;
+  QElapsedTimer clock;
+  clock.start();
+  do {
+    QThread::msleep(100);
+    shot = client.Capture(window);
+    if (shot.isNull()) continue;
+    part = shot.copy(shot.width() / 2 - 100, (shot.height() - controls) / 2 - 100, 200, 200);
+    QSet<QRgb> seen;
+    for (int y = 0; y < part.height(); ++y) {
+      for (int x = 0; x < part.width(); ++x) seen.insert(part.pixel(x, y) | 0xFF000000u);
+    }
+    colours = static_cast<int>(seen.size());
+  } while (colours <= 254 && clock.elapsed() < 30000);
+  return shot;
+}
+
 // A camera-sized photo on a screen at scale 2, larger than the screen: the
 // window shows it at the screen's own pixels, every device pixel its own,
 // not in 2 x 2 blocks, and in more colours than a palette holds.
@@ -865,23 +895,9 @@ TEST(PhotoAtScale2, ShowsTheScreensOwnPixelsInTrueColour) {
   const uint32_t window = client.WaitForWindow(QStringLiteral("Ruota \u2014 photo.png"), 60000);
   ASSERT_NE(window, 0u) << "no window came up: " << program.process.readAllStandardError().toStdString();
 
-  // The middle of the picture box, which the photo covers at any angle: the
-  // controls take the window's last 65 units.
-  QImage shot, part;
+  QImage part;
   int colours = 0;
-  QElapsedTimer clock;
-  clock.start();
-  do {
-    QThread::msleep(100);
-    shot = client.Capture(window);
-    if (shot.isNull()) continue;
-    part = shot.copy(shot.width() / 2 - 100, (shot.height() - 2 * 65) / 2 - 100, 200, 200);
-    QSet<QRgb> seen;
-    for (int y = 0; y < part.height(); ++y) {
-      for (int x = 0; x < part.width(); ++x) seen.insert(part.pixel(x, y) | 0xFF000000u);
-    }
-    colours = static_cast<int>(seen.size());
-  } while (colours <= 254 && clock.elapsed() < 30000);
+  const QImage shot = ShownPhoto(client, window, 2.0, part, colours);
   EXPECT_GT(colours, 254);
   const int even = DifferingNeighbours(part, 0), odd = DifferingNeighbours(part, 1);
   EXPECT_GT(std::min(even, odd) * 2, std::max(even, odd)) << even << " and " << odd << " differing neighbours";
@@ -890,6 +906,54 @@ TEST(PhotoAtScale2, ShowsTheScreensOwnPixelsInTrueColour) {
   client.RequestClose(window);
   ASSERT_TRUE(program.process.waitForFinished(10000));
   EXPECT_EQ(program.process.exitCode(), 0);
+}
+
+// A photo the screen holds at both scales: the window at 1.5 is three
+// quarters as wide and as high as at 2, device pixel for device pixel,
+// since the photo is drawn at the screen's own device pixels, 1.5 to a unit
+// at 1.5 as 2 at 2 (not in the 2 x 2 blocks a palette picture takes at
+// 1.5), and the controls beside it keep their units at both. The
+// screenshots are e2e_window_photo_fits_scale1.5.png and ..._scale2.png.
+TEST(PhotoAtScales, TakesDevicePixelsInTheRatioOfTheScales) {
+  XvfbServer server;
+  QString error;
+  if (!server.Start(2560, 1600, &error)) {
+    if (error == QStringLiteral("Xvfb is not installed")) GTEST_SKIP() << error.toStdString();
+    FAIL() << error.toStdString();
+  }
+  XClient client(server.Display());
+  ASSERT_TRUE(client.Connected());
+  QTemporaryDir dir;
+  const QString path = dir.filePath("photo.png");
+  ASSERT_TRUE(WriteManyColoursPhoto(path, 480, 320));
+
+  std::map<double, QSize> windows;
+  for (const double scale : {1.5, 2.0}) {
+    SCOPED_TRACE("at " + std::to_string(scale));
+    ChildProcess program;
+    program.process.setProcessEnvironment(ProgramEnvironment(server.Display(), scale));
+    program.process.start(kProgram, {path});
+    ASSERT_TRUE(program.process.waitForStarted(5000));
+    const uint32_t window = client.WaitForWindow(QStringLiteral("Ruota \u2014 photo.png"), 60000);
+    ASSERT_NE(window, 0u) << "no window came up: " << program.process.readAllStandardError().toStdString();
+    QImage part;
+    int colours = 0;
+    const QImage shot = ShownPhoto(client, window, scale, part, colours);
+    EXPECT_GT(colours, 254);
+    // Whole: nothing of it was scaled to fit the screen.
+    EXPECT_EQ(program.process.readAllStandardError(), QByteArray());
+    windows[scale] = client.Geometry(window).size();
+    EXPECT_EQ(shot.size(), windows[scale]);
+    shot.save(kScreenshotDir + QStringLiteral("/e2e_window_photo_fits_scale%1.png").arg(scale), "PNG");
+    client.RequestClose(window);
+    ASSERT_TRUE(program.process.waitForFinished(10000));
+    EXPECT_EQ(program.process.exitCode(), 0);
+  }
+  // Within a unit or two of rounding at each scale.
+  const QSize& at15 = windows[1.5];
+  const QSize& at2 = windows[2.0];
+  EXPECT_LE(std::abs(4 * at15.width() - 3 * at2.width()), 18) << at15.width() << " and " << at2.width();
+  EXPECT_LE(std::abs(4 * at15.height() - 3 * at2.height()), 18) << at15.height() << " and " << at2.height();
 }
 
 }  // namespace

@@ -25,6 +25,7 @@
 #include <QTreeView>
 #include <QUrl>
 
+#include "file_name.h"
 #include "form1.h"
 #include "form1_peer.h"
 #include "format_files.h"
@@ -155,6 +156,7 @@ class Form1FilesTest : public QObject {
   void openThatFailsLeavesEverythingAsItWas();
   void dropTakesOneFileOnly_data();
   void dropTakesOneFileOnly();
+  void namesAreShownQuotedAndTakenByTheirBytes();
   void writesWhatTheCommandLineWrites_data();
   void writesWhatTheCommandLineWrites();
   void writeThatFailsLeavesNoFile_data();
@@ -378,6 +380,35 @@ void Form1FilesTest::dropTakesOneFileOnly() {
   } else {
     QVERIFY(WhatIsShown(form) == before);
   }
+}
+
+// A name that could drive a terminal is quoted in the title and the box as
+// on the command line; one that is not UTF-8, dropped as a URL of its
+// bytes, opens its file, and a frame saved under such a name takes it.
+void Form1FilesTest::namesAreShownQuotedAndTakenByTheirBytes() {
+  const QByteArray directory = NameBytes(scratch_.path());
+  const QByteArray dropped = directory + "/foto\xe9\n.png", saved = directory + "/fotogramma\xe9.gif";
+  QVERIFY(WriteBytes(dropped.toStdString(), [this] {
+    const QByteArray photo = Read(photo_);
+    return std::vector<uint8_t>(photo.begin(), photo.end());
+  }()));
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QMimeData data;
+  data.setUrls({QUrl::fromEncoded("file://" + dropped.toPercentEncoding("/"))});
+  QVERIFY(DeliverDrop(form, Parts(form).Pictbox->geometry().center(), Qt::CopyAction, data).accepted);
+  QCoreApplication::processEvents();
+  QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 'foto'$'\\351\\n''.png'"));
+  QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, 1));
+  QVERIFY(form.SaveFrame(NameFromBytes(saved)));
+  struct stat written {};
+  QCOMPARE(::stat(saved.constData(), &written), 0);
+  QVERIFY(written.st_size > 0);
+
+  BoxWatch boxes;
+  QVERIFY(!form.OpenPicture(scratch_.filePath(QStringLiteral("gone\x1b[2J.png"))));
+  QCOMPARE(boxes.texts, QStringList{"'" + scratch_.path() + "/gone'$'\\033''[2J.png': file non trovato"});
+  for (const QByteArray& name : {dropped, saved}) ::unlink(name.constData());
 }
 
 void Form1FilesTest::writesWhatTheCommandLineWrites_data() {

@@ -240,6 +240,39 @@ TEST(DitheredPicture, AtStartAndOpenedLater) {
   EXPECT_EQ(FileBytes(fromWindow), dithered);
 }
 
+// A dither asked for that cannot act is said in one line: a picture of
+// few colours. A photo's frames are dithered at any size, since its turn
+// is filtered in its own colours and put onto the palette after: it goes
+// without a word, turned however small.
+TEST(DitheredPicture, WhereItCannotBeALineSaysSo) {
+  QTemporaryDir dir;
+  const QString few = dir.filePath("few.png"), photo = dir.filePath("photo.png");
+  ASSERT_TRUE(WritePhoto(few, 120, 80));
+  ASSERT_TRUE(WriteManyColoursPhoto(photo, 120, 80));
+  const QString note = QStringLiteral(": not dithered: a picture of 254 colours or fewer never is");
+  const struct {
+    const char* name;
+    QString source;
+    int size;
+    QString said;  // the one note, or none
+  } cases[] = {
+      {"few_colours", few, 0, few + note},
+      {"photo", photo, 0, {}},
+      {"photo_in_two_pixels", photo, 2, {}},
+  };
+  for (const auto& c : cases) {
+    TurnRequest request = TurnRequest::Shipped(dir.path());
+    request.source = c.source;
+    request.size.longerSide = c.size;
+    request.dither = true;
+    const LoadedTurn loaded = LoadTurn(request);
+    ASSERT_FALSE(loaded.failure) << c.name;
+    QStringList notes;
+    for (const Text& said : loaded.notes) notes << said.English();
+    EXPECT_EQ(notes, c.said.isEmpty() ? QStringList() : QStringList{c.said}) << c.name;
+  }
+}
+
 // The note of a picture scaled to fit the screen names the size asked
 // for, in the terminal's English and in the window's Italian.
 TEST(ScreenNote, NamesTheSizeAskedFor) {

@@ -168,13 +168,16 @@ void Form1Test::accessibleNamesAndTooltips() {
   Form1 form(pictures->Path());
   QVERIFY(!form.Form_Load());
   QCOMPARE(Parts(form).Pictbox->accessibleName(), QStringLiteral("Immagine"));
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 1 di 255"));
+  // How a picture comes in, which nothing else on screen says.
+  const QString hint = QStringLiteral("Trascina qui un'immagine, o aprine una dal menu (tasto destro o tasto Menu)");
+  QCOMPARE(Parts(form).Pictbox->toolTip(), hint);
+  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata all'indice 1 di 255. " + hint);
   QCOMPARE(Parts(form).HScroll1->accessibleName(), QStringLiteral("Angolo"));
   QCOMPARE(Parts(form).Command1->accessibleName(), QStringLiteral("Ruota da solo"));
   QVERIFY(!Parts(form).HScroll1->toolTip().isEmpty());
   QVERIFY(Parts(form).Command1->toolTip().contains(QStringLiteral("Esc")));
   Parts(form).HScroll1->setValue(64);
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 64 di 255"));
+  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata all'indice 64 di 255. " + hint);
 }
 
 void Form1Test::pictureBoxesFitTheirPictures_data() {

@@ -98,7 +98,10 @@ void Form1TurnTest::firstFrameAtTheDegreesAskedFor() {
   QCOMPARE(form.ShownAngle(), FrameAngle::Degrees(90));
   const TurnOrigin exact = MadeFor(TurnOrigin::Turn::kExact);
   QVERIFY(CanvasBytes(form) == FilesFrame(form, exact, FrameAngle::Degrees(90)));
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), QStringLiteral("ruotata di 90 gradi"));
+  // The angle on show, then how to open a picture, as the box's tooltip says.
+  const QString hint = Parts(form).Pictbox->toolTip();
+  QVERIFY(!hint.isEmpty());
+  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata di 90 gradi. " + hint);
   const QString saved = dir_.filePath("novanta.png");
   QVERIFY(form.SaveFrame(saved));
   QImage frame(saved);
@@ -108,7 +111,7 @@ void Form1TurnTest::firstFrameAtTheDegreesAskedFor() {
   Parts(form).HScroll1->setValue(65);
   QCOMPARE(form.ShownAngle(), FrameAngle::Position(65));
   QVERIFY(CanvasBytes(form) == FilesFrame(form, exact, FrameAngle::Position(65)));
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), QStringLiteral("ruotata all'indice 65 di 255"));
+  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata all'indice 65 di 255. " + hint);
 }
 
 // Position K is K * 360 / 255 degrees, as assistive technology reads the

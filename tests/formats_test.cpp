@@ -17,11 +17,15 @@
 #include <QPainter>
 #include <QProcess>
 #include <QTemporaryDir>
+#include <QTransform>
 #include <cstdlib>
 #include <string>
 
+#include "exif_files.h"
 #include "format_files.h"
 #include "gif_writer.h"
+#include "hostile_files.h"
+#include "image_bytes.h"
 #include "language_environment.h"
 #include "photo.h"
 #include "picture_format.h"
@@ -209,9 +213,28 @@ TEST(Formats, SvgTakesItsOwnSizeOrTheDefault) {
   }
 }
 
+// `svg` as the one image of a drawing, and that as the image of another,
+// `depth` times.
+QByteArray Nested(QByteArray svg, int depth) {
+  for (int n = 0; n < depth; ++n) svg = SvgNaming(DataUri("image/svg+xml", svg));
+  return svg;
+}
+
+// A drawing of five images of 2048 x 2048 pixels, one after the other.
+QByteArray FiveLargeImages() {
+  const QString image =
+      QStringLiteral("<image width=\"8\" height=\"8\" xlink:href=\"%1\"/>").arg(DataUri("image/png", ZerosPng(2048)));
+  return (QStringLiteral("<svg xmlns=\"http://www.w3.org/2000/svg\" xmlns:xlink=\"http://www.w3.org/1999/xlink\" "
+                         "width=\"40\" height=\"40\">") +
+          image.repeated(5) + QStringLiteral("</svg>"))
+      .toUtf8();
+}
+
 // Refused before anything is drawn: entities nested past the XML reader's
 // limit, a <use> of a <use> ... that would draw 2^24 rectangles, elements
-// nested deeper than a drawing's recursion may go.
+// nested deeper than a drawing's recursion may go; and before what its
+// images would cost: drawings inside drawings inside ..., images that come
+// to more pixels than one picture may have.
 TEST(Formats, SvgIsBoundedBeforeItIsDrawn) {
   QByteArray uses = R"(<svg xmlns="http://www.w3.org/2000/svg" xmlns:xlink="http://www.w3.org/1999/xlink" )"
                     R"(width="9" height="9"><defs><rect id="l0" width="1" height="1"/>)";
@@ -234,6 +257,10 @@ TEST(Formats, SvgIsBoundedBeforeItIsDrawn) {
       {"uses of uses", uses, TurnFailure::Kind::kTooLarge,
        "the drawing takes more than 100000 elements, counting each it repeats"},
       {"nested 300 deep", deep, TurnFailure::Kind::kTooLarge, "the drawing nests its elements more than 256 deep"},
+      {"drawings inside images 6 deep", Nested(SvgNaming({}), 6), TurnFailure::Kind::kTooLarge,
+       "the drawing holds drawings in its images more than 4 deep"},
+      {"five images of 2048x2048", FiveLargeImages(), TurnFailure::Kind::kTooLarge,
+       "the drawing's images come to more than 16777216 pixels"},
   };
   for (const auto& c : cases) {
     QImage image;
@@ -243,6 +270,99 @@ TEST(Formats, SvgIsBoundedBeforeItIsDrawn) {
     ASSERT_TRUE(failure) << c.name;
     EXPECT_EQ(failure->kind, c.kind) << c.name;
     EXPECT_EQ(failure->reason.English(), QString::fromUtf8(c.reason)) << c.name;
+  }
+}
+
+// The pixel at the middle of the drawing's top left quarter, where its image
+// lies, and at its bottom right, blue.
+struct Drawn {
+  QRgb image, square;
+  std::vector<QString> notes;
+};
+
+Drawn DrawnWithImage(const QString& href) {
+  const QByteArray svg = SvgNaming(href);
+  QImage image;
+  QSize given;
+  ShownFile about;
+  const std::optional<TurnFailure> failure =
+      DecodeShownImage(std::vector<uint8_t>(svg.begin(), svg.end()), image, given, {}, about);
+  EXPECT_FALSE(failure) << failure->reason.English().toStdString();
+  Drawn drawn{image.pixel(10, 10), image.pixel(30, 30), {}};
+  for (const Text& note : about.notes) drawn.notes.push_back(note.English());
+  return drawn;
+}
+
+// What a drawing holds inside its file is drawn, a picture of any format
+// read by the program's readers or a drawing in its turn, in base64 or
+// percent-encoded; an image of damaged data is left out, with a note.
+TEST(Formats, SvgDrawsTheImagesInsideItsFile) {
+  QImage red(20, 20, QImage::Format_RGB32);
+  red.fill(qRgb(255, 0, 0));
+  const QByteArray green = R"(<svg xmlns="http://www.w3.org/2000/svg" width="4" height="4">)"
+                           R"(<rect width="4" height="4" fill="#00ff00"/></svg>)";
+  const struct {
+    const char* name;
+    QString href;
+    QRgb image;  // the colour drawn in the image's place
+    const char* note;
+  } cases[] = {
+      {"png in base64", DataUri("image/png", ImageBytes(red, "PNG")), qRgb(255, 0, 0), nullptr},
+      {"bmp in base64, its type left out", QStringLiteral("data:;base64,") + ImageBytes(red, "BMP").toBase64(),
+       qRgb(255, 0, 0), nullptr},
+      {"drawing percent-encoded",
+       QStringLiteral("data:image/svg+xml,") + QString::fromLatin1(green.toPercentEncoding()), qRgb(0, 255, 0),
+       nullptr},
+      {"png cut short", DataUri("image/png", ImageBytes(red, "PNG").left(40)), qRgb(0, 0, 255),
+       "its image 1 is not drawn: damaged picture data ("},
+  };
+  for (const auto& c : cases) {
+    const Drawn drawn = DrawnWithImage(c.href);
+    EXPECT_EQ(drawn.image, c.image) << c.name;
+    EXPECT_EQ(drawn.square, qRgb(0, 0, 255)) << c.name;
+    ASSERT_EQ(drawn.notes.size(), c.note == nullptr ? 0u : 1u) << c.name;
+    if (c.note != nullptr) {
+      EXPECT_TRUE(drawn.notes[0].startsWith(c.note)) << drawn.notes[0].toStdString();
+    }
+  }
+}
+
+// Orientation 6 (stored turned a quarter counter-clockwise) in each format
+// that carries it: read upright, a wide picture with red at its top left
+// and blue at its bottom right, and said so in the program's note. The
+// HEIC is heif-enc's of the JPEG, which keeps its Exif and sets no turn
+// of its own.
+TEST(Formats, ExifOrientationStandsEveryFormatUpright) {
+  QImage upright(40, 24, QImage::Format_RGB32);
+  for (int y = 0; y < 24; ++y) {
+    for (int x = 0; x < 40; ++x) {
+      upright.setPixel(x, y,
+                       x < 20 && y < 12     ? qRgb(230, 20, 20)
+                       : x >= 20 && y >= 12 ? qRgb(20, 20, 230)
+                                            : qRgb(200, 200, 200));
+    }
+  }
+  const QImage stored = upright.transformed(QTransform().rotate(270));
+  QTemporaryDir dir;
+  for (const char* format : {"png", "jpeg", "webp", "tiff", "heic"}) {
+    const QByteArray bytes =
+        std::string(format) == "heic"
+            ? ToolMade(dir.path(), "heif-enc", {"-q", "95", "turned.jpeg", "-o", "turned.heic"}, "turned.heic")
+            : WithOrientation(stored, format, 6);
+    ASSERT_FALSE(bytes.isEmpty()) << format;
+    const QString path = dir.filePath(QStringLiteral("turned.") + format);
+    ASSERT_TRUE(WriteFile(path, bytes));
+    QImage image;
+    QSize given;
+    ShownFile about;
+    ASSERT_FALSE(ReadShownImage(path, image, given, {}, about)) << format;
+    EXPECT_EQ(image.size(), QSize(40, 24)) << format;
+    EXPECT_EQ(given, QSize(40, 24)) << format;
+    EXPECT_GT(qRed(image.pixel(5, 5)), 180) << format;
+    EXPECT_GT(qBlue(image.pixel(34, 18)), 180) << format;
+    const ProgramResult run = RunCommand(kProgram, {"--export", "out.png", path}, dir.path());
+    EXPECT_EQ(run.status, 0) << format;
+    EXPECT_EQ(run.err, "ruota: " + path + ": turned upright by its EXIF orientation\n") << format;
   }
 }
 

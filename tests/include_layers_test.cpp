@@ -1,9 +1,10 @@
 // The layer rule of the README, read off the #include lines of every folder:
 //
 //   app/     -> turn/, toolkit/, render/, picture/
-//   turn/    -> render/, gif/, picture/        (Qt Core and Gui, no widget)
+//   turn/    -> render/, gif/, webp/, picture/ (Qt Core and Gui, no widget)
 //   toolkit/ -> picture/                       (widgets)
 //   gif/     -> picture/                       (no Qt)
+//   webp/    -> picture/                       (no Qt)
 //   render/  -> picture/                       (no Qt)
 //   picture/ -> nothing of ours                (no Qt)
 //
@@ -43,9 +44,10 @@ struct Layer {
 
 const std::vector<Layer> kLayers = {
     {"app", {"turn", "toolkit", "render", "picture"}, true},
-    {"turn", {"render", "gif", "picture"}, true},
+    {"turn", {"render", "gif", "webp", "picture"}, true},
     {"toolkit", {"picture"}, true},
     {"gif", {"picture"}, false},
+    {"webp", {"picture"}, false},
     {"render", {"picture"}, false},
     {"picture", {}, false},
 };

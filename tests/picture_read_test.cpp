@@ -2,8 +2,12 @@
 // in every colour type and depth: each colour is kept, transparent pixels
 // become background, nothing else is drawn.
 
+#include <fcntl.h>
+#include <unistd.h>
+
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <map>
 #include <string>
 #include <thread>
@@ -21,6 +25,7 @@
 #include "picture_read.h"
 #include "png_writer.h"
 #include "reader_damage.h"
+#include "stderr_capture.h"
 #include "whole_file.h"
 
 namespace {
@@ -414,6 +419,38 @@ TEST(DamageWatch, KeepsThisThreadsWordsAndPassesTheOthersOn) {
   qInstallMessageHandler(before);
   EXPECT_EQ(damage, QStringLiteral("corrupt JPEG data: premature end of data segment"));
   EXPECT_EQ(heard, QStringList({"a word from another thread", "a word after the watch"}));
+}
+
+// What is written on descriptor 2 while a capture lives is its words, on
+// one line without control characters (an inner capture leaves them to
+// the outer); once it ends, descriptor 2 is where it was.
+TEST(StderrCapture, KeepsWhatIsPrintedAndPutsStandardErrorBack) {
+  QTemporaryDir dir;
+  const QString path = dir.filePath("stderr.txt");
+  const int file = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_TRUNC, 0600);
+  ASSERT_GE(file, 0);
+  const int saved = ::dup(STDERR_FILENO);
+  ::dup2(file, STDERR_FILENO);
+  QString outer, inner;
+  {
+    const StderrCapture capture;
+    std::fprintf(stderr, "Input validation check failed!\n");
+    {
+      const StderrCapture nested;
+      std::fputs("\x1b]0;title\x07  and more \n\n", stderr);
+      inner = nested.Words();
+    }
+    outer = capture.Words();
+  }
+  std::fputs("after\n", stderr);
+  ::dup2(saved, STDERR_FILENO);
+  ::close(saved);
+  ::close(file);
+  EXPECT_EQ(outer, QStringLiteral("Input validation check failed!; ]0;title  and more"));
+  EXPECT_EQ(inner, QString());
+  QFile written(path);
+  ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+  EXPECT_EQ(written.readAll(), QByteArray("after\n"));
 }
 
 // 5000 x 5000, its one image an interlaced 3000 x 4000 at (1000, 500) in

@@ -12,9 +12,18 @@ const char* __asan_default_options() {
 
 const char* __ubsan_default_options() { return "print_stacktrace=1:halt_on_error=1"; }
 
-// On a real X server Qt runs a D-Bus thread, and a program that ends
-// normally leaves libdbus's read buffer of that thread behind. That one is
-// libdbus's, never ours.
-const char* __lsan_default_suppressions() { return "leak:libdbus-1.so\n"; }
+// Leaks inside libraries of others, each kept for the life of the process
+// by design, never by us:
+//   - on a real X server Qt runs a D-Bus thread, and a program that ends
+//     normally leaves libdbus's read buffer of that thread behind;
+//   - fontconfig reads its configuration once, the first time Qt looks
+//     for a font (an SVG's text), and keeps it until exit: Qt never calls
+//     FcFini, so every string and pattern of it counts as leaked (the
+//     conversion's fuzz target, which ends without tearing Qt down, fails
+//     at exit on any drawing with text).
+const char* __lsan_default_suppressions() {
+  return "leak:libdbus-1.so\n"
+         "leak:libfontconfig.so\n";
+}
 
 }  // extern "C"

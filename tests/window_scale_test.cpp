@@ -383,10 +383,12 @@ void WindowScaleTest::smallCanvasFillsTheDesignsBoxInWholeBlocks() {
 
 // A photo larger than the screen (many colours, more than the 4K screen's
 // height at any factor): the box shows its true-colour turn, one canvas
-// pixel to a device pixel, at as many device pixels a pixel as the blocks
-// of its 8-bit canvas would take, in the place and size those blocks would
-// have; every colour of it shows, and the frame written to a file keeps the
-// 8-bit canvas's size, a PNG in true colour.
+// pixel to a device pixel, at the screen's own device pixels to a pixel of
+// its 8-bit canvas (1.5 at 1.5, not the 2 of its blocks), so that the box
+// takes as many units as the 8-bit canvas has pixels at every factor, and
+// on screen the scale factor times that; every colour of it shows, and the
+// frame written to a file keeps the 8-bit canvas's size, a PNG in true
+// colour.
 void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
@@ -399,16 +401,17 @@ void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
   QCOMPARE(shown.BitsPerPixel(), 32);
   const int room = kDesigned.at("Pictbox").width() - 2 * PictureBox::kFrameWidth;
   const QSize paletteSize(palette.Width(), palette.Height());
-  const int block = PictureBox::BlockFor(paletteSize, ratio_, QSize(room, room));
-  qInfo("an 8-bit canvas of %d x %d, in blocks of %d: a true-colour one of %d x %d", palette.Width(), palette.Height(),
-        block, shown.Width(), shown.Height());
+  // Larger than the design's room: the room lends it no larger blocks.
+  QCOMPARE(PictureBox::BlockFor(paletteSize, ratio_, QSize(room, room)), block_);
+  qInfo("an 8-bit canvas of %d x %d: a true-colour one of %d x %d", palette.Width(), palette.Height(), shown.Width(),
+        shown.Height());
   QCOMPARE(Parts(form).Pictbox->Block(), 1);
-  // The turn's canvas at `block` times the size, but for the few pixels of
+  // The turn's canvas at the ratio times the size, but for the few pixels of
   // its margin that do not grow with the picture and its rounding.
-  const int less = block * palette.Width() - shown.Width();
-  QVERIFY2(std::abs(less) <= 5 * block, qPrintable(QString::number(less)));
-  const QSize blocks = PictureBox::SizeFor(paletteSize, ratio_, QSize(room, room));
-  const int narrower = blocks.width() - Parts(form).Pictbox->width();
+  const long less = std::lround(ratio_ * palette.Width()) - shown.Width();
+  QVERIFY2(std::abs(less) <= std::lround(5 * ratio_), qPrintable(QString::number(less)));
+  const QSize units = PictureBox::SizeFor(paletteSize, 1.0, QSize(room, room));
+  const int narrower = units.width() - Parts(form).Pictbox->width();
   QVERIFY2(std::abs(narrower) <= 5, qPrintable(QString::number(narrower)));
   QVERIFY(form.geometry().height() <= form.screen()->availableGeometry().height());
 

@@ -84,8 +84,8 @@ void PictureBox::ShowIn(QSize room) {
   update();
 }
 
-void PictureBox::ShowDevicePixels(int perPixel) {
-  devicePixels_ = std::max(0, perPixel);
+void PictureBox::ShowDevicePixels(double perPixel) {
+  devicePixels_ = std::max(0.0, perPixel);
   if (picture_ != nullptr) resize(FittedSize());
   update();
 }

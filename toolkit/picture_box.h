@@ -22,10 +22,10 @@
 // written from the picture keep its own size: only the painting grows.
 //
 // A picture may instead be one of device pixels (ShowDevicePixels): made at
-// as many device pixels a pixel as the blocks would take for a picture of
-// its size divided by that many, it is painted one pixel to one device
-// pixel, and takes the room on screen and in the design that the blocks of
-// the smaller picture would.
+// some number of device pixels to a pixel of the smaller picture the design
+// reckons with, not necessarily a whole one (1.5 at a scale factor of 1.5),
+// it is painted one pixel to one device pixel, with no blocks, and the box
+// takes the units those device pixels fill, rounded up.
 //
 // The box owns its picture and paints from the picture's own pixel memory
 // at every paint, so whatever the turning core writes into those pixels
@@ -63,7 +63,7 @@ class PictureBox : public QFrame {
   // of them to a pixel of the picture the design reckons with (its size
   // divided by `perPixel`); 0: pixels in blocks, as for any picture. Fits
   // the box to its picture again.
-  void ShowDevicePixels(int perPixel);
+  void ShowDevicePixels(double perPixel);
   // The colour painted under a 32-bit picture, over the picture's area,
   // where its alpha lets it show; none (invalid, the default): the box's
   // own background shows there.
@@ -120,7 +120,7 @@ class PictureBox : public QFrame {
 
   std::unique_ptr<Picture> picture_;
   QSize room_;
-  int devicePixels_ = 0;
+  double devicePixels_ = 0;
   QColor under_;
   QImage image_;  // borrows picture_'s pixel memory; null when it has none or its depth has no QImage format
   QImage shown_;  // an 8-bit picture's colours, written over at each paint

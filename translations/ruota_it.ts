@@ -604,8 +604,132 @@
         <translation>Prende gli indici della tavolozza di SOURCE così come sono, senza convertirli, e li ruota come ruota l&apos;immagine fornita, con la tavolozza della tela (un&apos;immagine a tavolozza di al massimo 256x256).</translation>
     </message>
     <message>
-        <source>Dither the GIF frames of a SOURCE of more than 254 colours (a photo) onto its palette: each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered. Needs a SOURCE; not with --as-stored.</source>
-        <translation>Applica il dithering ai fotogrammi GIF di una SOURCE di oltre 254 colori (una foto) sulla sua tavolozza: l&apos;errore di ogni pixel nei colori ridotti si distribuisce ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa una volta e mezza più grande. Un&apos;immagine con meno colori non riceve mai il dithering. Richiede una SOURCE; non con --as-stored.</translation>
+        <source>Drop a picture here, or open one from the menu (right button, or the Menu key)</source>
+        <translation>Trascina qui un&apos;immagine, o aprine una dal menu (tasto destro o tasto Menu)</translation>
+    </message>
+    <message>
+        <source>%1: not dithered: a picture of 254 colours or fewer never is</source>
+        <translation>%1: non retinata: un&apos;immagine di 254 colori o meno non lo è mai</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds &apos;%2&apos;, which is no frame number: a frame number is %d, or %0Nd with N from 1 to 9, and %% stands for a percent sign</source>
+        <translation>&apos;%1&apos; contiene &apos;%2&apos;, che non è un numero di fotogramma: un numero di fotogramma è %d, o %0Nd con N da 1 a 9, e %% sta per un segno di percentuale</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds more than one frame number</source>
+        <translation>&apos;%1&apos; contiene più di un numero di fotogramma</translation>
+    </message>
+    <message>
+        <source>&apos;%1&apos; holds its frame number in a folder&apos;s name, not in the file&apos;s</source>
+        <translation>&apos;%1&apos; ha il numero di fotogramma nel nome di una cartella, non in quello del file</translation>
+    </message>
+    <message>
+        <source>its size is more than WebP holds</source>
+        <translation>le sue dimensioni superano quelle che WebP ammette</translation>
+    </message>
+    <message>
+        <source>its first partition is larger than WebP&apos;s 512 KiB</source>
+        <translation>la sua prima partizione supera i 512 KiB di WebP</translation>
+    </message>
+    <message>
+        <source>a partition is larger than WebP&apos;s 16 MiB</source>
+        <translation>una partizione supera i 16 MiB di WebP</translation>
+    </message>
+    <message>
+        <source>it is larger than WebP&apos;s 4 GiB</source>
+        <translation>supera i 4 GiB di WebP</translation>
+    </message>
+    <message>
+        <source>libwebp error %1</source>
+        <translation>errore %1 di libwebp</translation>
+    </message>
+    <message>
+        <source>a WebP picture is 1 to 16383 pixels wide and high</source>
+        <translation>un&apos;immagine WebP è larga e alta da 1 a 16383 pixel</translation>
+    </message>
+    <message>
+        <source>a WebP&apos;s quality is 0 to 100 and its delay 0 to 65535 centiseconds</source>
+        <translation>la qualità di un WebP va da 0 a 100 e il suo ritardo da 0 a 65535 centesimi di secondo</translation>
+    </message>
+    <message>
+        <source>a frame is not a picture of 8 or 32 bits of the animation&apos;s size</source>
+        <translation>un fotogramma non è un&apos;immagine a 8 o 32 bit delle dimensioni dell&apos;animazione</translation>
+    </message>
+    <message>
+        <source>the frames last longer than a WebP animation can (about 24 days)</source>
+        <translation>i fotogrammi durano più di quanto possa un&apos;animazione WebP (circa 24 giorni)</translation>
+    </message>
+    <message>
+        <source>a frame could not be encoded: %1</source>
+        <translation>non è stato possibile codificare un fotogramma: %1</translation>
+    </message>
+    <message>
+        <source>an animation of no frames</source>
+        <translation>un&apos;animazione senza fotogrammi</translation>
+    </message>
+    <message>
+        <source>the frames could not be put together: not enough memory</source>
+        <translation>non è stato possibile riunire i fotogrammi: memoria insufficiente</translation>
+    </message>
+    <message>
+        <source>the frames could not be put together (libwebp error %1)</source>
+        <translation>non è stato possibile riunire i fotogrammi (errore %1 di libwebp)</translation>
+    </message>
+    <message>
+        <source>the drawing&apos;s images come to more than %1 pixels</source>
+        <translation>le immagini del disegno superano in tutto %1 pixel</translation>
+    </message>
+    <message>
+        <source>the drawing holds drawings in its images more than %1 deep</source>
+        <translation>il disegno contiene disegni nelle sue immagini a più di %1 livelli</translation>
+    </message>
+    <message>
+        <source>its image &apos;%1&apos; is outside the file and is not drawn</source>
+        <translation>la sua immagine &apos;%1&apos; è fuori dal file e non viene disegnata</translation>
+    </message>
+    <message>
+        <source>its image &apos;%1&apos; and %2 more are outside the file and are not drawn</source>
+        <translation>la sua immagine &apos;%1&apos; e altre %2 sono fuori dal file e non vengono disegnate</translation>
+    </message>
+    <message>
+        <source>its image %1 is not drawn: %2</source>
+        <translation>la sua immagine %1 non viene disegnata: %2</translation>
+    </message>
+    <message>
+        <source>its image %1 and %2 more are not drawn: %3</source>
+        <translation>la sua immagine %1 e altre %2 non vengono disegnate: %3</translation>
+    </message>
+    <message>
+        <source>its scan %1 codes bits of its coefficients coded before</source>
+        <translation>la sua scansione %1 codifica bit dei suoi coefficienti già codificati</translation>
+    </message>
+    <message>
+        <source>its %1 scans walk its blocks more than %2 times over</source>
+        <translation>le sue %1 scansioni ripercorrono i suoi blocchi più di %2 volte</translation>
+    </message>
+    <message>
+        <source>%1 holds more than %2 bytes of compressed text</source>
+        <translation>%1 contiene più di %2 byte di testo compresso</translation>
+    </message>
+    <message>
+        <source>%1 is of the unknown type %2</source>
+        <translation>%1 è del tipo sconosciuto %2</translation>
+    </message>
+    <message>
+        <source>the picture is %1 pixels, too large to read from a file of %2 bytes</source>
+        <translation>l&apos;immagine è di %1 pixel, troppo grande da leggere da un file di %2 byte</translation>
+    </message>
+    <message>
+        <source>the picture is too large to read as %1 (%2)</source>
+        <translation>l&apos;immagine è troppo grande da leggere come %1 (%2)</translation>
+    </message>
+    <message>
+        <source>turned upright by its EXIF orientation</source>
+        <translation>raddrizzata secondo il suo orientamento EXIF</translation>
+    </message>
+    <message>
+        <source>Dither the GIF frames of a SOURCE of more than 254 colours (a photo) onto its palette: each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered, and a line says so. Needs a SOURCE; not with a .png or --as-stored.</source>
+        <translation>Applica il dithering ai fotogrammi GIF di una SOURCE di oltre 254 colori (una foto) sulla sua tavolozza: l&apos;errore di ogni pixel nei colori ridotti si distribuisce ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa una volta e mezza più grande. Un&apos;immagine con meno colori non riceve mai il dithering, e una riga lo dice. Richiede una SOURCE; non con un .png né con --as-stored.</translation>
     </message>
     <message>
         <source>Turns a picture under a slider, or writes the turn to a file.
@@ -615,7 +739,7 @@
       without SOURCE, the pictures shipped with the program.
   ruota --export OUT.gif [--angle K | --degrees D | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
   ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
       writes the frame at K (or D degrees), or as a looping GIF the whole sweep
       or one whole turn (a spin); needs no display.
 
@@ -638,7 +762,7 @@ picture, centred.</source>
       senza SOURCE, le immagini fornite con il programma.
   ruota --export OUT.gif [--angle K | --degrees D | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
   ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
       scrive il fotogramma a K (o a D gradi), o come GIF ripetuta l&apos;intera rotazione
       o un giro completo; non richiede uno schermo.
 
@@ -655,6 +779,10 @@ una foto; la finestra la riduce ancora dove la sua tela non entrerebbe nello
 schermo. Senza --canvas viene creata una tela su misura, con lo sfondo
 trasparente; su una --canvas viene disegnata sopra l&apos;immagine della tela,
 centrata.</translation>
+    </message>
+    <message>
+        <source>%1 needs a .gif: a .png frame keeps a photo&apos;s own colours</source>
+        <translation>%1 richiede un .gif: un fotogramma .png mantiene i colori propri di una foto</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <array>
 #include <cstring>
 #include <limits>
+#include <optional>
 #include <string_view>
 #include <vector>
 
@@ -320,6 +321,100 @@ struct JpegFrame {
   uint64_t width = 0, height = 0;
   size_t components = 0;
   std::array<uint32_t, 256> across{}, down{};  // each component's sampling factors
+  std::array<uint8_t, 256> ids{};              // and its id, which a scan names it by
+};
+
+// Blocks of 8 x 8 samples of component `c`, as the decoder lays them out:
+// `wide` x `tall` of the picture, `kept` with the padding to whole units
+// of its sampling factors, which a decoder that keeps the whole picture's
+// coefficients keeps too.
+struct ComponentBlocks {
+  uint64_t wide = 0, tall = 0, kept = 0;
+};
+
+ComponentBlocks BlocksOf(const JpegFrame& frame, size_t c) {
+  const uint32_t mostAcross = *std::max_element(frame.across.begin(), frame.across.begin() + frame.components);
+  const uint32_t mostDown = *std::max_element(frame.down.begin(), frame.down.begin() + frame.components);
+  ComponentBlocks blocks;
+  blocks.wide = CeilDiv(CeilDiv(frame.width * frame.across[c], mostAcross), 8);
+  blocks.tall = CeilDiv(CeilDiv(frame.height * frame.down[c], mostDown), 8);
+  blocks.kept =
+      CeilDiv(blocks.wide, frame.across[c]) * frame.across[c] * CeilDiv(blocks.tall, frame.down[c]) * frame.down[c];
+  return blocks;
+}
+
+// The scans of a frame, held to what its coefficients need. Each scan codes
+// a band of coefficients (Ss to Se) of its components, a first scan the
+// bits from Al up, a refinement the one bit Al below the Ah that the scan
+// before it stopped at (a sequential scan codes every coefficient whole).
+// The standard codes each bit of each coefficient once; libjpeg, which
+// walks every block of a scan's components for each scan, lets a first
+// scan code whole coefficients again without a word, so that a file of
+// ten thousand scans of a few bytes each takes it minutes. A scan that
+// codes bits coded before is damage; and a decoder must walk the blocks
+// at most kMostBlockWalks times over, counting every scan's walk, as far
+// more than any encoder's scans take.
+class JpegScans {
+ public:
+  static constexpr uint64_t kMostBlockWalks = 64;
+
+  explicit JpegScans(const JpegFrame& frame) : frame_(frame), coded_(frame.components) {
+    for (auto& bits : coded_) bits.fill(kUncoded);
+    for (size_t c = 0; c < frame.components; ++c) {
+      blocks_.push_back(BlocksOf(frame, c));
+      allBlocks_ = Plus(allBlocks_, blocks_.back().kept);
+    }
+  }
+
+  // The next scan's SOS segment body; a refusal where it takes more than
+  // its coefficients need.
+  Verdict Take(Bytes sos) {
+    ++scans_;
+    if (sos.empty() || sos.size() < 1 + 2 * size_t{sos[0]} + 3) return {};  // libjpeg refuses it itself
+    const size_t count = sos[0];
+    const Bytes band = sos.subspan(1 + 2 * count, 3);
+    int first = 0, last = 63, high = 0, low = 0;  // Ss, Se, Ah, Al
+    if (frame_.progressive) {
+      first = band[0];
+      last = std::min(63, int{band[1]});
+      high = band[2] >> 4;
+      low = band[2] & 0xF;
+    }
+    bool again = false;
+    uint64_t walked = 0;
+    for (size_t n = 0; n < count; ++n) {
+      const auto id = std::find(frame_.ids.begin(), frame_.ids.begin() + frame_.components, sos[1 + 2 * n]);
+      if (id == frame_.ids.begin() + frame_.components) return {};  // no component of the frame: libjpeg's error
+      const auto c = static_cast<size_t>(id - frame_.ids.begin());
+      walked = Plus(walked, count == 1 ? blocks_[c].wide * blocks_[c].tall : blocks_[c].kept);
+      for (int k = first; k <= last; ++k) {
+        int8_t& bits = coded_[c][static_cast<size_t>(k)];
+        const bool firstCoding = high == 0 && bits == kUncoded;
+        const bool refinement = high != 0 && bits == high && low == high - 1;
+        if (!firstCoding && !refinement) again = true;
+        bits = static_cast<int8_t>(low);
+      }
+    }
+    if (again) {
+      return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "its scan %1 codes bits of its coefficients coded before"))
+                         .Arg(QString::number(scans_)));
+    }
+    walks_ = Plus(walks_, walked);
+    if (allBlocks_ > 0 && walks_ > Times(allBlocks_, kMostBlockWalks)) {  // none: its height comes later (DNL)
+      return {Kind::kTooLarge, Text(QT_TRANSLATE_NOOP("ruota", "its %1 scans walk its blocks more than %2 times over"))
+                                   .Arg(QString::number(scans_))
+                                   .Arg(QString::number(kMostBlockWalks))};
+    }
+    return {};
+  }
+
+ private:
+  static constexpr int8_t kUncoded = -1;
+  const JpegFrame& frame_;
+  std::vector<std::array<int8_t, 64>> coded_;  // each component's coefficients: the lowest bit coded
+  std::vector<ComponentBlocks> blocks_;
+  uint64_t allBlocks_ = 0, walks_ = 0;
+  uint64_t scans_ = 0;
 };
 
 bool IsStartOfFrame(uint8_t marker) {
@@ -376,6 +471,7 @@ void ReadFrame(uint8_t marker, Bytes body, JpegFrame& frame) {
   frame.width = Be16(body, 3);
   frame.components = std::min<size_t>(body[5], (body.size() - 6) / 3);
   for (size_t c = 0; c < frame.components; ++c) {
+    frame.ids[c] = body[6 + 3 * c];
     const uint8_t factors = body[6 + 3 * c + 1];
     frame.across[c] = std::max(1, factors >> 4);
     frame.down[c] = std::max(1, factors & 0xF);
@@ -405,6 +501,7 @@ uint64_t SkipEntropyData(Bytes file, size_t& at) {
 
 Verdict CheckJpeg(Bytes file) {
   JpegFrame frame;
+  std::optional<JpegScans> scans;
   uint64_t entropy = 0;
   bool firstScan = true;
   bool severalScans = false;
@@ -432,8 +529,15 @@ Verdict CheckJpeg(Bytes file) {
     }
     const Bytes body = file.subspan(at + 2, length - 2);
     at += length;
-    if (IsStartOfFrame(marker) && !frame.seen) ReadFrame(marker, body, frame);
+    if (IsStartOfFrame(marker) && !frame.seen) {
+      ReadFrame(marker, body, frame);
+      if (frame.seen && frame.components > 0) scans.emplace(frame);
+    }
     if (marker == 0xDA) {
+      if (scans) {
+        Verdict verdict = scans->Take(body);
+        if (verdict.kind != Kind::kHolds) return verdict;
+      }
       // A first scan that leaves out a component makes the decoder keep
       // the whole picture's coefficients, as a progressive one does.
       if (firstScan && frame.seen && !body.empty() && body[0] < frame.components) severalScans = true;
@@ -443,17 +547,11 @@ Verdict CheckJpeg(Bytes file) {
   }
   if (!frame.seen || frame.width == 0 || frame.height == 0 || frame.components == 0) return {};
 
-  // Blocks of 8 x 8 samples in each component, as the decoder lays them.
-  const uint32_t mostAcross = *std::max_element(frame.across.begin(), frame.across.begin() + frame.components);
-  const uint32_t mostDown = *std::max_element(frame.down.begin(), frame.down.begin() + frame.components);
   uint64_t mostBlocks = 0, coefficientBytes = 0;
   for (size_t c = 0; c < frame.components; ++c) {
-    const uint64_t wide = CeilDiv(CeilDiv(frame.width * frame.across[c], mostAcross), 8);
-    const uint64_t tall = CeilDiv(CeilDiv(frame.height * frame.down[c], mostDown), 8);
-    mostBlocks = std::max(mostBlocks, wide * tall);
-    const uint64_t kept =
-        CeilDiv(wide, frame.across[c]) * frame.across[c] * CeilDiv(tall, frame.down[c]) * frame.down[c];
-    coefficientBytes += kept * 64 * 2;
+    const ComponentBlocks blocks = BlocksOf(frame, c);
+    mostBlocks = std::max(mostBlocks, blocks.wide * blocks.tall);
+    coefficientBytes += blocks.kept * 64 * 2;
   }
   // A Huffman code is at least one bit: every block's DC coefficient takes
   // one, in a progressive file's first scan as in a sequential file's.
@@ -523,7 +621,32 @@ Verdict CheckBmp(Bytes file) {
 
 // ---- ICO and CUR: a directory of pictures, each a BMP without its file
 // header or a PNG, at an offset with a length. A BMP in an icon is read at
-// the directory's size, at most 256 x 256.
+// the directory's size, at most 256 x 256. A PNG in an icon reaches libpng
+// whole, text and all (a PNG file's text never does: png_chunks.h), and
+// libpng inflates each compressed text chunk up to 8 MB: an icon's PNG may
+// hold at most kMostIconText bytes of compressed text, far more than any
+// icon's.
+
+constexpr uint64_t kMostIconText = 64 << 10;
+
+// The bytes of a PNG's compressed text chunks, zTXt and iTXt of a compressed
+// text, whose lengths CheckPng has held to the file.
+uint64_t CompressedText(Bytes png) {
+  uint64_t text = 0;
+  for (size_t at = kPngSignature.size(); png.size() - at >= 12;) {
+    const uint64_t length = Be32(png, at);
+    if (length > png.size() - at - 12) break;
+    const std::string_view name(reinterpret_cast<const char*>(png.data() + at + 4), 4);
+    const Bytes data = png.subspan(at + 8, length);
+    if (name == "zTXt") text += length;
+    if (name == "iTXt") {
+      const auto end = std::find(data.begin(), data.end(), uint8_t{0});  // after the keyword, its compression flag
+      if (end != data.end() && end + 1 != data.end() && end[1] != 0) text += length;
+    }
+    at += 12 + length;
+  }
+  return text;
+}
 
 Verdict CheckIcon(Bytes file) {
   constexpr size_t kHeader = 6, kEntry = 16;
@@ -556,6 +679,11 @@ Verdict CheckIcon(Bytes file) {
     if (StartsWith(bytes, kPngSignature)) {
       Verdict verdict = CheckPng(bytes);
       if (verdict.kind != Kind::kHolds) return verdict;
+      if (CompressedText(bytes) > kMostIconText) {
+        return {Kind::kTooLarge, Text(QT_TRANSLATE_NOOP("ruota", "%1 holds more than %2 bytes of compressed text"))
+                                     .Arg(picture)
+                                     .Arg(QString::number(kMostIconText))};
+      }
     }
   }
   return {};
@@ -758,9 +886,12 @@ uint64_t TiffTypeBytes(uint32_t type) {
     case 5:
     case 10:
     case 12:
+    case 16:  // BigTIFF's 64-bit integers and directory offsets, which libtiff takes here too
+    case 17:
+    case 18:
       return 8;
     default:
-      return 0;
+      return 0;  // no type of TIFF's
   }
 }
 
@@ -801,11 +932,16 @@ Verdict CheckTiff(Bytes file) {
     for (uint64_t e = 0; e < entries; ++e) {
       const size_t at = offset + 2 + 12 * e;
       TiffEntry entry{tiff.U16(at), tiff.U16(at + 2), tiff.U32(at + 4), at + 8};
+      const Text tag = Text(QT_TRANSLATE_NOOP("ruota", "its tag %1")).Arg(QString::number(entry.tag));
+      // Of no size it could be held to: the count of its values, however
+      // large, would cost nothing in the file.
+      if (TiffTypeBytes(entry.type) == 0) {
+        return Damaged(Text(QT_TRANSLATE_NOOP("ruota", "%1 is of the unknown type %2")).Arg(tag).Arg(entry.type));
+      }
       const uint64_t bytes = Times(entry.count, TiffTypeBytes(entry.type));
       if (bytes > 4) {
         entry.at = tiff.U32(at + 8);
         if (entry.at > file.size() || bytes > file.size() - entry.at) {
-          const Text tag = Text(QT_TRANSLATE_NOOP("ruota", "its tag %1")).Arg(QString::number(entry.tag));
           return ClaimsPastEnd(tag, bytes, entry.at > file.size() ? 0 : file.size() - entry.at);
         }
       }

@@ -21,6 +21,14 @@
 //     whole-picture buffer (a JPEG of several scans keeps every block's
 //     coefficients, 128 bytes each) larger than kMaxCoefficientBytes (too
 //     large);
+//   - a TIFF entry is of no type of TIFF's, which would make the count of
+//     its values, however large, cost nothing in the file (damaged);
+//   - a JPEG scan codes bits of coefficients that scans before it coded
+//     (damaged), or its scans walk the picture's blocks more than a few
+//     dozen times over, as no encoder's do (too large): each scan costs
+//     the decoder a walk over every block of its components;
+//   - an icon's PNG holds more compressed text than any icon's, which
+//     libpng would inflate up to 8 MB a chunk (too large);
 //   - it is a PNG with a fault that libpng would meet with an error it
 //     prints on standard error itself, past Qt's reach (a critical chunk's
 //     CRC, an unknown critical chunk, a palette twice, data that do not
@@ -29,8 +37,8 @@
 //     line is the only one (damaged, or too large).
 // Every other file is left to its decoder, which finds any other damage:
 // the check knows PNG, JPEG, BMP, ICO and CUR, PBM, PGM and PPM, XBM and
-// XPM, the formats Qt reads here besides GIF (the GIF loader checks its
-// own, gif_loader.cpp).
+// XPM, WebP and TIFF, the formats Qt reads here besides GIF (the GIF loader
+// checks its own, gif_loader.cpp).
 //
 // The file's bytes in, a verdict out.
 

@@ -4,9 +4,9 @@
 #include <cstring>
 #include <new>
 
-#include <QFileInfo>
 #include <QImage>
 
+#include "file_name.h"
 #include "form_state.h"
 #include "photo_scaling.h"
 #include "picture_conversion.h"
@@ -18,16 +18,14 @@ namespace {
 
 using Kind = TurnFailure::Kind;
 
-QString Absolute(const QString& path) { return QFileInfo(path).absoluteFilePath(); }
-
 QString SizeText(int width, int height) { return QStringLiteral("%1x%2").arg(width).arg(height); }
 
 // The load, step by step. `reading` is the absolute path of the file being
 // read, for memory that runs out on the way.
 class Loader {
  public:
-  Loader(const TurnRequest& request, const std::function<int(QSize)>& shownBlock, LoadedTurn& loaded)
-      : request_(request), shownBlock_(shownBlock), loaded_(loaded) {}
+  Loader(const TurnRequest& request, const std::function<double(QSize)>& shownScale, LoadedTurn& loaded)
+      : request_(request), shownScale_(shownScale), loaded_(loaded) {}
 
   void Load() {
     if (!LoadCanvas()) return;
@@ -46,7 +44,7 @@ class Loader {
   // Starts on the file `path`, as given: the one a failure from now on is about.
   void Begin(const QString& path) {
     reading_ = path;  // shared, no allocation: memory that runs out next still names the file
-    reading_ = Absolute(path);
+    reading_ = AbsoluteName(path);
     Origin().inputs << path;
   }
 
@@ -115,13 +113,23 @@ class Loader {
       Fail(std::move(*failure));
       return;
     }
+    for (const Text& note : about.notes) {
+      loaded_.notes.push_back(Text::Form("%1: %2").Arg(QuotedName(reading_)).Arg(note));
+    }
     if (about.frames > 1) {
       const Text note = about.pages ? Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 pages is turned"))
                                     : Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 frames is turned"));
-      loaded_.notes.push_back(note.Arg(reading_).Arg(about.frames));
+      loaded_.notes.push_back(note.Arg(QuotedName(reading_)).Arg(about.frames));
     }
     ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size);
     if (about.drawing) converted.scaling = drawingScaled;
+    // Asked for, a dither that cannot act is said, not left silent: only a
+    // photo's frames are dithered onto a palette.
+    if (request_.dither && !converted.photo) {
+      loaded_.notes.push_back(
+          Text(QT_TRANSLATE_NOOP("ruota", "%1: not dithered: a picture of 254 colours or fewer never is"))
+              .Arg(QuotedName(reading_)));
+    }
     Note(converted, given);
     Origin().turn = converted.photo ? TurnOrigin::Turn::kFiltered : TurnOrigin::Turn::kExact;
     Origin().dither = request_.dither && converted.photo;
@@ -129,21 +137,22 @@ class Loader {
     if (canvas == nullptr) {
       canvas = std::move(converted.canvas);
       Origin().colours = converted.colours;
-      if (converted.photo) TurnAtShownBlock(image, converted.drawn);
+      if (converted.photo) TurnAtShownScale(image, converted.drawn);
     }
   }
 
-  // A photo on a made canvas, for a window that shows that canvas in
-  // blocks of more than one device pixel: the photo resampled smoothly from
-  // the file's own pixels at that many times its size on the turn, on the
-  // canvas the turn makes for that size. Memory that runs out here costs
-  // only the device pixels: the turn at the canvas's own stands.
-  void TurnAtShownBlock(const QImage& image, QSize drawn) {
+  // A photo on a made canvas, for a window that shows that canvas at more
+  // than one device pixel to a pixel (1.5 at a scale factor of 1.5): the
+  // photo resampled smoothly from the file's own pixels at that many times
+  // its size on the turn, rounded to whole pixels, on the canvas the turn
+  // makes for that size. Memory that runs out here costs only the device
+  // pixels: the turn at the canvas's own stands.
+  void TurnAtShownScale(const QImage& image, QSize drawn) {
     TurnPictures& pictures = loaded_.pictures;
-    const int block = shownBlock_ ? shownBlock_(QSize(pictures.canvas->Width(), pictures.canvas->Height())) : 1;
-    if (block <= 1) return;
+    const double scale = shownScale_ ? shownScale_(QSize(pictures.canvas->Width(), pictures.canvas->Height())) : 1.0;
+    if (scale <= 1) return;
     try {
-      const QSize shown = drawn * block;
+      const QSize shown = (QSizeF(drawn) * scale).toSize();
       const QImage premultiplied = ScaledSmoothly(image.convertToFormat(QImage::Format_ARGB32), shown)
                                        .convertToFormat(QImage::Format_ARGB32_Premultiplied);
       std::unique_ptr<Picture> source = Picture::Create(shown.width(), shown.height(), 32);
@@ -162,13 +171,14 @@ class Loader {
   // What the conversion did that the user did not ask for, or what a size
   // asked for does on a given canvas.
   void Note(const ConvertedPicture& converted, QSize given) {
+    const QString file = QuotedName(reading_);
     const QString drawn = SizeText(converted.drawn.width(), converted.drawn.height());
     const QString from = SizeText(given.width(), given.height());
     if (converted.passesCanvas) {
       const Picture& canvas = *loaded_.pictures.canvas;
       loaded_.notes.push_back(
           Text(QT_TRANSLATE_NOOP("ruota", "%1: at %2, as asked, its turn passes the edges of the %3 canvas"))
-              .Arg(reading_)
+              .Arg(file)
               .Arg(drawn)
               .Arg(SizeText(canvas.Width(), canvas.Height())));
     }
@@ -180,13 +190,13 @@ class Loader {
       case ConvertedPicture::Scaling::kDefault:
         loaded_.notes.push_back(
             Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3, the default size (--size N for another)"))
-                .Arg(reading_)
+                .Arg(file)
                 .Arg(from)
                 .Arg(drawn));
         return;
       case ConvertedPicture::Scaling::kGivenCanvas:
         loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the canvas"))
-                                    .Arg(reading_)
+                                    .Arg(file)
                                     .Arg(from)
                                     .Arg(drawn));
         return;
@@ -195,13 +205,13 @@ class Loader {
         if (converted.asked.isValid() && converted.asked != given) {
           loaded_.notes.push_back(
               Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 (%3 asked) to %4 to fit the screen"))
-                  .Arg(reading_)
+                  .Arg(file)
                   .Arg(from)
                   .Arg(SizeText(converted.asked.width(), converted.asked.height()))
                   .Arg(drawn));
         } else {
           loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota", "%1: scaled from %2 to %3 to fit the screen"))
-                                      .Arg(reading_)
+                                      .Arg(file)
                                       .Arg(from)
                                       .Arg(drawn));
         }
@@ -210,16 +220,16 @@ class Loader {
   }
 
   const TurnRequest& request_;
-  const std::function<int(QSize)>& shownBlock_;
+  const std::function<double(QSize)>& shownScale_;
   LoadedTurn& loaded_;
   QString reading_;
 };
 
 }  // namespace
 
-LoadedTurn LoadTurn(const TurnRequest& request, const std::function<int(QSize canvas)>& shownBlock) {
+LoadedTurn LoadTurn(const TurnRequest& request, const std::function<double(QSize canvas)>& shownScale) {
   LoadedTurn loaded;
-  Loader loader(request, shownBlock, loaded);
+  Loader loader(request, shownScale, loaded);
   try {
     loader.Load();
   } catch (const std::bad_alloc&) {

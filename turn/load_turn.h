@@ -59,10 +59,11 @@ struct TurnPictures {
   // premultiplied ARGB, the picture upright (picture_conversion.h).
   std::unique_ptr<Picture> source;
   // Where the photo is on a made canvas and the load was asked for a shown
-  // block above 1: the photo at that many times its size on the turn,
-  // resampled smoothly from the file's own pixels, for a box that paints
-  // one canvas pixel to one device pixel; its canvas is the one the turn
-  // makes for that size, shownCanvas. Null otherwise.
+  // scale above 1: the photo at that many times its size on the turn (1.5
+  // times, say, rounded to whole pixels), resampled smoothly from the
+  // file's own pixels, for a box that paints one canvas pixel to one device
+  // pixel; its canvas is the one the turn makes for that size, shownCanvas.
+  // Null otherwise.
   std::unique_ptr<Picture> shownSource;
   QSize shownCanvas;
   TurnOrigin origin;
@@ -77,15 +78,15 @@ struct LoadedTurn {
   // size asked for, "from 512x512 (2000x2000 asked) to 781x781", when there
   // was one), or "... to fit the canvas" on a given canvas. A size asked for
   // goes without a note, unless on a given canvas its turn passes the
-  // canvas's edges.
+  // canvas's edges. A dither asked for that could not act (254 colours or
+  // fewer at the size turned) is said too.
   std::vector<Text> notes;
 };
 
-// `shownBlock`, for a window: the side in device pixels of the block in
-// which it would show a canvas of the given size; a photo on a made canvas
-// is then also turned at that many device pixels a picture pixel
-// (shownSource).
-LoadedTurn LoadTurn(const TurnRequest& request, const std::function<int(QSize canvas)>& shownBlock = {});
+// `shownScale`, for a window: the device pixels to a canvas pixel at which
+// it would show a photo on a made canvas of the given size; the photo is
+// then also turned at that many device pixels a picture pixel (shownSource).
+LoadedTurn LoadTurn(const TurnRequest& request, const std::function<double(QSize canvas)>& shownScale = {});
 
 // Palette entries a canvas drawn from `source` needs in a file: one more
 // than the largest index the source can write, and 2 at least.

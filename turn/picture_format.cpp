@@ -14,21 +14,13 @@ bool StartsWith(Bytes file, std::string_view prefix, size_t at = 0) {
 
 bool IsSpace(uint8_t c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
 
-// An ISO base media file whose first box is its "ftyp", naming a brand of
-// HEIF's (HEVC, the image file format itself) or of AVIF's among its major
-// and compatible brands.
+// An ISO base media file naming a brand of HEIF's (HEVC, the image file
+// format itself) or of AVIF's.
 bool IsHeif(Bytes file) {
-  if (!StartsWith(file, "ftyp", 4)) return false;
-  const uint64_t box = uint64_t{file[0]} << 24 | uint64_t{file[1]} << 16 | uint64_t{file[2]} << 8 | file[3];
-  if (box < 16 || box > file.size()) return false;
   constexpr std::string_view kBrands[] = {"heic", "heix", "heim", "heis", "hevc",
                                           "hevx", "mif1", "msf1", "avif", "avis"};
-  for (size_t at = 8; at + 4 <= box; at += 4) {
-    if (at == 12) continue;  // the minor version
-    const std::string_view brand(reinterpret_cast<const char*>(file.data()) + at, 4);
-    if (std::find(std::begin(kBrands), std::end(kBrands), brand) != std::end(kBrands)) return true;
-  }
-  return false;
+  return std::any_of(std::begin(kBrands), std::end(kBrands),
+                     [file](std::string_view brand) { return HasBrand(file, brand); });
 }
 
 // Text that starts as XML does (after a byte order mark and white space)
@@ -59,6 +51,17 @@ bool IsXbm(Bytes file) {
 }
 
 }  // namespace
+
+bool HasBrand(std::span<const uint8_t> file, std::string_view brand) {
+  if (!StartsWith(file, "ftyp", 4)) return false;
+  const uint64_t box = uint64_t{file[0]} << 24 | uint64_t{file[1]} << 16 | uint64_t{file[2]} << 8 | file[3];
+  if (box < 16 || box > file.size()) return false;
+  // The major brand, the minor version, then the compatible brands.
+  for (size_t at = 8; at + 4 <= box; at += 4) {
+    if (at != 12 && std::string_view(reinterpret_cast<const char*>(file.data()) + at, 4) == brand) return true;
+  }
+  return false;
+}
 
 PictureFormat FormatOf(std::span<const uint8_t> file) {
   if (StartsWith(file, "GIF")) return PictureFormat::kGif;

@@ -10,6 +10,7 @@
 #include <QStringList>
 #include <cstdint>
 #include <span>
+#include <string_view>
 
 #include "text.h"
 
@@ -30,6 +31,10 @@ enum class PictureFormat {
 };
 
 PictureFormat FormatOf(std::span<const uint8_t> file);
+
+// Whether an ISO base media file (HEIF, AVIF) starts with an "ftyp" box
+// that names `brand` (four letters), as its major brand or a compatible one.
+bool HasBrand(std::span<const uint8_t> file, std::string_view brand);
 
 // The name of Qt's reader for `format`, as QImageReader takes it; empty for
 // the formats that Qt's readers do not read here (GIF, HEIF, SVG, unknown).

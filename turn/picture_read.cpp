@@ -7,11 +7,13 @@
 #include <QImageReader>
 
 #include "declared_size_check.h"
+#include "exif_orientation.h"
 #include "gif_frames.h"
 #include "gif_loader.h"
 #include "heif_read.h"
 #include "picture_conversion.h"
 #include "picture_format.h"
+#include "png_chunks.h"
 #include "reader_damage.h"
 #include "svg_read.h"
 #include "tiff_messages.h"
@@ -30,6 +32,15 @@ constexpr int kReadSide = 2048;
 // Qt's own limit for one decoded picture, raised for formats that cannot
 // scale while reading; past it a picture is refused with its size.
 constexpr int kAllocationLimitMiB = 1024;
+// A picture read whole that takes more than this in memory, 4 bytes a
+// pixel, is taken only from a file of at least one byte for every
+// kDecodedBytesPerFileByte of it: a small file that codes a large picture
+// in few bytes (a deflate TIFF of 8000 x 8000 in 332 KB) costs no more
+// memory than a photo of its size would.
+constexpr int64_t kMostDecodedBytesOfASmallFile = int64_t{128} << 20;
+constexpr int64_t kDecodedBytesPerFileByte = 256;
+
+Text UprightNote() { return Text(QT_TRANSLATE_NOOP("ruota", "turned upright by its EXIF orientation")); }
 
 TurnFailure Empty() { return Refusal(Kind::kEmpty, Text(QT_TRANSLATE_NOOP("ruota", "the file is empty"))); }
 
@@ -144,6 +155,27 @@ TurnFailure CannotRead(const QImageReader& reader, const DamageWatch& watch, con
   return ReaderRefusal(reader, watch);
 }
 
+// Why a picture of `size` is not read whole from a file of `fileBytes`
+// (kMostDecodedBytesOfASmallFile), if it is not.
+std::optional<TurnFailure> TooLargeForItsFile(QSize size, size_t fileBytes) {
+  const int64_t decoded = int64_t{size.width()} * size.height() * 4;
+  if (!size.isValid() || decoded <= kMostDecodedBytesOfASmallFile ||
+      static_cast<int64_t>(fileBytes) >= decoded / kDecodedBytesPerFileByte) {
+    return std::nullopt;
+  }
+  return Refusal(Kind::kTooLarge,
+                 Text(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read from a file of %2 bytes"))
+                     .Arg(SizeText(size))
+                     .Arg(QString::number(fileBytes)));
+}
+
+// The bytes Qt's reader is given for a file of `format`: a PNG's without
+// the chunks that nothing here uses (png_chunks.h), in `kept`.
+const std::vector<uint8_t>& ForQtReader(const std::vector<uint8_t>& bytes, PictureFormat format,
+                                        std::vector<uint8_t>& kept) {
+  return format == PictureFormat::kPng && WithoutUnusedChunks(bytes, kept) ? kept : bytes;
+}
+
 // A reader for the one format `format` names, never one that guesses.
 void SetUp(QImageReader& reader, PictureFormat format, const QByteArray& name) {
   if (format == PictureFormat::kTiff) RouteTiffMessages();
@@ -231,12 +263,14 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, Picture
   if (format == PictureFormat::kSvg) {
     QSize own;
     if (std::optional<TurnFailure> failure = SvgSize(bytes, own)) return failure;
-    return DrawSvg(bytes, own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own), image);
+    std::vector<Text> notes;
+    return DrawSvg(bytes, own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own), image, notes);
   }
   if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
   const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
-  WatchedBuffer buffer(bytes);
+  std::vector<uint8_t> kept;
+  WatchedBuffer buffer(ForQtReader(bytes, format, kept));
   QImageReader reader(&buffer);
   SetUp(reader, format, name);
   if (!reader.canRead()) return CannotRead(reader, watch, name);
@@ -244,6 +278,7 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, Picture
   if (size.isValid() && qint64{size.width()} * size.height() > Picture::kMaxBytes) {
     return TooLarge(SizeText(size));
   }
+  if (std::optional<TurnFailure> failure = TooLargeForItsFile(size, bytes.size())) return failure;
   return ReadUndamaged(reader, name, buffer, watch, size, image);
 }
 
@@ -319,10 +354,13 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
     case PictureFormat::kGif:
       about.frames = std::max(1, GifFrameCount(bytes));
       return DecodeShownGif(bytes, image, givenSize, readSide);
-    case PictureFormat::kHeif:
-      if (std::optional<TurnFailure> failure = DecodeHeif(bytes, image)) return failure;
+    case PictureFormat::kHeif: {
+      bool upright = false;
+      if (std::optional<TurnFailure> failure = DecodeHeif(bytes, image, &upright)) return failure;
+      if (upright) about.notes.push_back(UprightNote());
       givenSize = image.size();
       return std::nullopt;
+    }
     case PictureFormat::kSvg: {
       QSize own;
       if (std::optional<TurnFailure> failure = SvgSize(bytes, own)) return failure;
@@ -331,7 +369,7 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
       QSize at = options.drawnSize ? options.drawnSize(own)
                                    : own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own);
       at = at.boundedTo(QSize(kLargestTurnSide, kLargestTurnSide)).expandedTo(QSize(1, 1));
-      return DrawSvg(bytes, at, image);
+      return DrawSvg(bytes, at, image, about.notes);
     }
     default:
       break;
@@ -340,7 +378,8 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
 
   const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
-  WatchedBuffer buffer(bytes);
+  std::vector<uint8_t> kept;
+  WatchedBuffer buffer(ForQtReader(bytes, format, kept));
   QImageReader reader(&buffer);
   SetUp(reader, format, name);
   reader.setAutoTransform(true);
@@ -349,19 +388,30 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   if (!reader.canRead()) return CannotRead(reader, watch, name);
   const QSize stored = reader.size();
   givenSize = stored;
-  const bool across = (reader.transformation() & QImageIOHandler::TransformationRotate90) != 0;
+  // Turned upright by Qt's reader where it reads the file's orientation
+  // (a JPEG's EXIF, a TIFF's tag), or else here by the file's EXIF.
+  const QImageIOHandler::Transformations turned = reader.transformation();
+  const bool across = (turned & QImageIOHandler::TransformationRotate90) != 0;
   if (across) givenSize.transpose();
+  const int orientation = turned == QImageIOHandler::TransformationNone ? ExifOrientation(bytes, format) : 1;
+  if (orientation >= 5) givenSize.transpose();
   QSize declared = stored;
   const int oldLimit = QImageReader::allocationLimit();
   if (stored.isValid() && qint64{stored.width()} * stored.height() > kScaleOnReadPixels) {
-    if (reader.supportsOption(QImageIOHandler::ScaledSize)) {
+    // Qt's PNG reader takes a size to scale to, and reads the whole picture
+    // first all the same.
+    const bool scaling = reader.supportsOption(QImageIOHandler::ScaledSize);
+    if (!scaling || format == PictureFormat::kPng) {
+      if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
+        const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read"));
+        return Refusal(Kind::kTooLarge, tooLarge.Arg(SizeText(givenSize)));
+      }
+      if (std::optional<TurnFailure> failure = TooLargeForItsFile(givenSize, bytes.size())) return failure;
+      QImageReader::setAllocationLimit(kAllocationLimitMiB);
+    }
+    if (scaling) {
       declared = stored.scaled(readSide, readSide, Qt::KeepAspectRatio);
       reader.setScaledSize(declared);
-    } else if (qint64{stored.width()} * stored.height() * 4 > qint64{kAllocationLimitMiB} << 20) {
-      const Text tooLarge(QT_TRANSLATE_NOOP("ruota", "the picture is %1 pixels, too large to read"));
-      return Refusal(Kind::kTooLarge, tooLarge.Arg(SizeText(givenSize)));
-    } else {
-      QImageReader::setAllocationLimit(kAllocationLimitMiB);
     }
   }
   if (across) declared.transpose();
@@ -377,12 +427,14 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
   }
   QImageReader::setAllocationLimit(oldLimit);
   if (failure) return failure;
+  if (orientation != 1) image = Upright(image, orientation);
+  if (turned != QImageIOHandler::TransformationNone || orientation != 1) about.notes.push_back(UprightNote());
   if (!givenSize.isValid()) givenSize = image.size();
   // An opaque picture's alpha bytes are all 0xFF already.
   if (image.format() == QImage::Format_RGB32) {
     image.reinterpretAsFormat(QImage::Format_ARGB32);
   } else {
-    image = image.convertToFormat(QImage::Format_ARGB32);
+    image = std::move(image).convertToFormat(QImage::Format_ARGB32);  // in place where it can be
   }
   return std::nullopt;
 }

@@ -6,18 +6,24 @@
 // reader, HEIC, HEIF and AVIF through libheif (heif_read.h), an SVG drawn
 // by Qt SVG at the size asked for (svg_read.h), every other format through
 // the one Qt reader that reads it. A picture a reader returns with no
-// pixels, or of another size than it declared, is refused as damaged. Each file is first read whole (whole_file.h)
-// and held against the lengths and sizes it declares (declared_size_check.h)
-// before any reader allocates for it. A damaged or truncated file is
-// refused ("damaged picture data (...)"), also where Qt's reader would
-// return a picture and no error (reader_damage.h); nothing the readers say
-// reaches standard error. Every refusal comes as a TurnFailure without the
-// file's path, which the caller adds.
+// pixels, or of another size than it declared, is refused as damaged.
+// Each file is first read whole (whole_file.h) and held against the
+// lengths and sizes it declares (declared_size_check.h) before any reader
+// allocates for it; a PNG reaches Qt's reader without the chunks nothing
+// here uses (png_chunks.h), and a picture that would take more than
+// 128 MiB read whole is read only from a file of at least 1/256 of that. A
+// damaged or truncated file is refused ("damaged picture data (...)"),
+// also where Qt's reader would return a picture and no error
+// (reader_damage.h); nothing the readers say reaches standard error. Every
+// refusal comes as a TurnFailure without the file's path, which the caller
+// adds.
 //
 //   ReadShownImage     the picture as a viewer shows it, in its colours, for
-//                      the conversion: upright by its EXIF orientation, a
-//                      very large one read already scaled down where the
-//                      format allows it (a GIF always)
+//                      the conversion: upright by its EXIF orientation
+//                      (Qt's readers' for JPEG and TIFF, exif_orientation.h
+//                      for PNG, WebP and HEIF), a very large one read
+//                      already scaled down where the format allows it (a
+//                      GIF always)
 //   ReadStoredIndices  a palette picture's indices as they are stored
 //   ReadCanvas         a canvas: a palette picture as 8 bits per pixel,
 //                      anything else as 32 (which the remap refuses)
@@ -56,6 +62,9 @@ struct ShownFile {
   int frames = 1;        // the frames or pages it holds; the first is read
   bool pages = false;    // they are pages (a TIFF's), not frames
   bool drawing = false;  // a drawing, drawn at the size ShownOptions asked
+  // What the user should know of how it was read, without the file's path:
+  // what a drawing leaves out (svg_read.h), a picture turned upright.
+  std::vector<Text> notes;
 };
 
 // The picture in Format_ARGB32, or why not. `givenSize` receives the size

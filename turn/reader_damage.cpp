@@ -66,7 +66,8 @@ void DamageWatch::Handle(QtMsgType type, const QMessageLogContext& context, cons
 }
 
 WatchedBuffer::WatchedBuffer(const std::vector<uint8_t>& bytes) {
-  setData(QByteArray(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
+  // Seen in place: the bytes outlive the buffer, and a file is never copied whole again.
+  setData(QByteArray::fromRawData(reinterpret_cast<const char*>(bytes.data()), static_cast<qsizetype>(bytes.size())));
   open(QIODevice::ReadOnly);
 }
 

@@ -59,6 +59,7 @@ class DamageWatch {
 // that asks only for what the picture needs.
 class WatchedBuffer : public QBuffer {
  public:
+  // `bytes` outlive the buffer.
   explicit WatchedBuffer(const std::vector<uint8_t>& bytes);
 
   // From now on reads are watched; the reader's probing of the format, which

@@ -5,6 +5,7 @@
 
 #include <QFileInfo>
 
+#include "file_name.h"
 #include "gif_file.h"
 #include "load_turn.h"
 #include "output_file.h"
@@ -39,7 +40,7 @@ ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const Tur
     // The remap's own words, as they are: "<canvas>: 8-bit bitmaps only".
     return Failed(Kind::kNotEightBit, origin.canvasPath, Text::Verbatim(EightBitOnlyWords()));
   }
-  const QString output = QFileInfo(job.output).absoluteFilePath();
+  const QString output = AbsoluteName(job.output);
   if (IsOneOf(job.output, origin.inputs)) {
     return Failed(Kind::kIsAnInput, output,
                   Text(QT_TRANSLATE_NOOP("ruota", "is an input of this export; it is never written")));

@@ -1,6 +1,10 @@
 #include "turn_failure.h"
 
-Text TurnFailure::Message() const { return path.isEmpty() ? reason : Text::Form("%1: %2").Arg(path).Arg(reason); }
+#include "file_name.h"
+
+Text TurnFailure::Message() const {
+  return path.isEmpty() ? reason : Text::Form("%1: %2").Arg(QuotedName(path)).Arg(reason);
+}
 
 TurnFailure Refusal(TurnFailure::Kind kind, Text reason) {
   TurnFailure failure;

@@ -6,7 +6,8 @@
 //
 // Every message about a file has one form, made here: "<full path>:
 // <reason>", which the command line writes after "ruota: " on standard
-// error and the window shows as it is in a box.
+// error and the window shows as it is in a box; the path is printed as
+// every name is (QuotedName, file_name.h).
 
 #include <QString>
 

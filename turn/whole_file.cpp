@@ -1,14 +1,15 @@
 #include "whole_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
 
-#include <QDir>
-#include <QFile>
 #include <QFileInfo>
+
+#include "file_name.h"
 
 namespace {
 
@@ -38,16 +39,31 @@ struct FileDescriptor {
   }
 };
 
+// The names in `directory`, by their bytes (file_name.h), but "." and "..";
+// none where it cannot be read.
+QStringList EntriesOf(const QString& directory) {
+  QStringList entries;
+  DIR* const listing = ::opendir(NameBytes(directory.isEmpty() ? QStringLiteral(".") : directory).constData());
+  if (listing == nullptr) return entries;
+  while (const dirent* entry = ::readdir(listing)) {
+    const QByteArray name(entry->d_name);
+    if (name != "." && name != "..") entries << NameFromBytes(name);
+  }
+  ::closedir(listing);
+  return entries;
+}
+
 }  // namespace
 
 Text MissingFileReason(const QString& path) {
+  // QFileInfo only takes the name apart here: it looks at nothing on the disk.
   const QFileInfo info(path);
   const QString name = info.fileName();
-  const QStringList entries =
-      info.dir().entryList(QDir::AllEntries | QDir::Hidden | QDir::System | QDir::NoDotAndDotDot);
+  QStringList entries = EntriesOf(info.path());
+  entries.sort();
   for (const QString& entry : entries) {
     if (entry != name && entry.compare(name, Qt::CaseInsensitive) == 0) {
-      return Text(QT_TRANSLATE_NOOP("ruota", "file not found; did you mean %1?")).Arg(entry);
+      return Text(QT_TRANSLATE_NOOP("ruota", "file not found; did you mean %1?")).Arg(QuotedName(entry));
     }
   }
   return Text(QT_TRANSLATE_NOOP("ruota", "file not found"));
@@ -55,7 +71,7 @@ Text MissingFileReason(const QString& path) {
 
 std::optional<TurnFailure> ReadWholeFile(const QString& path, std::vector<uint8_t>& bytes) {
   // Without O_NONBLOCK, opening a named pipe would wait for a writer forever.
-  FileDescriptor file{::open(QFile::encodeName(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
+  FileDescriptor file{::open(NameBytes(path).constData(), O_RDONLY | O_CLOEXEC | O_NONBLOCK)};
   if (file.fd < 0) return FromErrno(errno, path);
   struct stat info {};
   if (::fstat(file.fd, &info) != 0) return FromErrno(errno, path);

@@ -59,6 +59,67 @@ std::vector<ProgramResult> RunCommands(const QString& program, const std::vector
   return results;
 }
 
+ProgramBytes RunWithBytes(const QString& program, const std::vector<QByteArray>& arguments,
+                          const QString& workingDirectory, int timeoutMs) {
+  // Everything the child needs, made before the fork.
+  std::vector<QByteArray> words{QFile::encodeName(program)};
+  words.insert(words.end(), arguments.begin(), arguments.end());
+  std::vector<std::string> variables;
+  for (const QString& variable : HeadlessEnvironment().toStringList()) {
+    variables.push_back(variable.toLocal8Bit().toStdString());
+  }
+  std::vector<char*> argv, envp;
+  for (QByteArray& word : words) argv.push_back(word.data());
+  for (std::string& variable : variables) envp.push_back(variable.data());
+  argv.push_back(nullptr);
+  envp.push_back(nullptr);
+  const std::string directory = QFile::encodeName(workingDirectory).toStdString();
+
+  ProgramBytes result;
+  int out[2] = {-1, -1}, err[2] = {-1, -1};
+  if (::pipe(out) != 0 || ::pipe(err) != 0) return result;
+  const pid_t child = ::fork();
+  if (child < 0) return result;
+  if (child == 0) {
+    ::dup2(out[1], STDOUT_FILENO);
+    ::dup2(err[1], STDERR_FILENO);
+    for (const int end : {out[0], out[1], err[0], err[1]}) ::close(end);
+    if (::chdir(directory.c_str()) == 0) ::execve(argv[0], argv.data(), envp.data());
+    ::_exit(127);
+  }
+  ::close(out[1]);
+  ::close(err[1]);
+  // Both read as they come, so that neither pipe fills while the other waits.
+  pollfd ends[2] = {{out[0], POLLIN, 0}, {err[0], POLLIN, 0}};
+  QByteArray* into[2] = {&result.out, &result.err};
+  int open = 2;
+  QElapsedTimer clock;
+  clock.start();
+  while (open > 0 && clock.elapsed() < timeoutMs) {
+    if (::poll(ends, 2, 100) <= 0) continue;
+    for (int n = 0; n < 2; ++n) {
+      if (ends[n].fd < 0 || ends[n].revents == 0) continue;
+      char bytes[4096];
+      const ssize_t got = ::read(ends[n].fd, bytes, sizeof bytes);
+      if (got > 0) {
+        into[n]->append(bytes, got);
+      } else if (got == 0 || errno != EINTR) {
+        ::close(ends[n].fd);
+        ends[n].fd = -1;
+        --open;
+      }
+    }
+  }
+  if (open > 0) ::kill(child, SIGKILL);
+  for (const pollfd& end : ends) {
+    if (end.fd >= 0) ::close(end.fd);
+  }
+  int status = 0;
+  ::waitpid(child, &status, 0);
+  if (open == 0 && WIFEXITED(status)) result.status = WEXITSTATUS(status);
+  return result;
+}
+
 ProgramResult RunOnTerminal(const QString& program, const QStringList& arguments, const QString& workingDirectory,
                             const QProcessEnvironment& environment, int timeoutMs) {
   // Everything the child needs, made before the fork.

@@ -6,6 +6,7 @@
 
 #include <vector>
 
+#include <QByteArray>
 #include <QProcessEnvironment>
 #include <QString>
 #include <QStringList>
@@ -23,6 +24,17 @@ ProgramResult RunCommand(const QString& program, const QStringList& arguments, c
 // of their own; the results in the order of `runs`.
 std::vector<ProgramResult> RunCommands(const QString& program, const std::vector<QStringList>& runs,
                                        const QString& workingDirectory);
+
+// The same with each argument these very bytes, which QProcess would pass
+// through Qt's conversion (and lose those that are not UTF-8), and the
+// program's standard output and error the bytes it wrote.
+struct ProgramBytes {
+  int status = -1;  // -1: did not finish, or crashed
+  QByteArray out;
+  QByteArray err;
+};
+ProgramBytes RunWithBytes(const QString& program, const std::vector<QByteArray>& arguments,
+                          const QString& workingDirectory, int timeoutMs = 120000);
 
 // The same with the program's standard input, output and error a terminal
 // of its own (a pseudo-terminal), and all it wrote there as `out`, as the
