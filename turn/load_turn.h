@@ -78,8 +78,10 @@ struct LoadedTurn {
   // size asked for, "from 512x512 (2000x2000 asked) to 781x781", when there
   // was one), or "... to fit the canvas" on a given canvas. A size asked for
   // goes without a note, unless on a given canvas its turn passes the
-  // canvas's edges. A dither asked for that could not act (254 colours or
-  // fewer at the size turned) is said too.
+  // canvas's edges. A dither asked for that cannot act (a picture of 254
+  // colours or fewer) is said too, and so is what a reader says of how it
+  // read the file (ShownFile::notes: a drawing's images left out, a picture
+  // turned upright by its EXIF orientation).
   std::vector<Text> notes;
 };
 

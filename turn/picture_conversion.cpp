@@ -54,9 +54,29 @@ QSize LargestFitting(QSize own, const std::function<bool(QSize)>& fits) {
   return best;
 }
 
+// What a picture is, for the limits its made canvas keeps to.
+enum class Kind {
+  kFewColours,  // shown in blocks
+  kPhoto,       // shown at device pixels where TurnSize::shownCanvasLimit is set
+  kEither,      // not known yet (a drawing, before it is drawn): both
+};
+
+// Whether the canvas made for a picture of `at` pixels keeps to `size`'s
+// limits.
+bool MadeCanvasFits(QSize at, const TurnSize& size, Kind kind) {
+  const auto within = [](QSize made, int limit) { return made.width() <= limit && made.height() <= limit; };
+  const bool shown = size.shownCanvasLimit > 0 && size.shownScale > 0;
+  if (shown && kind != Kind::kFewColours &&
+      !within(MadeCanvasSize((QSizeF(at) * size.shownScale).toSize()), size.shownCanvasLimit)) {
+    return false;
+  }
+  const bool blocks = kind != Kind::kPhoto || !shown;
+  return !blocks || size.canvasLimit <= 0 || within(MadeCanvasSize(at), size.canvasLimit);
+}
+
 // The picture's size on the turn and why it is scaled, when it is; on a
 // given canvas, whether its turn passes the canvas's edges.
-QSize Fit(QSize own, const TurnSize& size, const Picture* canvas, ConvertedPicture& converted) {
+QSize Fit(QSize own, const TurnSize& size, const Picture* canvas, Kind kind, ConvertedPicture& converted) {
   own = own.expandedTo(QSize(1, 1));
   Scaling& scaling = converted.scaling;
   QSize drawn = own;
@@ -79,12 +99,8 @@ QSize Fit(QSize own, const TurnSize& size, const Picture* canvas, ConvertedPictu
       if (on != drawn) scaling = Scaling::kGivenCanvas;
       drawn = on;
     }
-  } else if (size.canvasLimit > 0) {
-    const QSize limit(size.canvasLimit, size.canvasLimit);
-    const auto fits = [limit](QSize at) {
-      const QSize made = MadeCanvasSize(at);
-      return made.width() <= limit.width() && made.height() <= limit.height();
-    };
+  } else if (size.canvasLimit > 0 || size.shownCanvasLimit > 0) {
+    const auto fits = [&size, kind](QSize at) { return MadeCanvasFits(at, size, kind); };
     if (!fits(drawn)) {
       drawn = LargestFitting(drawn, fits);
       scaling = Scaling::kCanvasLimit;
@@ -124,7 +140,7 @@ std::unique_ptr<Picture> MadeCanvas(QSize drawn, const std::vector<uint32_t>& pa
 
 QSize TurnDrawnSize(QSize given, const TurnSize& size, const Picture* canvas, ConvertedPicture::Scaling& scaling) {
   ConvertedPicture planned;
-  const QSize drawn = Fit(given, size, canvas, planned);
+  const QSize drawn = Fit(given, size, canvas, Kind::kEither, planned);
   scaling = planned.scaling;
   return drawn;
 }
@@ -132,9 +148,9 @@ QSize TurnDrawnSize(QSize given, const TurnSize& size, const Picture* canvas, Co
 ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, const TurnSize& size) {
   const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
   ConvertedPicture converted;
-  converted.drawn = Fit(argb.size(), size, canvas, converted);
-  const QSize drawn = converted.drawn;
   converted.photo = HasMoreColoursThan(argb, kExactColours);
+  converted.drawn = Fit(argb.size(), size, canvas, converted.photo ? Kind::kPhoto : Kind::kFewColours, converted);
+  const QSize drawn = converted.drawn;
 
   if (converted.photo) {
     // Scaled once, smoothly (photo_scaling.h), for the source and the palette.

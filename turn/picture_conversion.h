@@ -7,7 +7,9 @@
 //     neighbour, so no colour is made up; a photo, of more, is resampled
 //     smoothly (picture_sampling.h).
 //     Where a made canvas may be no larger than a limit (a screen's), the
-//     picture is scaled down until it fits.
+//     picture is scaled down until it fits; a photo shown at a screen's
+//     own device pixels rather than in blocks (at a scale factor of 1.5)
+//     until its canvas at that scale fits the limit in device pixels.
 //   - A picture of up to 254 colours (pixel art) takes the exact turn
 //     (picture_turn.h), on palette indices: a pixel with alpha below 128 becomes
 //     background (index 0), any other is drawn opaque in its own colour at
@@ -49,6 +51,13 @@ inline constexpr int kLargestTurnSide = 4096;
 struct TurnSize {
   int longerSide = 0;   // its longer side on the turn; 0: its own, up to kDefaultTurnSide
   int canvasLimit = 0;  // the largest side a made canvas may have (one that fits a screen); 0: none
+  // Where a window shows a photo at the screen's own device pixels, not in
+  // the blocks canvasLimit reckons with: the device pixels to a pixel it is
+  // turned at, and the largest side the canvas made for the photo at that
+  // scale may have, in device pixels, in place of canvasLimit. 0: a photo
+  // is held to canvasLimit as any picture is.
+  double shownScale = 0;
+  int shownCanvasLimit = 0;
 };
 
 struct ConvertedPicture {
@@ -82,5 +91,6 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
 
 // The size a picture of `given` size is turned at, as ConvertForTurn turns
 // it on `canvas` (null: one is made), and why it is scaled, when it is. A
-// drawing drawn at this size is converted without any further scaling.
+// drawing drawn at this size is converted without any further scaling:
+// photo or not, its made canvas keeps to both limits.
 QSize TurnDrawnSize(QSize given, const TurnSize& size, const Picture* canvas, ConvertedPicture::Scaling& scaling);
