@@ -77,7 +77,7 @@ inline constexpr int64_t kTile = 16 / static_cast<int64_t>(sizeof(Pixel));
 
 // The tile's rows as its columns.
 template <typename Pixel>
-void Transpose(Pixel (&tile)[kTile<Pixel>][kTile<Pixel>]) {
+__attribute__((always_inline)) inline void Transpose(Pixel (&tile)[kTile<Pixel>][kTile<Pixel>]) {
   constexpr int64_t n = kTile<Pixel>;
 #if RUOTA_SSE2
   __m128i r[n];
