@@ -50,6 +50,31 @@ void Widen(TurnPath path, const uint8_t* in, Carried* out, int64_t count, bool b
 // from `in` on: pixel c of row i to lines[c][i].
 void WidenFour(TurnPath path, const uint8_t* in, int64_t step, Carried* const* lines, int64_t count);
 
+// The moving turn's passes carry the picture's own 8 bits a channel, and
+// its weights are in 1/64 (filtered_turn.cpp): a pixel is the four bytes
+// of the picture, and the sums fit 16 bits. Each path's loops:
+constexpr int kByteWeightBits = 6;
+
+struct ByteKernels {
+  // Four lines at once, j from 0 to 3: each channel of moved pixel i of
+  // line j, for i from 0 to count - 1 (count a multiple of 8), is the sum
+  // of weights[j][k] in[j][i + k] over the 4 taps, rounded 6 bits down
+  // (halves up) and cut to 0..255, written to out[i * stride + j].
+  void (*fourLines)(const uint32_t* const* in, const Weights* const* weights, uint32_t* out, int64_t stride,
+                    int64_t count);
+  // The same for one line, into out[i].
+  void (*line)(const uint32_t* in, uint32_t* out, int64_t count, const Weights& weights);
+  // Pixels colours[i], i from 0 to count - 1, each colour cut to its
+  // alpha, drawn source-over onto canvas pixel i (as DrawOver).
+  void (*drawOver)(const uint32_t* colours, uint8_t* canvas, int64_t count);
+};
+
+const ByteKernels& ByteKernelsFor(TurnPath path);
+
+// Four pixels side by side from each of `count` rows `step` bytes apart,
+// from `in` on: pixel c of row i to lines[c][i].
+void CopyFour(TurnPath path, const uint8_t* in, int64_t step, uint32_t* const* lines, int64_t count);
+
 // The last pass's pixel from its colour sums: alpha cut to 0..255, each
 // colour to 0..alpha.
 uint32_t Finished(const std::array<int32_t, 4>& value);

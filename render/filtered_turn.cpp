@@ -8,6 +8,7 @@
 #include <limits>
 #include <memory>
 #include <numbers>
+#include <type_traits>
 #include <vector>
 
 #include "band_pool.h"
@@ -26,15 +27,24 @@
 // f is the same for every pixel of a line, so the line has one set of
 // weights.
 //
-// Fixed point. The weights of a line are rounded to the nearest 1/16384,
-// and the one nearest t takes what their sum lacks of (or has past) 16384,
-// so that they sum to exactly one: a line of one colour comes out that
-// colour exactly, and nothing drifts however often a picture is turned.
-// Values between the passes keep 6 bits more than the picture's (a channel
-// 0..255 is 0..16320), signed, so that the kernel's overshoot and
+// Fixed point, at rest. The weights of a line are rounded to the nearest
+// 1/16384, and the one nearest t takes what their sum lacks of (or has
+// past) 16384, so that they sum to exactly one: a line of one colour comes
+// out that colour exactly, and nothing drifts however often a picture is
+// turned. Values between the passes keep 6 bits more than the picture's (a
+// channel 0..255 is 0..16320), signed, so that the kernel's overshoot and
 // undershoot are carried, not cut, until the last pass. Each pass rounds
 // its sum to nearest, halves up, with one shift: (sum + 2^(s-1)) >> s. The
 // last one cuts each channel to 0..255 and each colour to at most alpha.
+//
+// Fixed point, moving. The same, but for the weights, rounded to 1/64 (the
+// nearest one taking the rest as above), and the values between the
+// passes, which are the picture's own bytes: each pass rounds its sum 6
+// bits down and cuts each channel to 0..255. Three passes of 4 taps then
+// multiply bytes by bytes (filtered_lines.h). On the photos of
+// docs/PERFORMANCE.md the round trip by 30 degrees lost 0.1 to 0.4 dB
+// beside the fixed point at rest with the same kernel, and stayed 3 dB or
+// more above Qt's smooth drawImage.
 //
 // Edges: colour and coverage. Past its ends a line has no pixels; a pass
 // reads the line's first or last pixel in place of each tap past them, so
@@ -47,7 +57,10 @@
 // pass before. The last pass multiplies colour by coverage, once: the
 // picture's sides come out antialiased by how much of each canvas pixel
 // they cover, and a pixel wholly inside keeps its colour exactly. Coverage
-// is in 1/16384 too, rounded the same way.
+// is in 1/16384, rounded the same way: at rest the last pass's colour sum
+// is rounded 14 bits down, multiplied by it and rounded 14 and then 6
+// bits down; moving, its colour, rounded and cut to 0..255 as a wholly
+// covered pixel's, is multiplied by it and rounded 14 bits down.
 //
 // In memory every pass runs along lines that lie side by side, four lines
 // at a time (filtered_lines.h), so that its taps are loads of whole pixels
@@ -75,7 +88,9 @@
 
 namespace {
 
+using filtered::ByteKernels;
 using filtered::Carried;
+using filtered::kByteWeightBits;
 using filtered::kCarriedBits;
 using filtered::kMaxTaps;
 using filtered::kOne;
@@ -101,13 +116,16 @@ double MovingKernel(double x) {
 // Lanczos' windowed sinc of 4 lobes: 8 taps.
 double RestingKernel(double x) { return std::fabs(x) < 4 ? Sinc(x) * Sinc(x / 4) : 0.0; }
 
+// A kernel and the fixed point of its weights: `one` is 1.
 struct Kernel {
   int taps;
   double (*weight)(double);
+  int32_t one;
 };
 
 Kernel KernelFor(TurnQuality quality) {
-  return quality == TurnQuality::kMoving ? Kernel{4, MovingKernel} : Kernel{8, RestingKernel};
+  return quality == TurnQuality::kMoving ? Kernel{4, MovingKernel, 1 << kByteWeightBits}
+                                         : Kernel{8, RestingKernel, kOne};
 }
 
 // How a line's pixels are sampled: moved pixel X at t = X + base + f of
@@ -136,11 +154,11 @@ LineFilter MakeFilter(double t0, const Kernel& kernel) {
   }
   int32_t total = 0;
   for (int k = 0; k < kernel.taps; ++k) {
-    filter.weights[k] = static_cast<int16_t>(std::nearbyint(real[k] / sum * kOne));
+    filter.weights[k] = static_cast<int16_t>(std::nearbyint(real[k] / sum * kernel.one));
     total += filter.weights[k];
   }
   const int nearest = kernel.taps / 2 - 1 + (filter.fraction >= 0.5 ? 1 : 0);
-  filter.weights[nearest] = static_cast<int16_t>(filter.weights[nearest] + (kOne - total));
+  filter.weights[nearest] = static_cast<int16_t>(filter.weights[nearest] + (kernel.one - total));
   return filter;
 }
 
@@ -235,16 +253,17 @@ bool RangeInBand(const std::array<Point, 4>& corners, double v0, double v1, doub
 // taken for the call alone, into `own`.
 constexpr size_t kKeptRoom = size_t{32} << 20;
 
-Carried* FirstPassRoom(size_t pixels, std::unique_ptr<Carried[]>& own) {
-  if (pixels * sizeof(Carried) > kKeptRoom) {
-    own.reset(new Carried[pixels]);
+template <typename Pixel>
+Pixel* FirstPassRoom(size_t pixels, std::unique_ptr<Pixel[]>& own) {
+  if (pixels * sizeof(Pixel) > kKeptRoom) {
+    own.reset(new Pixel[pixels]);
     return own.get();
   }
-  static thread_local std::unique_ptr<Carried[]> kept;
+  static thread_local std::unique_ptr<Pixel[]> kept;
   static thread_local size_t keptPixels = 0;
   if (pixels > keptPixels) {
     kept.reset();
-    kept.reset(new Carried[pixels]);
+    kept.reset(new Pixel[pixels]);
     keptPixels = pixels;
   }
   return kept.get();
@@ -252,8 +271,9 @@ Carried* FirstPassRoom(size_t pixels, std::unique_ptr<Carried[]>& own) {
 
 // A thread's room for lines of the first pass or a strip of the last ones,
 // kept from one call to the next (a few hundred kilobytes at most).
-Carried* LineRoom(size_t pixels, int which) {
-  static thread_local std::vector<Carried> kept[2];
+template <typename Pixel>
+Pixel* LineRoom(size_t pixels, int which) {
+  static thread_local std::vector<Pixel> kept[3];
   if (kept[which].size() < pixels) kept[which].resize(pixels);
   return kept[which].data();
 }
@@ -298,6 +318,27 @@ class RowCounts {
   std::vector<int32_t> counts_;
 };
 
+// The passes' pixels: at rest carried values of 16 bits a channel, moving
+// the picture's own bytes (a pixel's four in one word), and the loops of
+// each.
+template <typename Pixel>
+struct PassesOf;
+
+template <>
+struct PassesOf<Carried> {
+  using Loops = LineKernels;
+  static const Loops& For(TurnPath path, int taps) { return filtered::LineKernelsFor(path, taps); }
+  static constexpr int64_t kChunk = 4;  // fourLines' counts are multiples of it
+};
+
+template <>
+struct PassesOf<uint32_t> {
+  using Loops = ByteKernels;
+  static const Loops& For(TurnPath path, int) { return filtered::ByteKernelsFor(path); }
+  static constexpr int64_t kChunk = 8;
+};
+
+template <typename Pixel>
 class ShearTurn {
  public:
   ShearTurn(const Picture& source, Picture& canvas, const ShearPlan& plan, TurnQuality quality, TurnPath path)
@@ -306,15 +347,15 @@ class ShearTurn {
         plan_(plan),
         kernel_(KernelFor(quality)),
         path_(path),
-        lines_(filtered::LineKernelsFor(path, kernel_.taps)) {}
+        loops_(PassesOf<Pixel>::For(path, kernel_.taps)) {}
 
   void Run(int threads) {
     Rows();
     const int64_t groups = (plan_.height + 3) / 4;
     pitch_ = (plan_.height + 2 * kRowPad + 3) / 4 * 4;
-    // Four lines of slack past the last column: a group of rows writes its
-    // columns four at a time.
-    firstBuf_ = FirstPassRoom(static_cast<size_t>((columns_ + 4) * pitch_), room_);
+    // Lines of slack past the last column: a group of rows writes its
+    // columns a chunk at a time.
+    firstBuf_ = FirstPassRoom(static_cast<size_t>((columns_ + kChunk) * pitch_), room_);
     InRowBands(threads, 0, groups, kGroupsABand, [this](int64_t first, int64_t end) { FirstPass(first, end); });
     Columns();
     FillColumnEnds();
@@ -322,10 +363,11 @@ class ShearTurn {
   }
 
  private:
-  static constexpr int64_t kLinePad = 16;   // pixels before and after a line of the turned source
-  static constexpr int64_t kRowPad = 24;    // rows before and after a column of the first pass
-  static constexpr int64_t kColumnPad = 8;  // columns before and after a row of the strip
-  static constexpr int64_t kBand = 16;      // canvas rows of the last passes' bands
+  static constexpr int64_t kChunk = PassesOf<Pixel>::kChunk;
+  static constexpr int64_t kLinePad = 16;    // pixels before and after a line of the turned source
+  static constexpr int64_t kRowPad = 24;     // rows before and after a column of the first pass
+  static constexpr int64_t kColumnPad = 16;  // columns before and after a row of the strip
+  static constexpr int64_t kBand = 16;       // canvas rows of the last passes' bands
   static constexpr int64_t kGroupsABand = 8;
 
   int Taps() const { return kernel_.taps; }
@@ -348,41 +390,57 @@ class ShearTurn {
     }
   }
 
+  // `count` pixels of the picture from `in` on, `step` bytes apart (4 or
+  // -4), into `line`.
+  void SourcePixels(const uint8_t* in, int64_t step, Pixel* line, int64_t count) const {
+    if constexpr (std::is_same_v<Pixel, Carried>) {
+      filtered::Widen(path_, in, line, count, step < 0);
+    } else if (step > 0) {
+      std::memcpy(line, in, static_cast<size_t>(count) * 4);
+    } else {
+      for (int64_t x = 0; x < count; ++x) std::memcpy(line + x, in - 4 * x, 4);
+    }
+  }
+
+  // Four pixels side by side from each of `count` rows of the picture,
+  // `step` bytes apart: pixel c of row i to lines[c][i].
+  void SourceFours(const uint8_t* in, int64_t step, Pixel* const* lines, int64_t count) const {
+    if constexpr (std::is_same_v<Pixel, Carried>) {
+      filtered::WidenFour(path_, in, step, lines, count);
+    } else {
+      filtered::CopyFour(path_, in, step, lines, count);
+    }
+  }
+
   // Rows y to y + count - 1 of the turned source (count at most 4) as
-  // lines of carried values, `length` apart, each from kLinePad on, its
-  // first and last pixel repeated past its ends. The rows of a picture
-  // turned by an odd number of quarters are its columns: four are read
-  // side by side, each row of the picture once for all of them.
-  void SourceLines(int64_t y, int64_t count, Carried* lines, int64_t length) const {
+  // lines, `length` apart, each from kLinePad on, its first and last pixel
+  // repeated past its ends. The rows of a picture turned by an odd number
+  // of quarters are its columns: four are read side by side, each row of
+  // the picture once for all of them.
+  void SourceLines(int64_t y, int64_t count, Pixel* lines, int64_t length) const {
     const int64_t w = plan_.width;
     const int64_t stride = source_.Stride();
     const auto row = static_cast<int32_t>(y);
-    Carried* line[4];
+    Pixel* line[4];
     for (int64_t j = 0; j < 4; ++j) line[j] = lines + j * length + kLinePad;
-    const uint8_t* first = source_.Row(plan_.SourceRow(0, row)) + int64_t{plan_.SourceColumn(0, row)} * 4;
+    const auto at = [this](int32_t x, int32_t r) {
+      return source_.Row(plan_.SourceRow(x, r)) + int64_t{plan_.SourceColumn(x, r)} * 4;
+    };
     if (plan_.quarters % 2 == 0) {
-      for (int64_t j = 0; j < count; ++j) {
-        const auto r = static_cast<int32_t>(y + j);
-        filtered::Widen(path_, source_.Row(plan_.SourceRow(0, r)) + int64_t{plan_.SourceColumn(0, r)} * 4, line[j], w,
-                        plan_.quarters == 2);
-      }
+      for (int64_t j = 0; j < count; ++j) SourcePixels(at(0, static_cast<int32_t>(y + j)), plan_.quarters == 0 ? 4 : -4, line[j], w);
     } else if (count == 4) {
       // A quarter: row y + j is the picture's column W - 1 - y - j, read
       // down; three quarters: its column y + j, read up.
       if (plan_.quarters == 1) {
-        Carried* const turned[4] = {line[3], line[2], line[1], line[0]};
-        filtered::WidenFour(path_, first - 12, stride, turned, w);
+        Pixel* const turned[4] = {line[3], line[2], line[1], line[0]};
+        SourceFours(at(0, row) - 12, stride, turned, w);
       } else {
-        filtered::WidenFour(path_, first, -stride, line, w);
+        SourceFours(at(0, row), -stride, line, w);
       }
     } else {
       for (int64_t j = 0; j < count; ++j) {
         const auto r = static_cast<int32_t>(y + j);
-        for (int64_t x = 0; x < w; ++x) {
-          const auto sx = static_cast<int32_t>(x);
-          const uint8_t* pixel = source_.Row(plan_.SourceRow(sx, r)) + int64_t{plan_.SourceColumn(sx, r)} * 4;
-          for (int c = 0; c < 4; ++c) line[j][x].c[c] = pixel[c];
-        }
+        for (int64_t x = 0; x < w; ++x) SourcePixels(at(static_cast<int32_t>(x), r), 4, line[j] + x, 1);
       }
     }
     for (int64_t j = 0; j < count; ++j) {
@@ -391,11 +449,22 @@ class ShearTurn {
     }
   }
 
+  // Four lines moved along themselves: out[i * stride + j] from in[j] on.
+  void FourLines(const Pixel* const* in, const Weights* const* weights, Pixel* out, int64_t stride, int64_t count,
+                 int shift) const {
+    if constexpr (std::is_same_v<Pixel, Carried>) {
+      loops_.fourLines(in, weights, out, stride, count, shift);
+    } else {
+      (void)shift;
+      loops_.fourLines(in, weights, out, stride, count);
+    }
+  }
+
   // Groups of four rows of the turned source, each row moved along itself
   // into the buffer's lines, where it reaches them.
   void FirstPass(int64_t firstGroup, int64_t endGroup) {
     const int64_t length = plan_.width + 2 * kLinePad;
-    Carried* lines = LineRoom(static_cast<size_t>(4 * length), 0);
+    Pixel* lines = LineRoom<Pixel>(static_cast<size_t>(4 * length), 0);
     for (int64_t group = firstGroup; group < endGroup; ++group) {
       const int64_t y0 = 4 * group;
       const int64_t count = std::min<int64_t>(4, plan_.height - y0);
@@ -408,7 +477,7 @@ class ShearTurn {
       }
       // Rows past the picture's last are its first row of the group again,
       // written into the pad below the buffer's columns.
-      const Carried* in[4];
+      const Pixel* in[4];
       const Weights* weights[4];
       for (int64_t j = 0; j < 4; ++j) {
         const int64_t taken = j < count ? j : 0;
@@ -416,8 +485,8 @@ class ShearTurn {
         in[j] = lines + taken * length + kLinePad + from + Lead(filter, Taps());
         weights[j] = &filter.weights;
       }
-      lines_.fourLines(in, weights, firstBuf_ + from * pitch_ + kRowPad + y0, pitch_, (to - from + 4) / 4 * 4,
-                       kWeightBits - kCarriedBits);
+      FourLines(in, weights, firstBuf_ + from * pitch_ + kRowPad + y0, pitch_,
+                (to - from + kChunk) / kChunk * kChunk, kWeightBits - kCarriedBits);
     }
   }
 
@@ -510,7 +579,7 @@ class ShearTurn {
     for (int64_t x = 0; x < columns_; ++x) {
       const Column& rows = columnRows_[x];
       if (rows.first > rows.last) continue;
-      Carried* column = firstBuf_ + x * pitch_ + kRowPad;
+      Pixel* column = firstBuf_ + x * pitch_ + kRowPad;
       for (int64_t k = 1; k <= Taps() / 2; ++k) {
         column[rows.first - k] = column[rows.first];
         column[rows.last + k] = column[rows.last];
@@ -540,17 +609,17 @@ class ShearTurn {
   // column that reaches them into the strip, then the third along each of
   // its rows onto the canvas.
   void LastPasses(int64_t firstRow, int64_t endRow) {
-    const int64_t stripPitch = columns_ + 4 + 2 * kColumnPad;
-    Carried* strip = LineRoom(static_cast<size_t>(kBand * stripPitch), 1);
+    const int64_t stripPitch = columns_ + kChunk + 2 * kColumnPad;
+    Pixel* strip = LineRoom<Pixel>(static_cast<size_t>(kBand * stripPitch), 1);
     double least = 0;
     double most = 0;
     if (!RangeInBand(moved_, plan_.CanvasV(firstRow) - 1.5, plan_.CanvasV(endRow - 1) + 1.5, least, most)) return;
     const int64_t from = std::max<int64_t>(0, static_cast<int64_t>(std::floor(least - firstU_)) - 1);
     const int64_t to = std::min<int64_t>(columns_ - 1, static_cast<int64_t>(std::ceil(most - firstU_)) + 1);
-    static const std::array<Carried, kBand + kMaxTaps> kNothing{};
+    static const std::array<Pixel, kBand + kMaxTaps> kNothing{};
     static const Weights kNoWeights{};
     for (int64_t x0 = from / 4 * 4; x0 <= to; x0 += 4) {
-      const Carried* in[4];
+      const Pixel* in[4];
       const Weights* weights[4];
       bool any = false;
       for (int64_t j = 0; j < 4; ++j) {
@@ -565,7 +634,7 @@ class ShearTurn {
         weights[j] = &filter.weights;
         any = true;
       }
-      if (any) lines_.fourLines(in, weights, strip + kColumnPad + x0, stripPitch, kBand, kWeightBits);
+      if (any) FourLines(in, weights, strip + kColumnPad + x0, stripPitch, kBand, kWeightBits);
     }
     for (int64_t row = firstRow; row < endRow; ++row) {
       DrawRow(row, strip + (row - firstRow) * stripPitch + kColumnPad);
@@ -574,7 +643,7 @@ class ShearTurn {
 
   // The third pass of canvas row R: `line` holds the second pass's pixel
   // of column x at line[x], for the columns that reach the row.
-  void DrawRow(int64_t row, Carried* line) {
+  void DrawRow(int64_t row, Pixel* line) {
     const double v2 = plan_.CanvasV(row);
     double least = 0;
     double most = 0;
@@ -587,38 +656,20 @@ class ShearTurn {
     if (reaching_.At(row) != last - first + 1) {
       // Columns between that do not reach the row hold nothing.
       for (int64_t x = first; x <= last; ++x) {
-        if (!Reaches(x, row)) line[x] = Carried{};
+        if (!Reaches(x, row)) line[x] = Pixel{};
       }
     }
     for (int64_t k = 1; k <= Taps() / 2; ++k) {
       line[first - k] = line[first];
       line[last + k] = line[last];
     }
-    const Carried* nodes = line + first;
+    const Pixel* nodes = line + first;
     const int64_t count = last - first + 1;
     const LineFilter filter =
         MakeFilter(plan_.CanvasU(0) - firstU_ - plan_.a * v2 - static_cast<double>(first), kernel_);
     const int64_t fromColumn = std::max<int64_t>(0, FirstReached(filter));
     const int64_t toColumn = std::min<int64_t>(canvas_.Width() - 1, LastReached(filter, count));
-    uint8_t* out = canvas_.Row(static_cast<int32_t>(row));
-    const int64_t lead = Lead(filter, Taps());
-    const auto slow = [&](int64_t column) {
-      std::array<int64_t, 4> sum{};
-      for (int k = 0; k < Taps(); ++k) {
-        const Carried& pixel = nodes[column + lead + k];
-        for (int c = 0; c < 4; ++c) sum[c] += int64_t{filter.weights[k]} * pixel.c[c];
-      }
-      const int32_t covered =
-          Moved(filter, column, [&](int64_t n) { return n < 0 || n >= count ? 0 : SecondCover(first + n, row); });
-      std::array<int32_t, 4> value{};
-      for (int c = 0; c < 4; ++c) {
-        value[c] = static_cast<int32_t>(
-            covered == kOne
-                ? RoundShift(sum[c], kWeightBits + kCarriedBits)
-                : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * covered, kWeightBits), kCarriedBits));
-      }
-      filtered::DrawOver(out + column * 4, filtered::Finished(value));
-    };
+    if (fromColumn > toColumn) return;
     // The columns wholly covered: both pixels their coverage is moved from
     // (column + base, and column + base + 1 unless f is 0) in the run of
     // the row's wholly covered pixels.
@@ -636,11 +687,54 @@ class ShearTurn {
         fastTo = toColumn;
       }
     }
-    for (int64_t column = fromColumn; column < fastFrom; ++column) slow(column);
-    if (fastFrom <= fastTo) {
-      lines_.drawCovered(nodes + fastFrom + lead, out + fastFrom * 4, fastTo - fastFrom + 1, filter.weights);
+    // The coverage of canvas pixel `column`.
+    const auto covered = [&](int64_t column) {
+      return Moved(filter, column, [&](int64_t n) { return n < 0 || n >= count ? 0 : SecondCover(first + n, row); });
+    };
+    uint8_t* out = canvas_.Row(static_cast<int32_t>(row));
+    const int64_t lead = Lead(filter, Taps());
+    if constexpr (std::is_same_v<Pixel, Carried>) {
+      const auto slow = [&](int64_t column) {
+        std::array<int64_t, 4> sum{};
+        for (int k = 0; k < Taps(); ++k) {
+          const Carried& pixel = nodes[column + lead + k];
+          for (int c = 0; c < 4; ++c) sum[c] += int64_t{filter.weights[k]} * pixel.c[c];
+        }
+        const int32_t part = covered(column);
+        std::array<int32_t, 4> value{};
+        for (int c = 0; c < 4; ++c) {
+          value[c] = static_cast<int32_t>(
+              part == kOne
+                  ? RoundShift(sum[c], kWeightBits + kCarriedBits)
+                  : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * part, kWeightBits), kCarriedBits));
+        }
+        filtered::DrawOver(out + column * 4, filtered::Finished(value));
+      };
+      for (int64_t column = fromColumn; column < fastFrom; ++column) slow(column);
+      if (fastFrom <= fastTo) {
+        loops_.drawCovered(nodes + fastFrom + lead, out + fastFrom * 4, fastTo - fastFrom + 1, filter.weights);
+      }
+      for (int64_t column = std::max(fastFrom, fastTo + 1); column <= toColumn; ++column) slow(column);
+    } else {
+      // Every column's colour as a wholly covered pixel's, those at the
+      // edges then taking their part of it, and all drawn over.
+      const int64_t columns = toColumn - fromColumn + 1;
+      uint32_t* colours = LineRoom<uint32_t>(static_cast<size_t>(canvas_.Width() + kChunk), 2);
+      loops_.line(nodes + fromColumn + lead, colours, (columns + kChunk - 1) / kChunk * kChunk, filter.weights);
+      const auto edge = [&](int64_t column) {
+        const int32_t part = covered(column);
+        uint32_t& pixel = colours[column - fromColumn];
+        if (part == kOne) return;
+        uint32_t taken = 0;
+        for (int c = 0; c < 32; c += 8) {
+          taken |= static_cast<uint32_t>(RoundShift(int64_t{(pixel >> c) & 0xFF} * part, kWeightBits)) << c;
+        }
+        pixel = taken;
+      };
+      for (int64_t column = fromColumn; column < fastFrom; ++column) edge(column);
+      for (int64_t column = std::max(fastFrom, fastTo + 1); column <= toColumn; ++column) edge(column);
+      loops_.drawOver(colours, out + fromColumn * 4, columns);
     }
-    for (int64_t column = std::max(fastFrom, fastTo + 1); column <= toColumn; ++column) slow(column);
   }
 
   const Picture& source_;
@@ -648,15 +742,15 @@ class ShearTurn {
   const ShearPlan& plan_;
   Kernel kernel_;
   TurnPath path_;
-  const LineKernels& lines_;
+  const typename PassesOf<Pixel>::Loops& loops_;
   double firstU_ = 0;  // u1 of the buffer's column 0
   int64_t columns_ = 0;
   std::vector<LineFilter> rowFilters_;
   std::vector<int64_t> lows_;  // per row: the first and last moved pixels it reaches
   std::vector<int64_t> highs_;
-  int64_t pitch_ = 0;                // from one of the buffer's columns to the next
-  Carried* firstBuf_ = nullptr;      // the first pass, by columns: row y of column x at x * pitch_ + kRowPad + y
-  std::unique_ptr<Carried[]> room_;  // it, when not the thread's kept room
+  int64_t pitch_ = 0;              // from one of the buffer's columns to the next
+  Pixel* firstBuf_ = nullptr;      // the first pass, by columns: row y of column x at x * pitch_ + kRowPad + y
+  std::unique_ptr<Pixel[]> room_;  // it, when not the thread's kept room
   std::vector<Column> columnRows_;
   std::vector<LineFilter> columnFilters_;
   std::array<Point, 4> moved_{};  // the first pass's parallelogram after the second shear, (u1, v2)
@@ -682,8 +776,11 @@ bool FilteredTurnOn(TurnPath path, const Picture& source, Picture& canvas, const
     QuarterTurn(source, canvas, plan, threads);
     return true;
   }
-  ShearTurn turn(source, canvas, plan, quality, path);
-  turn.Run(threads);
+  if (quality == TurnQuality::kMoving) {
+    ShearTurn<uint32_t>(source, canvas, plan, quality, path).Run(threads);
+  } else {
+    ShearTurn<Carried>(source, canvas, plan, quality, path).Run(threads);
+  }
   return true;
 }
 
