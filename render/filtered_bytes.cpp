@@ -279,31 +279,51 @@ const ByteKernels& ByteKernelsFor(TurnPath path) {
   return kPlain;
 }
 
-void CopyFour(TurnPath path, const uint8_t* in, int64_t step, uint32_t* const* lines, int64_t count) {
+void CopyColumns(TurnPath path, const uint8_t* in, int64_t step, uint32_t* const* lines, int64_t columns,
+                 int64_t count) {
   int64_t i = 0;
 #if RUOTA_SSE2
   if (path != TurnPath::kPlain) {
+    // Four rows at a time, four columns of them at a time, transposed.
     for (; i + 4 <= count; i += 4, in += 4 * step) {
-      const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-      const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + step));
-      const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 2 * step));
-      const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 3 * step));
-      const __m128i t0 = _mm_unpacklo_epi32(r0, r1);  // pixels 0, 1 of rows 0 and 1
-      const __m128i t1 = _mm_unpackhi_epi32(r0, r1);  // pixels 2, 3
-      const __m128i t2 = _mm_unpacklo_epi32(r2, r3);
-      const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[0] + i), _mm_unpacklo_epi64(t0, t2));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[1] + i), _mm_unpackhi_epi64(t0, t2));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[2] + i), _mm_unpacklo_epi64(t1, t3));
-      _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[3] + i), _mm_unpackhi_epi64(t1, t3));
+      for (int64_t c = 0; c < columns; c += 4) {
+        const uint8_t* at = in + 4 * c;
+        const __m128i r0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at));
+        const __m128i r1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + step));
+        const __m128i r2 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 2 * step));
+        const __m128i r3 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(at + 3 * step));
+        const __m128i t0 = _mm_unpacklo_epi32(r0, r1);  // pixels 0, 1 of rows 0 and 1
+        const __m128i t1 = _mm_unpackhi_epi32(r0, r1);  // pixels 2, 3
+        const __m128i t2 = _mm_unpacklo_epi32(r2, r3);
+        const __m128i t3 = _mm_unpackhi_epi32(r2, r3);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[c] + i), _mm_unpacklo_epi64(t0, t2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[c + 1] + i), _mm_unpackhi_epi64(t0, t2));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[c + 2] + i), _mm_unpacklo_epi64(t1, t3));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(lines[c + 3] + i), _mm_unpackhi_epi64(t1, t3));
+      }
     }
   }
 #else
   (void)path;
 #endif
   for (; i < count; ++i, in += step) {
-    for (int c = 0; c < 4; ++c) std::memcpy(lines[c] + i, in + 4 * c, 4);
+    for (int64_t c = 0; c < columns; ++c) std::memcpy(lines[c] + i, in + 4 * c, 4);
   }
+}
+
+void CopyBackwards(TurnPath path, const uint8_t* in, uint32_t* out, int64_t count) {
+  int64_t i = 0;
+#if RUOTA_SSE2
+  if (path != TurnPath::kPlain) {
+    for (; i + 4 <= count; i += 4) {
+      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in - 4 * i - 12));
+      _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), _mm_shuffle_epi32(four, 0x1B));
+    }
+  }
+#else
+  (void)path;
+#endif
+  for (; i < count; ++i) std::memcpy(out + i, in - 4 * i, 4);
 }
 
 }  // namespace filtered

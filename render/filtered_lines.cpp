@@ -293,18 +293,21 @@ void Widen(TurnPath path, const uint8_t* in, Carried* out, int64_t count, bool b
   }
 }
 
-void WidenFour(TurnPath path, const uint8_t* in, int64_t step, Carried* const* lines, int64_t count) {
+void WidenColumns(TurnPath path, const uint8_t* in, int64_t step, Carried* const* lines, int64_t columns,
+                  int64_t count) {
 #if RUOTA_SSE2
   if (path != TurnPath::kPlain) {
     const __m128i zero = _mm_setzero_si128();
     for (int64_t i = 0; i < count; ++i, in += step) {
-      const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in));
-      const __m128i low = _mm_unpacklo_epi8(four, zero);
-      const __m128i high = _mm_unpackhi_epi8(four, zero);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[0] + i), low);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[1] + i), _mm_unpackhi_epi64(low, low));
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[2] + i), high);
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[3] + i), _mm_unpackhi_epi64(high, high));
+      for (int64_t c = 0; c < columns; c += 4) {
+        const __m128i four = _mm_loadu_si128(reinterpret_cast<const __m128i*>(in + 4 * c));
+        const __m128i low = _mm_unpacklo_epi8(four, zero);
+        const __m128i high = _mm_unpackhi_epi8(four, zero);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[c] + i), low);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[c + 1] + i), _mm_unpackhi_epi64(low, low));
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[c + 2] + i), high);
+        _mm_storel_epi64(reinterpret_cast<__m128i*>(lines[c + 3] + i), _mm_unpackhi_epi64(high, high));
+      }
     }
     return;
   }
@@ -312,8 +315,8 @@ void WidenFour(TurnPath path, const uint8_t* in, int64_t step, Carried* const* l
   (void)path;
 #endif
   for (int64_t i = 0; i < count; ++i, in += step) {
-    for (int j = 0; j < 4; ++j) {
-      for (int c = 0; c < 4; ++c) lines[j][i].c[c] = in[4 * j + c];
+    for (int64_t c = 0; c < columns; ++c) {
+      for (int k = 0; k < 4; ++k) lines[c][i].c[k] = in[4 * c + k];
     }
   }
 }

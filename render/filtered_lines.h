@@ -46,9 +46,11 @@ const LineKernels& LineKernelsFor(TurnPath path, int taps);
 // the 4 bytes at in + 4 i, or, backwards, at in - 4 i.
 void Widen(TurnPath path, const uint8_t* in, Carried* out, int64_t count, bool backwards);
 
-// Four pixels side by side from each of `count` rows `step` bytes apart,
-// from `in` on: pixel c of row i to lines[c][i].
-void WidenFour(TurnPath path, const uint8_t* in, int64_t step, Carried* const* lines, int64_t count);
+// `columns` pixels side by side (a multiple of 4) from each of `count`
+// rows `step` bytes apart, from `in` on, as carried values: pixel c of row
+// i to lines[c][i]. Each row is read once for all the columns.
+void WidenColumns(TurnPath path, const uint8_t* in, int64_t step, Carried* const* lines, int64_t columns,
+                  int64_t count);
 
 // The moving turn's passes carry the picture's own 8 bits a channel, and
 // its weights are in 1/64 (filtered_turn.cpp): a pixel is the four bytes
@@ -71,9 +73,12 @@ struct ByteKernels {
 
 const ByteKernels& ByteKernelsFor(TurnPath path);
 
-// Four pixels side by side from each of `count` rows `step` bytes apart,
-// from `in` on: pixel c of row i to lines[c][i].
-void CopyFour(TurnPath path, const uint8_t* in, int64_t step, uint32_t* const* lines, int64_t count);
+// The same for the picture's own pixels.
+void CopyColumns(TurnPath path, const uint8_t* in, int64_t step, uint32_t* const* lines, int64_t columns,
+                 int64_t count);
+
+// `count` pixels from `in` backwards: out[i] from the 4 bytes at in - 4 i.
+void CopyBackwards(TurnPath path, const uint8_t* in, uint32_t* out, int64_t count);
 
 // The last pass's pixel from its colour sums: alpha cut to 0..255, each
 // colour to 0..alpha.

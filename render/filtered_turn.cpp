@@ -98,6 +98,20 @@ using filtered::kWeightBits;
 using filtered::LineKernels;
 using filtered::Weights;
 
+// std::nearbyint and std::floor without a call to the library, for
+// values below 2^51 in magnitude: adding 1.5 x 2^52 and taking it away
+// again leaves the whole number nearest, rounded as the mode rounds (the
+// default, to nearest and halves to even, everywhere in this program).
+double NearestWhole(double x) {
+  constexpr double kShifter = 6755399441055744.0;
+  return (x + kShifter) - kShifter;
+}
+
+double Floor(double x) {
+  const double nearest = NearestWhole(x);
+  return nearest > x ? nearest - 1 : nearest;
+}
+
 double Sinc(double x) {
   if (x == 0.0) return 1.0;
   const double px = std::numbers::pi * x;
@@ -141,10 +155,10 @@ struct LineFilter {
 
 LineFilter MakeFilter(double t0, const Kernel& kernel) {
   LineFilter filter;
-  const double base = std::floor(t0);
+  const double base = Floor(t0);
   filter.base = static_cast<int64_t>(base);
   filter.fraction = t0 - base;
-  filter.part = static_cast<int32_t>(std::nearbyint(filter.fraction * kOne));
+  filter.part = static_cast<int32_t>(NearestWhole(filter.fraction * kOne));
   std::array<double, kMaxTaps> real{};
   double sum = 0;
   for (int k = 0; k < kernel.taps; ++k) {
@@ -154,7 +168,7 @@ LineFilter MakeFilter(double t0, const Kernel& kernel) {
   }
   int32_t total = 0;
   for (int k = 0; k < kernel.taps; ++k) {
-    filter.weights[k] = static_cast<int16_t>(std::nearbyint(real[k] / sum * kernel.one));
+    filter.weights[k] = static_cast<int16_t>(NearestWhole(real[k] / sum * kernel.one));
     total += filter.weights[k];
   }
   const int nearest = kernel.taps / 2 - 1 + (filter.fraction >= 0.5 ? 1 : 0);
@@ -172,13 +186,11 @@ int64_t Lead(const LineFilter& filter, int taps) { return filter.base - taps / 2
 
 int64_t RoundShift(int64_t sum, int shift) { return (sum + (int64_t{1} << (shift - 1))) >> shift; }
 
-// The coverage of moved pixel X, `cover(n)` that of the line's pixel n
-// (0 past its ends).
-template <typename Cover>
-int32_t Moved(const LineFilter& filter, int64_t x, Cover cover) {
-  const int64_t n = x + filter.base;
+// The coverage of a moved pixel from those of the two line pixels around
+// it, c0 at X + base and c1 at X + base + 1.
+int32_t Moved(const LineFilter& filter, int32_t c0, int32_t c1) {
   return static_cast<int32_t>(
-      RoundShift(int64_t{kOne - filter.part} * cover(n) + int64_t{filter.part} * cover(n + 1), kWeightBits));
+      RoundShift(int64_t{kOne - filter.part} * c0 + int64_t{filter.part} * c1, kWeightBits));
 }
 
 uint32_t PixelOf(const Picture& picture, int32_t x, int32_t y) {
@@ -351,12 +363,12 @@ class ShearTurn {
 
   void Run(int threads) {
     Rows();
-    const int64_t groups = (plan_.height + 3) / 4;
+    const int64_t blocks = (plan_.height + kLinesABlock - 1) / kLinesABlock;
     pitch_ = (plan_.height + 2 * kRowPad + 3) / 4 * 4;
     // Lines of slack past the last column: a group of rows writes its
     // columns a chunk at a time.
     firstBuf_ = FirstPassRoom(static_cast<size_t>((columns_ + kChunk) * pitch_), room_);
-    InRowBands(threads, 0, groups, kGroupsABand, [this](int64_t first, int64_t end) { FirstPass(first, end); });
+    InRowBands(threads, 0, blocks, kBlocksABand, [this](int64_t first, int64_t end) { FirstPass(first, end); });
     Columns();
     FillColumnEnds();
     InRowBands(threads, firstRow_, endRow_, kBand, [this](int64_t first, int64_t end) { LastPasses(first, end); });
@@ -368,7 +380,8 @@ class ShearTurn {
   static constexpr int64_t kRowPad = 24;     // rows before and after a column of the first pass
   static constexpr int64_t kColumnPad = 16;  // columns before and after a row of the strip
   static constexpr int64_t kBand = 16;       // canvas rows of the last passes' bands
-  static constexpr int64_t kGroupsABand = 8;
+  static constexpr int64_t kLinesABlock = 16;  // rows of the turned source read at once
+  static constexpr int64_t kBlocksABand = 2;
 
   int Taps() const { return kernel_.taps; }
 
@@ -398,49 +411,51 @@ class ShearTurn {
     } else if (step > 0) {
       std::memcpy(line, in, static_cast<size_t>(count) * 4);
     } else {
-      for (int64_t x = 0; x < count; ++x) std::memcpy(line + x, in - 4 * x, 4);
+      filtered::CopyBackwards(path_, in, line, count);
     }
   }
 
-  // Four pixels side by side from each of `count` rows of the picture,
-  // `step` bytes apart: pixel c of row i to lines[c][i].
-  void SourceFours(const uint8_t* in, int64_t step, Pixel* const* lines, int64_t count) const {
+  // `columns` pixels side by side from each of `count` rows of the
+  // picture, `step` bytes apart: pixel c of row i to lines[c][i].
+  void SourceColumns(const uint8_t* in, int64_t step, Pixel* const* lines, int64_t columns, int64_t count) const {
     if constexpr (std::is_same_v<Pixel, Carried>) {
-      filtered::WidenFour(path_, in, step, lines, count);
+      filtered::WidenColumns(path_, in, step, lines, columns, count);
     } else {
-      filtered::CopyFour(path_, in, step, lines, count);
+      filtered::CopyColumns(path_, in, step, lines, columns, count);
     }
   }
 
-  // Rows y to y + count - 1 of the turned source (count at most 4) as
-  // lines, `length` apart, each from kLinePad on, its first and last pixel
-  // repeated past its ends. The rows of a picture turned by an odd number
-  // of quarters are its columns: four are read side by side, each row of
-  // the picture once for all of them.
+  // Rows y to y + count - 1 of the turned source (count at most
+  // kLinesABlock) as lines, `length` apart, each from kLinePad on, its first
+  // and last pixel repeated past its ends. The rows of a picture turned by
+  // an odd number of quarters are its columns: they are read side by side,
+  // each row of the picture once for all of them (a whole line of memory
+  // of each, so that a row is not fetched again for the next columns).
   void SourceLines(int64_t y, int64_t count, Pixel* lines, int64_t length) const {
     const int64_t w = plan_.width;
     const int64_t stride = source_.Stride();
-    const auto row = static_cast<int32_t>(y);
-    Pixel* line[4];
-    for (int64_t j = 0; j < 4; ++j) line[j] = lines + j * length + kLinePad;
-    const auto at = [this](int32_t x, int32_t r) {
-      return source_.Row(plan_.SourceRow(x, r)) + int64_t{plan_.SourceColumn(x, r)} * 4;
+    Pixel* line[kLinesABlock];
+    for (int64_t j = 0; j < kLinesABlock; ++j) line[j] = lines + j * length + kLinePad;
+    const auto at = [this](int32_t x, int64_t r) {
+      const auto turnedRow = static_cast<int32_t>(r);
+      return source_.Row(plan_.SourceRow(x, turnedRow)) + int64_t{plan_.SourceColumn(x, turnedRow)} * 4;
     };
     if (plan_.quarters % 2 == 0) {
-      for (int64_t j = 0; j < count; ++j) SourcePixels(at(0, static_cast<int32_t>(y + j)), plan_.quarters == 0 ? 4 : -4, line[j], w);
-    } else if (count == 4) {
-      // A quarter: row y + j is the picture's column W - 1 - y - j, read
-      // down; three quarters: its column y + j, read up.
-      if (plan_.quarters == 1) {
-        Pixel* const turned[4] = {line[3], line[2], line[1], line[0]};
-        SourceFours(at(0, row) - 12, stride, turned, w);
-      } else {
-        SourceFours(at(0, row), -stride, line, w);
-      }
+      for (int64_t j = 0; j < count; ++j) SourcePixels(at(0, y + j), plan_.quarters == 0 ? 4 : -4, line[j], w);
     } else {
-      for (int64_t j = 0; j < count; ++j) {
-        const auto r = static_cast<int32_t>(y + j);
-        for (int64_t x = 0; x < w; ++x) SourcePixels(at(static_cast<int32_t>(x), r), 4, line[j] + x, 1);
+      // A quarter: row y + j is the picture's column W - 1 - y - j, read
+      // down; three quarters: its column y + j, read up. Four columns at a
+      // time, the rest one by one.
+      const int64_t sides = count / 4 * 4;
+      if (plan_.quarters == 1) {
+        Pixel* turned[kLinesABlock];
+        for (int64_t j = 0; j < sides; ++j) turned[j] = line[sides - 1 - j];
+        SourceColumns(at(0, y + sides - 1), stride, turned, sides, w);
+      } else {
+        SourceColumns(at(0, y), -stride, line, sides, w);
+      }
+      for (int64_t j = sides; j < count; ++j) {
+        for (int64_t x = 0; x < w; ++x) SourcePixels(at(static_cast<int32_t>(x), y + j), 4, line[j] + x, 1);
       }
     }
     for (int64_t j = 0; j < count; ++j) {
@@ -460,15 +475,19 @@ class ShearTurn {
     }
   }
 
-  // Groups of four rows of the turned source, each row moved along itself
-  // into the buffer's lines, where it reaches them.
-  void FirstPass(int64_t firstGroup, int64_t endGroup) {
+  // Blocks of kLinesABlock rows of the turned source, four rows at a time,
+  // each row moved along itself into the buffer's lines, where it reaches
+  // them.
+  void FirstPass(int64_t firstBlock, int64_t endBlock) {
     const int64_t length = plan_.width + 2 * kLinePad;
-    Pixel* lines = LineRoom<Pixel>(static_cast<size_t>(4 * length), 0);
-    for (int64_t group = firstGroup; group < endGroup; ++group) {
-      const int64_t y0 = 4 * group;
+    Pixel* block = LineRoom<Pixel>(static_cast<size_t>(kLinesABlock * length), 0);
+    for (int64_t y0 = firstBlock * kLinesABlock; y0 < std::min<int64_t>(endBlock * kLinesABlock, plan_.height);
+         y0 += 4) {
+      if (y0 % kLinesABlock == 0) {
+        SourceLines(y0, std::min<int64_t>(kLinesABlock, plan_.height - y0), block, length);
+      }
+      Pixel* lines = block + y0 % kLinesABlock * length;
       const int64_t count = std::min<int64_t>(4, plan_.height - y0);
-      SourceLines(y0, count, lines, length);
       int64_t from = INT64_MAX;
       int64_t to = INT64_MIN;
       for (int64_t j = 0; j < count; ++j) {
@@ -601,8 +620,9 @@ class ShearTurn {
   int32_t SecondCover(int64_t x, int64_t row) const {
     if (!Reaches(x, row)) return 0;
     if (Whole(x, row)) return kOne;
-    const Column& rows = columnRows_[x];
-    return Moved(columnFilters_[x], row - rows.first, [&](int64_t n) { return FirstCover(x, n + rows.first); });
+    const LineFilter& filter = columnFilters_[x];
+    const int64_t y = row + filter.base;
+    return Moved(filter, FirstCover(x, y), filter.part == 0 ? 0 : FirstCover(x, y + 1));
   }
 
   // Canvas rows first..end - 1, at most kBand: the second pass down each
@@ -687,9 +707,13 @@ class ShearTurn {
         fastTo = toColumn;
       }
     }
-    // The coverage of canvas pixel `column`.
+    // The coverage of canvas pixel `column`, from the row's pixels n and
+    // n + 1 (0 past its ends).
     const auto covered = [&](int64_t column) {
-      return Moved(filter, column, [&](int64_t n) { return n < 0 || n >= count ? 0 : SecondCover(first + n, row); });
+      const int64_t n = column + filter.base;
+      const int32_t c0 = n < 0 || n >= count ? 0 : SecondCover(first + n, row);
+      const int32_t c1 = filter.part == 0 || n + 1 < 0 || n + 1 >= count ? 0 : SecondCover(first + n + 1, row);
+      return Moved(filter, c0, c1);
     };
     uint8_t* out = canvas_.Row(static_cast<int32_t>(row));
     const int64_t lead = Lead(filter, Taps());
