@@ -2,14 +2,36 @@
 
 #include <algorithm>
 #include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <mutex>
 #include <thread>
 #include <vector>
 
+// Waking a thread that sleeps on a condition variable takes the system
+// tens of microseconds, and on a loaded machine it may run the thread much
+// later: a frame's two jobs (the first pass, then the last two) would each
+// wait for that twice, once for the pool's threads to come and once for the
+// caller to be told they are done. So a thread that has just finished
+// looks out a little while before it sleeps: the pool's threads for the
+// next job, the caller for its helpers to finish.
+
 namespace {
 
-// One call's bands. Its counters of threads are the pool's mutex's.
+// How long a thread looks out before it sleeps.
+constexpr auto kLookOut = std::chrono::microseconds(50);
+
+// `done()` becoming true within kLookOut, looked at over and over.
+template <typename Done>
+bool SoonTrue(Done done) {
+  const auto until = std::chrono::steady_clock::now() + kLookOut;
+  for (int k = 1;; ++k) {
+    if (done()) return true;
+    if (k % 64 == 0 && std::chrono::steady_clock::now() > until) return false;
+  }
+}
+
+// One call's bands. Who joined it is the pool's mutex's.
 struct Job {
   Job(void (*work)(void*, int64_t), void* with, int64_t count, int wanted)
       : run(work), context(with), bands(count), helpers(wanted) {}
@@ -20,7 +42,7 @@ struct Job {
   std::atomic<int64_t> next{0};  // the next band to take
   int helpers;                   // threads of the pool it may take
   int joined = 0;                // that came to it
-  int working = 0;               // that are on it now
+  std::atomic<int> working{0};   // that are on it now
 };
 
 // Bands of `job`, one at a time, until none is left.
@@ -45,6 +67,7 @@ class Pool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       stopping_ = true;
+      posted_.fetch_add(1, std::memory_order_release);
     }
     wake_.notify_all();
     for (std::thread& thread : threads_) thread.join();
@@ -54,13 +77,21 @@ class Pool {
     {
       std::lock_guard<std::mutex> lock(mutex_);
       job.helpers = Grow(job.helpers);
-      if (job.helpers > 0) jobs_.push_back(&job);
+      if (job.helpers > 0) {
+        jobs_.push_back(&job);
+        posted_.fetch_add(1, std::memory_order_release);
+      }
     }
     for (int k = 0; k < job.helpers; ++k) wake_.notify_one();
     Take(job);
+    {
+      std::lock_guard<std::mutex> lock(mutex_);
+      Drop(job);  // no thread comes to it now: those on it are all that can be
+    }
+    const auto finished = [&job] { return job.working.load(std::memory_order_acquire) == 0; };
+    if (SoonTrue(finished)) return;
     std::unique_lock<std::mutex> lock(mutex_);
-    Drop(job);
-    left_.wait(lock, [&job] { return job.working == 0; });
+    left_.wait(lock, finished);
   }
 
  private:
@@ -89,24 +120,33 @@ class Pool {
   }
 
   void Serve() {
+    uint64_t seen = posted_.load(std::memory_order_acquire);
     std::unique_lock<std::mutex> lock(mutex_);
     for (;;) {
       Job* job = nullptr;
-      wake_.wait(lock, [this, &job] { return stopping_ || (job = Open()) != nullptr; });
+      if (!stopping_ && (job = Open()) == nullptr) {
+        // Nothing to do: look out for the next job a little, then sleep.
+        lock.unlock();
+        SoonTrue([this, &seen] { return posted_.load(std::memory_order_acquire) != seen; });
+        lock.lock();
+        wake_.wait(lock, [this, &job] { return stopping_ || (job = Open()) != nullptr; });
+      }
       if (stopping_) return;
+      seen = posted_.load(std::memory_order_acquire);
       ++job->joined;
-      ++job->working;
+      job->working.fetch_add(1, std::memory_order_relaxed);
       lock.unlock();
       Take(*job);
       lock.lock();
       Drop(*job);  // no band left: no other thread need come
-      if (--job->working == 0) left_.notify_all();
+      if (job->working.fetch_sub(1, std::memory_order_acq_rel) == 1) left_.notify_all();
     }
   }
 
   std::mutex mutex_;
   std::condition_variable wake_;  // a job came, or the pool stops
   std::condition_variable left_;  // a job's last thread of the pool left it
+  std::atomic<uint64_t> posted_{0};  // jobs posted so far
   std::vector<Job*> jobs_;
   std::vector<std::thread> threads_;
   bool stopping_ = false;
