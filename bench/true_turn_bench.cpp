@@ -66,6 +66,15 @@ constexpr int kPositions = 255;
 
 double Minimum(const std::vector<double>& values) { return *std::min_element(values.begin(), values.end()); }
 
+// The value that 90 in 100 of the repetitions do not pass: the least that
+// is at least as large as 90% of them.
+double NinetiethPercentile(const std::vector<double>& values) {
+  std::vector<double> sorted = values;
+  std::sort(sorted.begin(), sorted.end());
+  const size_t rank = (sorted.size() * 9 + 9) / 10;  // ceil(0.9 n)
+  return sorted[std::max<size_t>(rank, 1) - 1];
+}
+
 void PerFrame(benchmark::State& bench, double pixels) {
   bench.counters["frame"] =
       benchmark::Counter(kPositions, benchmark::Counter::kIsIterationInvariantRate | benchmark::Counter::kInvert);
@@ -75,7 +84,10 @@ void PerFrame(benchmark::State& bench, double pixels) {
   }
 }
 
-void Clear(Picture& canvas) { std::memset(canvas.Bits(), 0, static_cast<size_t>(canvas.ByteCount())); }
+// Every row clears its canvas the same way, Qt's too, so that the clear
+// (the `clear` rows alone) weighs the same on both sides.
+void Clear(uint8_t* bits, int64_t bytes) { std::memset(bits, 0, static_cast<size_t>(bytes)); }
+void Clear(Picture& canvas) { Clear(canvas.Bits(), canvas.ByteCount()); }
 
 std::unique_ptr<Picture> PictureOf(const QImage& image) {
   const QImage premultiplied = image.convertToFormat(QImage::Format_ARGB32_Premultiplied);
@@ -115,11 +127,40 @@ void Filtered(benchmark::State& bench, const Photo& photo, TurnQuality quality, 
   PerFrame(bench, 0);
 }
 
+// The clear alone, as every row does it.
+void ClearOnly(benchmark::State& bench, const Photo& photo) {
+  auto canvas = Picture::Create(photo.canvas.width, photo.canvas.height, 32);
+  for (auto _ : bench) {
+    for (int k = 1; k <= kPositions; ++k) {
+      Clear(*canvas);
+      benchmark::ClobberMemory();
+    }
+  }
+  PerFrame(bench, 0);
+}
+
+// One frame a repetition, for the spread of frame times: each repetition
+// turns the next slider position once, onto a canvas cleared before the
+// time starts (the same canvas for every repetition, so that its pages are
+// in place).
+void FilteredFrame(benchmark::State& bench, const Photo& photo, Picture& canvas, TurnQuality quality, int threads) {
+  static int position = 0;
+  position = position % kPositions + 1;
+  const TurnPlacement placement =
+      TurnPlacement::Centred(photo.picture->Width(), photo.picture->Height(), canvas.Width(), canvas.Height());
+  const TurnAngle angle = TurnAngle::OfSliderPosition(position);
+  Clear(canvas);
+  for (auto _ : bench) {
+    FilteredTurn(*photo.picture, canvas, angle, placement, quality, threads);
+    benchmark::ClobberMemory();
+  }
+}
+
 void QtTurn(benchmark::State& bench, const Photo& photo, bool smooth) {
   QImage canvas(photo.canvas.width, photo.canvas.height, QImage::Format_ARGB32_Premultiplied);
   for (auto _ : bench) {
     for (int k = 1; k <= kPositions; ++k) {
-      canvas.fill(0);
+      Clear(canvas.bits(), canvas.sizeInBytes());
       QPainter painter(&canvas);
       painter.setRenderHint(QPainter::SmoothPixmapTransform, smooth);
       painter.setRenderHint(QPainter::Antialiasing, smooth);
@@ -255,11 +296,30 @@ int main(int argc, char** argv) {
     add(size + "/resting", [at](benchmark::State& b) { Filtered(b, *at, TurnQuality::kResting, 1); });
     add(size + "/qt_smooth", [at](benchmark::State& b) { QtTurn(b, *at, true); });
     add(size + "/qt_fast", [at](benchmark::State& b) { QtTurn(b, *at, false); });
+    add(size + "/clear", [at](benchmark::State& b) { ClearOnly(b, *at); });
   }
-  add("filtered/2048/moving/threads:" + std::to_string(cores),
-      [cores](benchmark::State& b) { Filtered(b, at2048, TurnQuality::kMoving, cores); });
+  for (const int threads : {8, cores}) {
+    add("filtered/2048/moving/threads:" + std::to_string(threads),
+        [threads](benchmark::State& b) { Filtered(b, at2048, TurnQuality::kMoving, threads); });
+  }
   add("filtered/2048/resting/threads:" + std::to_string(cores),
       [cores](benchmark::State& b) { Filtered(b, at2048, TurnQuality::kResting, cores); });
+  // A frame a repetition: the spread of a drag's frames, the 90th
+  // percentile among them.
+  static const auto frameCanvas = Picture::Create(at2048.canvas.width, at2048.canvas.height, 32);
+  for (const int threads : {1, 8, cores}) {
+    benchmark::RegisterBenchmark(("frame/2048/moving/threads:" + std::to_string(threads)).c_str(),
+                                 [threads](benchmark::State& b) {
+                                   FilteredFrame(b, at2048, *frameCanvas, TurnQuality::kMoving, threads);
+                                 })
+        ->Unit(benchmark::kMillisecond)
+        ->UseRealTime()
+        ->Iterations(1)
+        ->Repetitions(2 * kPositions)
+        ->ReportAggregatesOnly(true)
+        ->ComputeStatistics("min", Minimum)
+        ->ComputeStatistics("p90", NinetiethPercentile);
+  }
   add("exact/1024/8_bit", [](benchmark::State& b) { Exact(b, disc, false); });
   add("remap/1024/8_bit", [](benchmark::State& b) { Remap(b, disc, false); });
   add("exact/1024/true_colour", [](benchmark::State& b) { Exact(b, disc, true); });

@@ -11,6 +11,7 @@
 #include "picture.h"
 #include "shear_plan.h"
 #include "turn_angle.h"
+#include "turn_paths.h"
 #include "turn_placement.h"
 
 // The three shears as three walks over tiles of pixels, so that every walk
@@ -77,7 +78,7 @@ inline constexpr int64_t kTile = 16 / static_cast<int64_t>(sizeof(Pixel));
 
 // The tile's rows as its columns.
 template <typename Pixel>
-void Transpose(Pixel (&tile)[kTile<Pixel>][kTile<Pixel>]) {
+__attribute__((always_inline)) inline void Transpose(Pixel (&tile)[kTile<Pixel>][kTile<Pixel>]) {
   constexpr int64_t n = kTile<Pixel>;
 #if RUOTA_SSE2
   __m128i r[n];
@@ -474,4 +475,14 @@ bool ExactTurn(const Picture& source, Picture& canvas, const TurnAngle& angle, c
   TiledTurn<uint32_t> turn(source, canvas, plan, 0, Drawn8{nullptr, -1});
   turn.Run();
   return true;
+}
+
+bool ExactTurnOn(TurnPath path, const Picture& source, const TurnBackground& background, Picture& canvas,
+                 const TurnAngle& angle, const TurnPlacement& placement) {
+  return CanTake(path) && ExactTurn(source, background, canvas, angle, placement);
+}
+
+bool ExactTurnOn(TurnPath path, const Picture& source, Picture& canvas, const TurnAngle& angle,
+                 const TurnPlacement& placement) {
+  return CanTake(path) && ExactTurn(source, canvas, angle, placement);
 }

@@ -13,8 +13,10 @@
 // lands on keeps what it held (the caller clears a made canvas, or keeps a
 // given canvas's picture under the turn).
 //
-// It allocates what a frame needs for that call alone, and may be called
-// from several threads at once on different canvases.
+// It may be called from several threads at once on different canvases.
+// Each call takes the room it needs (the turned picture and the moved rows,
+// each a little larger than the picture); each thread keeps the largest it
+// took, up to 16 MB of each, for its next call.
 
 #include <bitset>
 

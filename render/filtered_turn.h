@@ -17,9 +17,12 @@
 // or lightens the picture (filtered_turn.cpp).
 //
 // The placement (turn_placement.h) is made for the source's size. Nothing
-// is read or written outside either picture. It allocates what a frame
-// needs for that call alone, and may be called from several threads at
-// once on different canvases.
+// is read or written outside either picture. It may be called from several
+// threads at once on different canvases. Each call takes the room it needs
+// (the first pass's picture, 8 bytes a pixel, a little wider than the
+// picture); each thread keeps the largest it took, up to 32 MB, for its
+// next call, so that the frames of a drag or a spin do not take fresh
+// memory each.
 
 class Picture;
 class TurnAngle;

@@ -23,9 +23,24 @@
 #include "random_pictures.h"
 #include "reference_turn.h"
 #include "turn_angle.h"
+#include "turn_paths.h"
 #include "turn_placement.h"
 
 namespace {
+
+const TurnPath kPaths[] = {TurnPath::kPlain, TurnPath::kSse2, TurnPath::kAvx2};
+
+const char* NameOf(TurnPath path) {
+  switch (path) {
+    case TurnPath::kPlain:
+      return "plain C++";
+    case TurnPath::kSse2:
+      return "SSE2";
+    case TurnPath::kAvx2:
+      return "AVX2";
+  }
+  return "?";
+}
 
 struct Size {
   int32_t width;
@@ -64,10 +79,12 @@ class Canvases {
   Picture& Actual() { return *actualPicture_; }
   Picture& Expected() { return *expectedPicture_; }
 
-  // Both hold the same picture of their own.
-  void Smudge(uint32_t seed, double background) {
+  // Both hold the same picture of their own (or only the actual one,
+  // drawn again).
+  void Smudge(uint32_t seed, double background, bool both = true) {
     std::mt19937 random(seed);
     FillRandom(*actualPicture_, background, random);
+    if (!both) return;
     std::memcpy(expectedPicture_->Bits(), actualPicture_->Bits(), static_cast<size_t>(actualPicture_->ByteCount()));
   }
 
@@ -166,16 +183,21 @@ TEST_P(AgainstReference, FilteredTurn) {
   const auto source = SeededPicture(GetParam().picture, 32, SeedOf(GetParam().name));
   Canvases canvases(CanvasSize(), 32);
   for (const TurnQuality quality : {TurnQuality::kMoving, TurnQuality::kResting}) {
-    for (const int threads : {1, 3}) {
-      for (const TurnAngle& angle : Angles()) {
-        // Each spread over threads a few times: threads are slow to start.
-        if (threads > 1 && angle.QuarterTurns() != 1) continue;
-        canvases.Smudge(SeedOf(GetParam().name) + 3, 0.1);
-        ASSERT_TRUE(FilteredTurn(*source, canvases.Actual(), angle, Placement(), quality, threads));
-        ASSERT_TRUE(ReferenceFilteredTurn(*source, canvases.Expected(), angle, Placement(), quality));
-        const auto fault = canvases.Fault();
-        ASSERT_FALSE(fault) << (quality == TurnQuality::kMoving ? "moving, " : "resting, ") << threads << " threads, "
-                            << angle.Degrees() << " degrees: " << *fault;
+    for (const TurnAngle& angle : Angles()) {
+      canvases.Smudge(SeedOf(GetParam().name) + 3, 0.1);
+      ASSERT_TRUE(ReferenceFilteredTurn(*source, canvases.Expected(), angle, Placement(), quality));
+      // Every path on the calling thread; each spread over threads a few
+      // times too, threads being slow to start.
+      for (const TurnPath path : kPaths) {
+        if (!CanTake(path)) continue;
+        for (const int threads : {1, 3}) {
+          if (threads > 1 && angle.QuarterTurns() != 1) continue;
+          canvases.Smudge(SeedOf(GetParam().name) + 3, 0.1, false);
+          ASSERT_TRUE(FilteredTurnOn(path, *source, canvases.Actual(), angle, Placement(), quality, threads));
+          const auto fault = canvases.Fault();
+          ASSERT_FALSE(fault) << (quality == TurnQuality::kMoving ? "moving, " : "resting, ") << NameOf(path) << ", "
+                              << threads << " threads, " << angle.Degrees() << " degrees: " << *fault;
+        }
       }
     }
   }

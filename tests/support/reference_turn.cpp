@@ -23,15 +23,20 @@
 // f is the same for every pixel of a line, so the line has one set of
 // weights.
 //
-// Fixed point. The weights of a line are rounded to the nearest 1/16384,
-// and the one nearest t takes what their sum lacks of (or has past) 16384,
-// so that they sum to exactly one: a line of one colour comes out that
-// colour exactly, and nothing drifts however often a picture is turned.
-// Values between the passes keep 6 bits more than the picture's (a channel
-// 0..255 is 0..16320), signed, so that the kernel's overshoot and
+// Fixed point, at rest. The weights of a line are rounded to the nearest
+// 1/16384, and the one nearest t takes what their sum lacks of (or has
+// past) 16384, so that they sum to exactly one: a line of one colour comes
+// out that colour exactly, and nothing drifts however often a picture is
+// turned. Values between the passes keep 6 bits more than the picture's (a
+// channel 0..255 is 0..16320), signed, so that the kernel's overshoot and
 // undershoot are carried, not cut, until the last pass. Each pass rounds
 // its sum to nearest, halves up, with one shift: (sum + 2^(s-1)) >> s. The
 // last one cuts each channel to 0..255 and each colour to at most alpha.
+//
+// Fixed point, moving. The same, but for the weights, rounded to 1/64 (the
+// nearest one taking the rest as above), and the values between the
+// passes, which are the picture's own bytes: each pass rounds its sum 6
+// bits down and cuts each channel to 0..255.
 //
 // Edges: colour and coverage. Past its ends a line has no pixels; a pass
 // reads the line's first or last pixel in place of each tap past them, so
@@ -44,7 +49,10 @@
 // pass before. The last pass multiplies colour by coverage, once: the
 // picture's sides come out antialiased by how much of each canvas pixel
 // they cover, and a pixel wholly inside keeps its colour exactly. Coverage
-// is in 1/16384 too, rounded the same way.
+// is in 1/16384, rounded the same way: at rest the last pass's colour sum
+// is rounded 14 bits down, multiplied by it and rounded 14 and then 6
+// bits down; moving, its colour, rounded and cut to 0..255 as a wholly
+// covered pixel's, is multiplied by it and rounded 14 bits down.
 
 namespace filtered {
 namespace {
@@ -53,6 +61,7 @@ constexpr int kMaxTaps = 8;
 constexpr int kWeightBits = 14;
 constexpr int32_t kOne = 1 << kWeightBits;
 constexpr int kCarriedBits = 6;
+constexpr int kByteWeightBits = 6;
 
 // One pixel between passes: the four channels in the picture's byte order
 // (blue, green, red, alpha), with kCarriedBits more bits.
@@ -78,13 +87,18 @@ double MovingKernel(double x) {
 // Lanczos' windowed sinc of 4 lobes: 8 taps.
 double RestingKernel(double x) { return std::fabs(x) < 4 ? Sinc(x) * Sinc(x / 4) : 0.0; }
 
+// A kernel and its fixed point: `one` is a weight of 1, and `bytes`
+// whether the values between the passes are the picture's bytes.
 struct Kernel {
   int taps;
   double (*weight)(double);
+  int32_t one;
+  bool bytes;
 };
 
 Kernel KernelFor(TurnQuality quality) {
-  return quality == TurnQuality::kMoving ? Kernel{4, MovingKernel} : Kernel{8, RestingKernel};
+  return quality == TurnQuality::kMoving ? Kernel{4, MovingKernel, 1 << kByteWeightBits, true}
+                                         : Kernel{8, RestingKernel, kOne, false};
 }
 
 // How a line's pixels are sampled: moved pixel X at t = X + base + f of
@@ -113,11 +127,11 @@ LineFilter MakeFilter(double t0, const Kernel& kernel) {
   }
   int32_t total = 0;
   for (int k = 0; k < kernel.taps; ++k) {
-    filter.weights[k] = static_cast<int16_t>(std::nearbyint(real[k] / sum * kOne));
+    filter.weights[k] = static_cast<int16_t>(std::nearbyint(real[k] / sum * kernel.one));
     total += filter.weights[k];
   }
   const int nearest = kernel.taps / 2 - 1 + (filter.fraction >= 0.5 ? 1 : 0);
-  filter.weights[nearest] = static_cast<int16_t>(filter.weights[nearest] + (kOne - total));
+  filter.weights[nearest] = static_cast<int16_t>(filter.weights[nearest] + (kernel.one - total));
   return filter;
 }
 
@@ -129,6 +143,13 @@ int64_t LastReached(const LineFilter& filter, int64_t nodes) { return nodes - fi
 int64_t RoundShift(int64_t sum, int shift) { return (sum + (int64_t{1} << (shift - 1))) >> shift; }
 
 int16_t Saturate(int64_t value) { return static_cast<int16_t>(std::clamp<int64_t>(value, INT16_MIN, INT16_MAX)); }
+
+// A pass's value from its sum: moving a byte, at rest a carried value
+// `shift` bits down.
+int16_t PassValue(int64_t sum, int shift, const Kernel& kernel) {
+  if (kernel.bytes) return static_cast<int16_t>(std::clamp<int64_t>(RoundShift(sum, kByteWeightBits), 0, 255));
+  return Saturate(RoundShift(sum, shift));
+}
 
 // The colour sums of moved pixel X of a line of `nodes` pixels, `at(n)`
 // its pixel n, the taps past its ends reading its first or last pixel.
@@ -301,7 +322,7 @@ class ShearTurn {
       for (int64_t x = lows_[y]; x <= highs_[y]; ++x) {
         const auto sum =
             Sums(filter, kernel_.taps, x, plan_.width, [&](int64_t n) -> const Carried& { return line[n]; });
-        for (int c = 0; c < 4; ++c) out[x].c[c] = Saturate(RoundShift(sum[c], kWeightBits - kCarriedBits));
+        for (int c = 0; c < 4; ++c) out[x].c[c] = PassValue(sum[c], kWeightBits - kCarriedBits, kernel_);
       }
     }
   }
@@ -396,7 +417,7 @@ class ShearTurn {
         const Carried* column = first_.get() + rows.first * columns_ + x;
         const auto sum =
             Sums(filter, kernel_.taps, r, nodes, [&](int64_t n) -> const Carried& { return column[n * columns_]; });
-        for (int c = 0; c < 4; ++c) line[x].c[c] = Saturate(RoundShift(sum[c], kWeightBits));
+        for (int c = 0; c < 4; ++c) line[x].c[c] = PassValue(sum[c], kWeightBits, kernel_);
         const int64_t whole = r + filter.base + rows.first;  // the first of the two pixels moved into coverage
         cover[x] = whole >= rows.firstWhole && whole + 1 <= rows.lastWhole
                        ? kOne
@@ -418,9 +439,13 @@ class ShearTurn {
             Moved(filter, column, [&](int64_t n) { return n < 0 || n >= nodes ? 0 : cover[first + n]; });
         std::array<int64_t, 4> value{};
         for (int c = 0; c < 4; ++c) {
-          value[c] = covered == kOne
-                         ? RoundShift(sum[c], kWeightBits + kCarriedBits)
-                         : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * covered, kWeightBits), kCarriedBits);
+          if (kernel_.bytes) {
+            value[c] = RoundShift(PassValue(sum[c], 0, kernel_) * int64_t{covered}, kWeightBits);
+          } else {
+            value[c] = covered == kOne ? RoundShift(sum[c], kWeightBits + kCarriedBits)
+                                       : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * covered, kWeightBits),
+                                                    kCarriedBits);
+          }
         }
         const auto alpha = static_cast<uint32_t>(std::clamp<int64_t>(value[3], 0, 255));
         uint32_t pixel = alpha << 24;
