@@ -308,10 +308,9 @@ int main(int argc, char** argv) {
   // percentile among them.
   static const auto frameCanvas = Picture::Create(at2048.canvas.width, at2048.canvas.height, 32);
   for (const int threads : {1, 8, cores}) {
-    benchmark::RegisterBenchmark(("frame/2048/moving/threads:" + std::to_string(threads)).c_str(),
-                                 [threads](benchmark::State& b) {
-                                   FilteredFrame(b, at2048, *frameCanvas, TurnQuality::kMoving, threads);
-                                 })
+    benchmark::RegisterBenchmark(
+        ("frame/2048/moving/threads:" + std::to_string(threads)).c_str(),
+        [threads](benchmark::State& b) { FilteredFrame(b, at2048, *frameCanvas, TurnQuality::kMoving, threads); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1)

@@ -144,8 +144,8 @@ class Pool {
   }
 
   std::mutex mutex_;
-  std::condition_variable wake_;  // a job came, or the pool stops
-  std::condition_variable left_;  // a job's last thread of the pool left it
+  std::condition_variable wake_;     // a job came, or the pool stops
+  std::condition_variable left_;     // a job's last thread of the pool left it
   std::atomic<uint64_t> posted_{0};  // jobs posted so far
   std::vector<Job*> jobs_;
   std::vector<std::thread> threads_;

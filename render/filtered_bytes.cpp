@@ -165,8 +165,8 @@ RUOTA_AVX2_INLINE __m256i Load8(const uint32_t* pixel) {
 // Taps k and k + 1 as a pair of signed bytes in each 16-bit lane, for
 // pmaddubsw.
 RUOTA_AVX2_INLINE __m256i Pair8(const Weights& weights, int k) {
-  return _mm256_set1_epi16(static_cast<int16_t>(static_cast<uint8_t>(weights[k]) |
-                                                (static_cast<uint8_t>(weights[k + 1]) << 8)));
+  return _mm256_set1_epi16(
+      static_cast<int16_t>(static_cast<uint8_t>(weights[k]) | (static_cast<uint8_t>(weights[k + 1]) << 8)));
 }
 
 // Moved pixels 0..7 of a line, from in[0] to in[10].
@@ -234,8 +234,8 @@ RUOTA_AVX2_FUNCTION void LineAvx2(const uint32_t* in, uint32_t* out, int64_t cou
 }
 
 RUOTA_AVX2_FUNCTION void DrawOverAvx2(const uint32_t* colours, uint8_t* canvas, int64_t count) {
-  const __m256i alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7, 7,
-                                          11, 11, 11, 11, 15, 15, 15, 15);
+  const __m256i alphas = _mm256_setr_epi8(3, 3, 3, 3, 7, 7, 7, 7, 11, 11, 11, 11, 15, 15, 15, 15, 3, 3, 3, 3, 7, 7, 7,
+                                          7, 11, 11, 11, 11, 15, 15, 15, 15);
   const __m256i opaque = _mm256_set1_epi8(static_cast<char>(0xFF));
   const __m256i zero = _mm256_setzero_si256();
   const __m256i round = _mm256_set1_epi16(128);

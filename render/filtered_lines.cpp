@@ -17,11 +17,13 @@ int16_t Saturate(int32_t value) { return static_cast<int16_t>(std::clamp<int32_t
 
 int32_t RoundDown(int32_t sum, int shift) { return (sum + (int32_t{1} << (shift - 1))) >> shift; }
 
+#if RUOTA_SSE2 || RUOTA_AVX2
 // Taps k and k + 1 of `weights` as one 32-bit lane, as pmaddwd pairs them.
 int32_t PairAt(const Weights& weights, int k) {
   return static_cast<int32_t>(static_cast<uint16_t>(weights[k]) |
                               (uint32_t{static_cast<uint16_t>(weights[k + 1])} << 16));
 }
+#endif
 
 // ---- Plain C++ ----
 
@@ -86,8 +88,8 @@ __attribute__((always_inline)) inline void SumTwo(const Carried* in, const __m12
 }
 
 template <int kTaps>
-void FourLinesSse2(const Carried* const* in, const Weights* const* weights, Carried* out, int64_t stride,
-                   int64_t count, int shift) {
+void FourLinesSse2(const Carried* const* in, const Weights* const* weights, Carried* out, int64_t stride, int64_t count,
+                   int shift) {
   __m128i pairs[4][kTaps / 2];
   for (int j = 0; j < 4; ++j) {
     for (int k = 0; k < kTaps; k += 2) pairs[j][k / 2] = _mm_set1_epi32(PairAt(*weights[j], k));
@@ -211,9 +213,8 @@ RUOTA_AVX2_FUNCTION void DrawCoveredAvx2(const Carried* in, uint8_t* canvas, int
     __m256i second;
     SumFour<kTaps>(in + i, pairs, first, second);
     const __m256i value = _mm256_packs_epi32(RoundDown4(first, kShift), RoundDown4(second, kShift));
-    const __m256i alpha =
-        _mm256_min_epi16(_mm256_max_epi16(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(value, 0xFF), 0xFF), zero),
-                         most);
+    const __m256i alpha = _mm256_min_epi16(
+        _mm256_max_epi16(_mm256_shufflehi_epi16(_mm256_shufflelo_epi16(value, 0xFF), 0xFF), zero), most);
     const __m256i over = _mm256_min_epi16(_mm256_max_epi16(value, zero), alpha);
     uint8_t* to = canvas + i * 4;
     const __m256i under = _mm256_cvtepu8_epi16(_mm_loadu_si128(reinterpret_cast<const __m128i*>(to)));
@@ -221,8 +222,7 @@ RUOTA_AVX2_FUNCTION void DrawCoveredAvx2(const Carried* in, uint8_t* canvas, int
     const __m256i rounded = _mm256_add_epi16(kept, _mm256_set1_epi16(128));
     const __m256i shown = _mm256_srli_epi16(_mm256_add_epi16(rounded, _mm256_srli_epi16(rounded, 8)), 8);
     const __m256i drawn = _mm256_packus_epi16(_mm256_add_epi16(over, shown), zero);  // pixels 0, 1 | 2, 3
-    _mm_storeu_si128(reinterpret_cast<__m128i*>(to),
-                     _mm256_castsi256_si128(_mm256_permute4x64_epi64(drawn, 0x08)));
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(to), _mm256_castsi256_si128(_mm256_permute4x64_epi64(drawn, 0x08)));
   }
   for (; i < count; ++i) DrawOneCovered<kTaps>(in + i, canvas + i * 4, weights);
 }

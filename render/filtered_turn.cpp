@@ -189,8 +189,7 @@ int64_t RoundShift(int64_t sum, int shift) { return (sum + (int64_t{1} << (shift
 // The coverage of a moved pixel from those of the two line pixels around
 // it, c0 at X + base and c1 at X + base + 1.
 int32_t Moved(const LineFilter& filter, int32_t c0, int32_t c1) {
-  return static_cast<int32_t>(
-      RoundShift(int64_t{kOne - filter.part} * c0 + int64_t{filter.part} * c1, kWeightBits));
+  return static_cast<int32_t>(RoundShift(int64_t{kOne - filter.part} * c0 + int64_t{filter.part} * c1, kWeightBits));
 }
 
 uint32_t PixelOf(const Picture& picture, int32_t x, int32_t y) {
@@ -309,7 +308,8 @@ struct Column {
 // column holds (columns' runs added one by one, counted at the end).
 class RowCounts {
  public:
-  RowCounts(int64_t first, int64_t end) : first_(first), counts_(static_cast<size_t>(std::max<int64_t>(end - first, 0) + 1)) {}
+  RowCounts(int64_t first, int64_t end)
+      : first_(first), counts_(static_cast<size_t>(std::max<int64_t>(end - first, 0) + 1)) {}
 
   void Add(int64_t from, int64_t to) {
     from = std::max(from, first_);
@@ -376,10 +376,10 @@ class ShearTurn {
 
  private:
   static constexpr int64_t kChunk = PassesOf<Pixel>::kChunk;
-  static constexpr int64_t kLinePad = 16;    // pixels before and after a line of the turned source
-  static constexpr int64_t kRowPad = 24;     // rows before and after a column of the first pass
-  static constexpr int64_t kColumnPad = 16;  // columns before and after a row of the strip
-  static constexpr int64_t kBand = 16;       // canvas rows of the last passes' bands
+  static constexpr int64_t kLinePad = 16;      // pixels before and after a line of the turned source
+  static constexpr int64_t kRowPad = 24;       // rows before and after a column of the first pass
+  static constexpr int64_t kColumnPad = 16;    // columns before and after a row of the strip
+  static constexpr int64_t kBand = 16;         // canvas rows of the last passes' bands
   static constexpr int64_t kLinesABlock = 16;  // rows of the turned source read at once
   static constexpr int64_t kBlocksABand = 2;
 
@@ -504,8 +504,8 @@ class ShearTurn {
         in[j] = lines + taken * length + kLinePad + from + Lead(filter, Taps());
         weights[j] = &filter.weights;
       }
-      FourLines(in, weights, firstBuf_ + from * pitch_ + kRowPad + y0, pitch_,
-                (to - from + kChunk) / kChunk * kChunk, kWeightBits - kCarriedBits);
+      FourLines(in, weights, firstBuf_ + from * pitch_ + kRowPad + y0, pitch_, (to - from + kChunk) / kChunk * kChunk,
+                kWeightBits - kCarriedBits);
     }
   }
 
@@ -728,9 +728,8 @@ class ShearTurn {
         std::array<int32_t, 4> value{};
         for (int c = 0; c < 4; ++c) {
           value[c] = static_cast<int32_t>(
-              part == kOne
-                  ? RoundShift(sum[c], kWeightBits + kCarriedBits)
-                  : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * part, kWeightBits), kCarriedBits));
+              part == kOne ? RoundShift(sum[c], kWeightBits + kCarriedBits)
+                           : RoundShift(RoundShift(RoundShift(sum[c], kWeightBits) * part, kWeightBits), kCarriedBits));
         }
         filtered::DrawOver(out + column * 4, filtered::Finished(value));
       };
