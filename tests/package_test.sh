@@ -62,6 +62,11 @@ for file in usr/lib/ruota/ruota usr/lib/ruota/rotate2.gif usr/lib/ruota/rotate1.
     usr/share/doc/ruota/copyright usr/share/doc/ruota/changelog.gz usr/share/man/man1/ruota.1.gz; do
   [ -f "$root/$file" ] || fail "not in the package: $file"
 done
+# The manual page holds app/ruota.h2m's sections besides --help's options.
+man_page=$root/usr/share/man/man1/ruota.1.gz
+for section in OPTIONS 'THE WINDOW' EXPORTING 'EXIT STATUS' ENVIRONMENT FILES EXAMPLES; do
+  zgrep -Eq "^\.SH \"?$section\"?\$" "$man_page" || fail "the manual page has no section $section"
+done
 # Relative, so the package works wherever it is unpacked.
 [ "$(readlink "$root/usr/bin/ruota")" = "../lib/ruota/ruota" ] || fail "usr/bin/ruota is not a link to ../lib/ruota/ruota"
 
