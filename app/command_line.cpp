@@ -8,6 +8,7 @@
 
 #include "file_name.h"
 #include "picture_conversion.h"
+#include "sequence_name.h"
 #include "spin_positions.h"
 #include "sweep_positions.h"
 
@@ -26,6 +27,7 @@ const QString kStep = QStringLiteral("step");
 const QString kClockwise = QStringLiteral("clockwise");
 const QString kSize = QStringLiteral("size");
 const QString kDither = QStringLiteral("dither");
+const QString kQuality = QStringLiteral("quality");
 const QString kHelp = QStringLiteral("help");
 const QString kVersion = QStringLiteral("version");
 
@@ -60,14 +62,19 @@ QList<QCommandLineOption> Options(const Language& language) {
                                          "Take SOURCE's palette indices as they are, unconverted, and turn them as the "
                                          "shipped source turns, with the canvas's palette (a palette picture of at "
                                          "most 256x256)."))},
-      {kExport, said(QT_TRANSLATE_NOOP("ruota", "Write OUT, a .gif or a .png, instead of opening the window.")),
+      {kExport,
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "Write OUT, a .gif, a .webp or a .png, instead of opening the window; an OUT holding "
+                              "%d or %0Nd (N from 1 to 9; %% for a percent sign) names a sequence of .png files, "
+                              "one a frame numbered from 1.")),
        QStringLiteral("OUT")},
       {kSweep, said(QT_TRANSLATE_NOOP("ruota",
-                                      "With --export to a .gif: all 306 frames of the automatic sweep (1, 6, ..., 251, "
-                                      "255, 254, ..., 1), looping forever."))},
+                                      "With --export to a .gif, a .webp or a sequence: all 306 frames of the automatic "
+                                      "sweep (1, 6, ..., 251, 255, 254, ..., 1), looping forever."))},
       {kSpin, said(QT_TRANSLATE_NOOP("ruota",
-                                     "With --export to a .gif: one whole turn at an even pace (angle indices 1, 2, "
-                                     "..., 255), anticlockwise as the slider turns, looping forever without a jump."))},
+                                     "With --export to a .gif, a .webp or a sequence: one whole turn at an even pace "
+                                     "(angle indices 1, 2, ..., 255), anticlockwise as the slider turns, looping "
+                                     "forever without a jump."))},
       {kStep,
        said(QT_TRANSLATE_NOOP("ruota",
                               "With --spin: every N-th angle index (1, 1 + N, ...), 255 / N frames; N divides 255: "
@@ -85,8 +92,15 @@ QList<QCommandLineOption> Options(const Language& language) {
       {kClockwise, said(QT_TRANSLATE_NOOP("ruota", "With --spin: turn clockwise, the same frames in reverse order."))},
       {kDelay,
        said(QT_TRANSLATE_NOOP("ruota",
-                              "With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2).")),
+                              "With --export to a .gif or a .webp: centiseconds each frame shows, 0 to 65535 "
+                              "(default 2).")),
        QStringLiteral("CS")},
+      {kQuality,
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "With --export to a .webp: a photo's quality, a whole number from 0 (smallest) to "
+                              "100 (best), default 90. A picture of up to 254 colours is written lossless, "
+                              "exactly, whatever Q.")),
+       QStringLiteral("Q")},
       {kSize,
        Text(QT_TRANSLATE_NOOP("ruota",
                               "Turn SOURCE at N pixels on its longer side, a whole number from %1 to %2, larger or "
@@ -103,9 +117,15 @@ QList<QCommandLineOption> Options(const Language& language) {
                               "palette: each pixel's error in the reduced colours is spread to its neighbours "
                               "(Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about "
                               "half as large again. A picture of fewer colours is never dithered, and a line says "
-                              "so. Needs a SOURCE; not with a .png or --as-stored."))},
+                              "so. Needs a SOURCE and a .gif; not with --as-stored."))},
   };
 }
+
+// What a photo's spin takes in each format, in MB, as --help says it:
+// Plasma's Autumn wallpaper turned at 512 x 320 (bench/webp_vs_gif.sh).
+constexpr int kPhotoSpinGifMb = 22;
+constexpr int kPhotoSpinWebpMb = 10;
+constexpr int kPhotoSpinPngsMb = 80;
 
 void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& options, const Language& language) {
   const Text description(
@@ -120,10 +140,31 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
                         "[--size N] [--dither] [--as-stored] [SOURCE]\n"
                         "  ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] "
                         "[--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]\n"
+                        "  ruota --export OUT.webp [--angle K | --degrees D | --sweep | --spin ...] "
+                        "[--quality Q] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
+                        "  ruota --export OUT-%03d.png [--angle K | --degrees D | --sweep | --spin ...] "
+                        "[--canvas FILE] [--size N] [--as-stored] [SOURCE]\n"
                         "  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] "
                         "[--as-stored] [SOURCE]\n"
-                        "      writes the frame at K (or D degrees), or as a looping GIF the whole sweep\n"
-                        "      or one whole turn (a spin); needs no display.\n"
+                        "      writes the frame at K (or D degrees), or the whole sweep or one whole turn\n"
+                        "      (a spin) as a looping GIF or WebP or as one PNG file a frame; needs no\n"
+                        "      display.\n"
+                        "\n"
+                        "The formats, and what the spin of a photo of 512 x 320 pixels (255 frames)\n"
+                        "takes in each:\n"
+                        "  ruota --export spin.gif --spin photo.jpg\n"
+                        "      a looping GIF, shown everywhere; 254 colours, no partial transparency:\n"
+                        "      about %1 MB\n"
+                        "  ruota --export spin.webp --spin photo.jpg\n"
+                        "      a looping WebP, shown by browsers, chat programs and viewers; its own\n"
+                        "      colours and alpha, lossy at --quality (90): about %2 MB\n"
+                        "  ruota --export 'frames/spin-%03d.png' --spin photo.jpg\n"
+                        "      frames/spin-001.png to frames/spin-255.png, for a video editor; its own\n"
+                        "      colours and alpha, exactly: about %3 MB\n"
+                        "  ruota --export frame.png --angle 40 photo.jpg\n"
+                        "      the one frame at 40/255 of a turn, as the sequence's files are.\n"
+                        "A picture of up to 254 colours keeps them exactly in all three; its WebP is\n"
+                        "lossless, each frame exactly its GIF's, and no larger than the GIF.\n"
                         "\n"
                         "SOURCE is converted and turned about its centre, every pixel of it kept. A\n"
                         "picture of up to 254 colours (pixel art) keeps each of them exactly and turns\n"
@@ -137,7 +178,8 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
                         "would not fit the screen. Without --canvas a canvas is made to fit it, with a\n"
                         "transparent background; on a --canvas it is drawn over the canvas's own\n"
                         "picture, centred."));
-  parser.setApplicationDescription(description.In(language));
+  parser.setApplicationDescription(
+      description.Arg(kPhotoSpinGifMb).Arg(kPhotoSpinWebpMb).Arg(kPhotoSpinPngsMb).In(language));
   parser.addOptions(options);
   const Text source(QT_TRANSLATE_NOOP(
       "ruota",
@@ -382,6 +424,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     if (line.sweep) return UsageError(needsExport.Arg(Dashed(kSweep)).Arg(Dashed(kExport)));
     if (line.spin) return UsageError(needsExport.Arg(Dashed(kSpin)).Arg(Dashed(kExport)));
     if (parser.isSet(kDelay)) return UsageError(needsExport.Arg(Dashed(kDelay)).Arg(Dashed(kExport)));
+    if (parser.isSet(kQuality)) return UsageError(needsExport.Arg(Dashed(kQuality)).Arg(Dashed(kExport)));
     line.mode = CommandLine::Mode::Window;
     return line;
   }
@@ -390,36 +433,61 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (line.output.isEmpty()) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "option '%1' needs a file")).Arg(Dashed(kExport)));
   }
-  const std::optional<CommandLine::Format> format = ExportFormatOf(line.output);
-  if (!format) {
-    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif or a .png file, not '%2'"))
+  const SequenceName name = SequenceName::Parse(line.output);
+  if (name.GetKind() == SequenceName::Kind::kInvalid) return UsageError(name.Reason());
+  const std::optional<CommandLine::Format> format = ExportFormatOf(name.Name());
+  if (!format || (name.GetKind() == SequenceName::Kind::kSequence && *format != CommandLine::Format::Png)) {
+    return UsageError(Text(name.GetKind() == SequenceName::Kind::kSequence
+                               ? QT_TRANSLATE_NOOP("ruota", "%1 writes a sequence of .png files, not '%2'")
+                               : QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, a .webp or a .png file, not '%2'"))
                           .Arg(Dashed(kExport))
                           .Arg(QuotedWithinQuotes(line.output)));
   }
-  line.format = *format;
-  if (line.format == CommandLine::Format::Png && line.sweep) {
-    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, not a .png")).Arg(Dashed(kSweep)));
+  // A name without a frame number is the file's own, each %% in it a
+  // percent sign; a sequence's keeps its pattern.
+  line.format = name.GetKind() == SequenceName::Kind::kSequence ? CommandLine::Format::PngSequence : *format;
+  if (line.format != CommandLine::Format::PngSequence) line.output = name.Name();
+  const bool onePng = line.format == CommandLine::Format::Png;
+  const bool pngs = onePng || line.format == CommandLine::Format::PngSequence;
+  if (onePng && line.sweep) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, a .webp or a sequence, not a single .png"))
+                          .Arg(Dashed(kSweep)));
   }
-  if (line.format == CommandLine::Format::Png && line.spin) {
-    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, not a .png")).Arg(Dashed(kSpin)));
+  if (onePng && line.spin) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, a .webp or a sequence, not a single .png"))
+                          .Arg(Dashed(kSpin)));
   }
   // A PNG frame is never dithered: a photo's keeps its own colours, over a
-  // given canvas too, and a picture of fewer colours never is. Only a GIF
-  // has a dither to do.
-  if (line.request.dither && line.format == CommandLine::Format::Png) {
+  // given canvas too, and a picture of fewer colours never is; nor is a
+  // WebP's. Only a GIF has a dither to do.
+  if (line.request.dither && pngs) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .gif: a .png frame keeps a photo's own colours"))
                           .Arg(Dashed(kDither)));
   }
+  if (line.request.dither && line.format == CommandLine::Format::Webp) {
+    return UsageError(
+        Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .gif: a .webp keeps a photo's own colours")).Arg(Dashed(kDither)));
+  }
   if (parser.isSet(kDelay)) {
-    if (line.format == CommandLine::Format::Png) {
-      return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .gif")).Arg(Dashed(kDelay)));
-    }
+    if (pngs) return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .gif or a .webp")).Arg(Dashed(kDelay)));
     if (!WholeNumber(parser.value(kDelay), 0, 65535, line.delayCentiseconds)) {
       return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a whole number from %2 to %3, not '%4'"))
                             .Arg(Dashed(kDelay))
                             .Arg(0)
                             .Arg(65535)
                             .Arg(QuotedWithinQuotes(parser.value(kDelay))));
+    }
+  }
+  if (parser.isSet(kQuality)) {
+    if (line.format != CommandLine::Format::Webp) {
+      return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .webp")).Arg(Dashed(kQuality)));
+    }
+    if (!WholeNumber(parser.value(kQuality), 0, 100, line.quality)) {
+      return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a whole number from %2 to %3, not '%4'"))
+                            .Arg(Dashed(kQuality))
+                            .Arg(0)
+                            .Arg(100)
+                            .Arg(QuotedWithinQuotes(parser.value(kQuality))));
     }
   }
   return line;

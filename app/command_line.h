@@ -6,8 +6,15 @@
 //         [--as-stored] [SOURCE]
 //   ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N]
 //         [--dither] [--as-stored] [SOURCE]
+//   ruota --export OUT.webp [--angle K | --degrees D | --sweep | --spin [--step N | --frames N] [--clockwise]]
+//         [--quality Q] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+//   ruota --export OUT-%03d.png [--angle K | --degrees D | --sweep | --spin [...]] [--canvas FILE] [--size N]
+//         [--as-stored] [SOURCE]
 //   ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
 //
+// An OUT holding a frame number (%d, %0Nd) is a sequence of PNG files, one
+// a frame (sequence_name.h); any other is one file, each %% in its name a
+// percent sign.
 // --degrees and --frames ask for angles that are no slider position, and
 // so need a converted SOURCE (the shipped pair and a source as stored turn
 // by the slider's 255 positions alone).
@@ -35,7 +42,7 @@ struct CommandLine {
   Mode mode = Mode::Window;
   Text error;           // for UsageError: what is wrong, without the program's name
   TurnRequest request;  // SOURCE, --canvas, --as-stored, --size; the caller sets its program directory
-  QString output;       // for Export
+  QString output;       // for Export: the file's name, or a sequence's with its frame number
   Format format = Format::Gif;
   int angle = 1;                  // the slider's position: the window's start, the exported frame
   std::optional<double> degrees;  // --degrees: the same, at any angle, in its stead
@@ -47,6 +54,7 @@ struct CommandLine {
   int spinFrames = 0;  // --frames: that many angles evenly spaced instead of slider positions
   bool clockwise = false;
   int delayCentiseconds = TurnExport{}.delayCentiseconds;
+  int quality = TurnExport{}.quality;  // --quality, for a WebP
 };
 
 // `arguments` as the program received them, the program's own name first.

@@ -118,8 +118,8 @@ class Form1 : public QWidget {
   // opened.
   bool OpenPicture(const QString& path);
   // Writes the frame on show to `path`, a .gif (one frame) or a .png, or the
-  // whole sweep to `path`, a looping .gif, or the spin, one whole turn
-  // anticlockwise at every index, a looping .gif, exactly as the command
+  // whole sweep to `path`, a looping .gif or .webp, or the spin, one whole
+  // turn anticlockwise at every index, likewise, exactly as the command
   // line's export writes them (ExportTurn: `--angle K`, `--sweep`,
   // `--spin`); never over one of the pictures' own files, and the whole
   // file or nothing. A failure is reported in a critical box naming the
@@ -127,6 +127,12 @@ class Form1 : public QWidget {
   bool SaveFrame(const QString& path);
   bool SaveSweep(const QString& path);
   bool SaveSpin(const QString& path);
+  // The sweep or the spin as one PNG file a frame in `folder`, made if it
+  // is not there: "<source's name>-001.png" on, as `--export
+  // 'FOLDER/NAME-%03d.png'` writes them; every frame or none, and a folder
+  // made for them gone again when they are not written.
+  bool SaveSweepFrames(const QString& folder);
+  bool SaveSpinFrames(const QString& folder);
 
   const FormState& State() const { return state_; }
 
@@ -228,9 +234,11 @@ class Form1 : public QWidget {
   // the box when that is no format the window writes for a frame, or for
   // a turn of many frames (the sweep, the spin) when `sweep`.
   bool WritesAs(const QString& path, bool sweep, TurnExport& job);
-  // Writes `positions` to `path` as a looping .gif, with a progress dialog
-  // titled as the menu's entry `caption` and saying `text`.
-  bool SaveTurn(const QString& path, std::vector<FrameAngle> angles, const char* caption, const char* text);
+  // Writes `job`, many frames, with a progress dialog titled as the menu's
+  // entry `caption` and saying `text`.
+  bool SaveTurn(const TurnExport& job, const char* caption, const char* text);
+  // `angles` as one PNG file a frame in `folder` (SaveSweepFrames).
+  bool SaveFrames(const QString& folder, std::vector<FrameAngle> angles, const char* caption, const char* text);
 
   // Controls, owned by the window. Command1 lies over the right end of Label1.
   QPushButton* const Command1;

@@ -20,6 +20,9 @@ inline constexpr const char* kPicturesFilter = "Immagini";
 inline constexpr const char* kAllFilesFilter = "Tutti i file (*)";
 inline constexpr const char* kGifFilter = "Immagini GIF (*.gif)";
 inline constexpr const char* kPngFilter = "Immagini PNG (*.png)";
+inline constexpr const char* kWebpFilter = "Immagini WebP animate (*.webp)";
+// The frames of a turn as one PNG file each, in the folder named.
+inline constexpr const char* kPngFramesFilter = "Fotogrammi PNG in una cartella (*)";
 inline constexpr const char* kExportProgress = "Esportazione della rotazione in corso…";
 inline constexpr const char* kSpinProgress = "Esportazione del giro completo in corso…";
 inline constexpr const char* kCancelCaption = "Annulla";

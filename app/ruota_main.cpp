@@ -84,6 +84,7 @@ int Export(const CommandLine& line) {
   job.format = line.format;
   job.angles = ExportAngles(line);
   job.delayCentiseconds = line.delayCentiseconds;
+  job.quality = line.quality;
   const TurnPictures& pictures = loaded.pictures;
   ExportOutcome outcome;
   {

@@ -69,9 +69,10 @@ string(CONCAT CPACK_PACKAGE_DESCRIPTION
   "\n"
   "From the window or from the command line, with no display needed, the\n"
   "turn is written as a file: one frame as a GIF or a PNG, the whole sweep\n"
-  "as a looping GIF, or one whole turn that loops seamlessly, either way\n"
-  "round. A file is written whole or not at all, and never over one of its\n"
-  "pictures.\n"
+  "or one whole turn that loops seamlessly, either way round, as a looping\n"
+  "GIF, a looping WebP (a photo's own colours and alpha, in a fraction of\n"
+  "the GIF's size) or one PNG file a frame. A file is written whole or not\n"
+  "at all, and never over one of its pictures.\n"
   "\n"
   "The window speaks Italian; the command line speaks Italian or English,\n"
   "as the locale asks.")

@@ -63,7 +63,8 @@ const ParseCase kParseCases[] = {
     {"sweep_without_export", {"--sweep"}, Mode::UsageError, "--sweep needs --export"},
     {"sweep_with_angle", {"--export", "o.gif", "--sweep", "--angle", "4"}, Mode::UsageError,
      "--sweep and --angle exclude each other"},
-    {"sweep_to_png", {"--export", "o.png", "--sweep"}, Mode::UsageError, "--sweep writes a .gif, not a .png"},
+    {"sweep_to_png", {"--export", "o.png", "--sweep"}, Mode::UsageError,
+     "--sweep writes a .gif, a .webp or a sequence, not a single .png"},
     // A spin: every N-th index, N a divisor of 255 so that the loop keeps its pace.
     {"export_spin_every_option", {"--export", "o.gif", "--spin", "--step", "85", "--clockwise", "--delay", "9"},
      Mode::Export},
@@ -84,12 +85,43 @@ const ParseCase kParseCases[] = {
     {"clockwise_without_spin", {"--export", "o.gif", "--clockwise"}, Mode::UsageError, "--clockwise needs --spin"},
     {"clockwise_in_the_window", {"--clockwise", "me.png"}, Mode::UsageError, "--clockwise needs --spin"},
     {"spin_without_export", {"--spin"}, Mode::UsageError, "--spin needs --export"},
-    {"spin_to_png", {"--export", "o.png", "--spin"}, Mode::UsageError, "--spin writes a .gif, not a .png"},
+    {"spin_to_png", {"--export", "o.png", "--spin"}, Mode::UsageError,
+     "--spin writes a .gif, a .webp or a sequence, not a single .png"},
     {"clockwise_with_a_value", {"--export", "o.gif", "--spin", "--clockwise=yes"}, Mode::UsageError,
      "option '--clockwise' takes no value"},
     {"two_sources", {"a.png", "b.png"}, Mode::UsageError, "one SOURCE at a time, not 2"},
     {"export_other_format", {"--export", "o.jpg"}, Mode::UsageError,
-     "--export writes a .gif or a .png file, not 'o.jpg'"},
+     "--export writes a .gif, a .webp or a .png file, not 'o.jpg'"},
+    // An animated WebP, its quality for a photo, and a sequence of PNG files.
+    {"export_webp_spin_quality", {"--export", "o.WebP", "--spin", "--quality", "0", "--delay", "4", "me.jpg"},
+     Mode::Export},
+    {"export_webp_frame", {"--export", "o.webp", "--degrees", "30", "--quality=100", "me.jpg"}, Mode::Export},
+    {"export_sequence_sweep", {"--export", "f/t-%03d.png", "--sweep"}, Mode::Export},
+    {"export_sequence_frame", {"--export", "t-%d.png", "--angle", "9"}, Mode::Export},
+    {"quality_gif", {"--export", "o.gif", "--spin", "--quality", "80", "me.jpg"}, Mode::UsageError,
+     "--quality needs a .webp"},
+    {"quality_png", {"--export", "o.png", "--quality", "80", "me.jpg"}, Mode::UsageError, "--quality needs a .webp"},
+    {"quality_sequence", {"--export", "o%d.png", "--quality", "80"}, Mode::UsageError, "--quality needs a .webp"},
+    {"quality_without_export", {"--quality", "80", "me.jpg"}, Mode::UsageError, "--quality needs --export"},
+    {"quality_101", {"--export", "o.webp", "--quality", "101"}, Mode::UsageError,
+     "--quality takes a whole number from 0 to 100, not '101'"},
+    {"quality_fraction", {"--export", "o.webp", "--quality", "90.5"}, Mode::UsageError,
+     "--quality takes a whole number from 0 to 100, not '90.5'"},
+    {"delay_sequence", {"--export", "o-%02d.png", "--spin", "--delay", "4"}, Mode::UsageError,
+     "--delay needs a .gif or a .webp"},
+    {"dither_webp", {"--export", "o.webp", "--spin", "--dither", "me.jpg"}, Mode::UsageError,
+     "--dither needs a .gif: a .webp keeps a photo's own colours"},
+    {"dither_sequence", {"--export", "o%d.png", "--spin", "--dither", "me.jpg"}, Mode::UsageError,
+     "--dither needs a .gif: a .png frame keeps a photo's own colours"},
+    {"sequence_of_gifs", {"--export", "o-%d.gif", "--spin"}, Mode::UsageError,
+     "--export writes a sequence of .png files, not 'o-%d.gif'"},
+    {"pattern_unknown", {"--export", "o-%5d.png", "--spin"}, Mode::UsageError,
+     "'o-%5d.png' holds '%5d', which is no frame number: a frame number is %d, or %0Nd with N from 1 to 9, and %% "
+     "stands for a percent sign"},
+    {"pattern_twice", {"--export", "%d-%d.png", "--spin"}, Mode::UsageError,
+     "'%d-%d.png' holds more than one frame number"},
+    {"pattern_in_a_folder", {"--export", "f%d/t.png", "--spin"}, Mode::UsageError,
+     "'f%d/t.png' holds its frame number in a folder's name, not in the file's"},
     {"delay_without_export", {"--delay", "5"}, Mode::UsageError, "--delay needs --export"},
     {"delay_out_of_range", {"--export", "o.gif", "--delay", "65536"}, Mode::UsageError,
      "--delay takes a whole number from 0 to 65535, not '65536'"},
@@ -187,6 +219,30 @@ TEST_P(Parse, GivesItsModeOrItsError) {
 
 INSTANTIATE_TEST_SUITE_P(Table, Parse, testing::ValuesIn(kParseCases),
                          [](const testing::TestParamInfo<ParseCase>& row) { return std::string(row.param.name); });
+
+// A name with a frame number keeps it for the sequence; any other is the
+// file's own name, each %% a percent sign.
+TEST(ParseValues, AnOutputNamesASequenceOrOneFile) {
+  struct Row {
+    const char* output;
+    CommandLine::Format format;
+    const char* name;
+  };
+  const Row rows[] = {
+      {"frames/t-%03d.png", CommandLine::Format::PngSequence, "frames/t-%03d.png"},
+      {"100%%-%d.PNG", CommandLine::Format::PngSequence, "100%%-%d.PNG"},
+      {"100%%.png", CommandLine::Format::Png, "100%.png"},
+      {"spin.webp", CommandLine::Format::Webp, "spin.webp"},
+  };
+  for (const Row& row : rows) {
+    const CommandLine line = ParseCommandLine({"ruota", "--export", row.output, "--angle", "3"});
+    ASSERT_EQ(line.mode, Mode::Export) << row.output << ": " << line.error.English().toStdString();
+    EXPECT_EQ(line.format, row.format) << row.output;
+    EXPECT_EQ(line.output, row.name) << row.output;
+  }
+  EXPECT_EQ(ParseCommandLine({"ruota", "--export", "o.webp", "--spin", "--quality", "35", "me.jpg"}).quality, 35);
+  EXPECT_EQ(ParseCommandLine({"ruota", "--export", "o.webp", "--spin", "me.jpg"}).quality, 90);
+}
 
 TEST(ParseValues, EachOptionReachesItsField) {
   const CommandLine line = ParseCommandLine(

@@ -186,7 +186,7 @@ TEST(ProgramNames, SayEachNameInOneLineThatDrivesNoTerminal) {
     const QByteArray jpeg = c.bytes + ".jpg";
     const ProgramBytes usage = RunWithBytes(kProgram, {"--export", jpeg, c.bytes}, dir.path());
     EXPECT_EQ(usage.status, 2);
-    EXPECT_EQ(usage.err, ("ruota: --export writes a .gif or a .png file, not '" +
+    EXPECT_EQ(usage.err, ("ruota: --export writes a .gif, a .webp or a .png file, not '" +
                           QuotedWithinQuotes(NameFromBytes(jpeg)) + "'\nTry 'ruota --help' for more information.\n")
                              .toUtf8());
     for (const ProgramBytes* run : {&gone, &noted, &usage}) {

@@ -166,6 +166,8 @@ class Form1FilesTest : public QObject {
   void shortcutsOpenDialogsInTheFolderUsedLast();
   void savedFrameTakesTheTypeChosen_data();
   void savedFrameTakesTheTypeChosen();
+  void turnDialogWritesEachType_data();
+  void turnDialogWritesEachType();
   void contextMenuAndAboutBox();
   // Last: it has Qt speak Italian from then on, as the program does.
   void openDialogShowsItsColumnsWhole();
@@ -468,7 +470,7 @@ void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::newRow("an unwritable directory") << "UNWRITABLE/out.gif" << cannot << cannot;
   QTest::newRow("neither .gif nor .png") << "out.jpg"
                                          << "un fotogramma si scrive come .gif o .png"
-                                         << "la rotazione si scrive come .gif";
+                                         << "la rotazione si scrive come .gif o .webp";
   const QString notRegular = QStringLiteral("non è un file regolare");
   QTest::newRow("a FIFO") << "fifo.gif" << notRegular << notRegular;
   QTest::newRow("a symbolic link to a FIFO") << "to-fifo.gif" << notRegular << notRegular;
@@ -523,10 +525,12 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
 
 void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
   QTest::addColumn<bool>("existing");
-  QTest::addColumn<bool>("spin");  // or the sweep
-  QTest::newRow("the sweep, no file before") << false << false;
-  QTest::newRow("the sweep, a file before") << true << false;
-  QTest::newRow("the spin, a file before") << true << true;
+  QTest::addColumn<bool>("spin");    // or the sweep
+  QTest::addColumn<bool>("frames");  // one PNG file a frame in a new folder, turn/
+  QTest::newRow("the sweep, no file before") << false << false << false;
+  QTest::newRow("the sweep, a file before") << true << false << false;
+  QTest::newRow("the spin, a file before") << true << true << false;
+  QTest::newRow("the spin's frames, in a folder made for them") << false << true << true;
 }
 
 // The progress shows in a window-modal dialog; cancelled there, the export
@@ -534,8 +538,9 @@ void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
 void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
   QFETCH(bool, existing);
   QFETCH(bool, spin);
+  QFETCH(bool, frames);
   QTemporaryDir out;
-  const QString path = out.filePath("turn.gif");
+  const QString path = out.filePath(frames ? "turn" : "turn.gif");
   if (existing) QVERIFY(WriteBytes(path, "an older file"));
   Form1 form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
@@ -555,7 +560,7 @@ void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
   });
   poll.start(0);
   BoxWatch boxes;
-  QVERIFY(spin ? !form.SaveSpin(path) : !form.SaveSweep(path));
+  QVERIFY(frames ? !form.SaveSpinFrames(path) : spin ? !form.SaveSpin(path) : !form.SaveSweep(path));
   QVERIFY(valueAtCancel >= 10 && valueAtCancel < (spin ? 255 : 306));
   QCOMPARE(modality, Qt::WindowModal);
   QCOMPARE(title, spin ? QStringLiteral("Esporta giro completo") : QStringLiteral("Esporta rotazione"));
@@ -676,6 +681,65 @@ void Form1FilesTest::savedFrameTakesTheTypeChosen() {
   QCOMPARE(names, shown);
   QCOMPARE(Entries(out.path()), QStringList{written});
   QVERIFY(Read(QDir(out.path()).filePath(written)).startsWith(begins));
+}
+
+void Form1FilesTest::turnDialogWritesEachType_data() {
+  QTest::addColumn<int>("downs");        // presses of Down in the list of types, from the GIF
+  QTest::addColumn<QString>("offered");  // the name the dialog then shows
+  QTest::addColumn<QString>("cli");      // what the command line writes the same turn to
+  QTest::newRow("GIF") << 0 << "small-giro.gif"
+                       << "cli.gif";
+  QTest::newRow("WebP") << 1 << "small-giro.webp"
+                        << "cli.webp";
+  QTest::newRow("PNG frames in a folder") << 2 << "small-giro"
+                                          << "cli-%03d.png";
+}
+
+// The spin's dialog offers a GIF, a WebP and the frames in a folder; each
+// type chosen in it writes what the command line writes, the frames as
+// "<source's name>-001.png" on in the folder named, made for them.
+void Form1FilesTest::turnDialogWritesEachType() {
+  QFETCH(int, downs);
+  QFETCH(QString, offered);
+  QFETCH(QString, cli);
+  QTemporaryDir out;
+  QSettings("ruota", "ruota").setValue("dialogs/folder", out.path());
+  Form1 form(pictures_->Path());
+  QVERIFY(LoadAndShow(form));
+  QVERIFY(form.OpenPicture(small_));
+  QStringList filters;
+  QString shown;
+  QTimer poll;
+  QObject::connect(&poll, &QTimer::timeout, [&] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    if (dialog == nullptr) return;
+    poll.stop();
+    filters = dialog->nameFilters();
+    auto* types = dialog->findChild<QComboBox*>(QStringLiteral("fileTypeCombo"));
+    if (types == nullptr) return dialog->reject();
+    for (int n = 0; n < downs; ++n) QTest::keyClick(types, Qt::Key_Down);
+    shown = QFileInfo(dialog->selectedFiles().value(0)).fileName();
+    static_cast<QDialog*>(dialog)->accept();
+  });
+  poll.start(5);
+  Parts(form).mnuSpin->trigger();
+  QCOMPARE(filters, (QStringList{"Immagini GIF (*.gif)", "Immagini WebP animate (*.webp)",
+                                 "Fotogrammi PNG in una cartella (*)"}));
+  QCOMPARE(shown, offered);
+  QCOMPARE(RunCommand(kProgram, {"--export", out.filePath(cli), "--spin", small_}, out.path()).status, 0);
+  if (!cli.contains('%')) {
+    QVERIFY(!Read(out.filePath(offered)).isEmpty());
+    QVERIFY(Read(out.filePath(offered)) == Read(out.filePath(cli)));
+    return;
+  }
+  QStringList names;
+  for (int n = 1; n <= 255; ++n) names << QStringLiteral("small-%1.png").arg(n, 3, 10, QLatin1Char('0'));
+  QCOMPARE(Entries(out.filePath(offered)), names);
+  for (int n = 1; n <= 255; ++n) {
+    const QString number = QStringLiteral("%1").arg(n, 3, 10, QLatin1Char('0'));
+    QVERIFY2(Read(out.filePath(offered + "/small-" + number + ".png")) == Read(out.filePath("cli-" + number + ".png")),
+             qPrintable(number));
+  }
 }
 
 // A right click anywhere, the slider included, or the Menu key shows the

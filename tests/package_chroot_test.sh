@@ -2,7 +2,8 @@
 # The Debian package installed in a fresh Debian 12 system, a chroot, as
 # `apt install ./ruota_*.deb` installs it on a plain machine (its
 # dependencies alone, no recommended package), and a WebP, a HEIC, an AVIF
-# and an SVG exported there with no display; the pictures are made here
+# and an SVG exported there with no display, and a spin as an animated
+# WebP; the pictures are made here
 # from the program's own icon with Debian's tools; then two files that
 # once broke a reader are refused there with Qt's image formats plugin and
 # without it:
@@ -110,6 +111,20 @@ for picture in icon.webp icon.heic icon.avif logo.svg; do
     fail "--export of $picture failed"
   fi
 done
+# A photo's spin as an animated WebP, through libwebp's libraries as the
+# package's dependencies bring them: every frame of it there.
+echo "--- ruota --export spin.webp --spin in the fresh system"
+if said=$("${in_root[@]}" ruota --export /tmp/out/spin.webp --spin --step 15 /tmp/pictures/icon.webp 2>&1); then
+  kind=$(file -b "$root/tmp/out/spin.webp")
+  frames=$(grep -ao ANMF "$root/tmp/out/spin.webp" | wc -l)
+  echo "spin.webp: $kind, $frames frames"
+  [[ "$kind" == "RIFF (little-endian) data, Web/P image"* ]] || fail "--export spin.webp wrote no WebP"
+  [ "$frames" -eq 17 ] || fail "spin.webp holds $frames frames, not 17"
+  [ -z "$said" ] || fail "--export spin.webp said: $said"
+else
+  echo "$said"
+  fail "--export spin.webp failed"
+fi
 # With Qt's image formats plugin and without it (taken away by force, as a
 # system where it went missing would be): the MNG of one empty chunk, which
 # Qt's MNG reader answered with an empty picture, and a PNG of its signature

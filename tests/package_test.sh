@@ -41,7 +41,8 @@ lintian --fail-on error --display-info "$deb" || fail "lintian reports errors (a
 
 depends=$(dpkg-deb -f "$deb" Depends)
 echo "--- Depends: $depends"
-for package in 'libqt6widgets6' 'libgif[0-9]+' 'libheif[0-9]+' 'libqt6svg6' 'qt6-translations-l10n' 'qt6-image-formats-plugins'; do
+for package in 'libqt6widgets6' 'libgif[0-9]+' 'libheif[0-9]+' 'libwebp[0-9]+' 'libwebpmux[0-9]+' 'libqt6svg6' \
+  'qt6-translations-l10n' 'qt6-image-formats-plugins'; do
   grep -Eq "(^|, )$package( |,|$)" <<<"$depends" || fail "Depends names no $package"
 done
 
@@ -86,7 +87,8 @@ else
 fi
 
 echo "--- usr/bin/ruota --export"
-for frame in frame.gif:'GIF image data, version 8[79]a, 200 x 200' frame.png:'PNG image data, 200 x 200,'; do
+for frame in frame.gif:'GIF image data, version 8[79]a, 200 x 200' frame.png:'PNG image data, 200 x 200,' \
+  frame.webp:'RIFF \(little-endian\) data, Web/P image'; do
   out=$work/${frame%%:*}
   if "${headless[@]}" "$root/usr/bin/ruota" --export "$out" --angle 64 >"$work/export.log" 2>&1; then
     kind=$(file -b "$out")

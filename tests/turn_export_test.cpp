@@ -13,6 +13,7 @@
 #include <mutex>
 #include <numeric>
 #include <stdexcept>
+#include <string>
 #include <vector>
 
 #include "frame_pipeline.h"
@@ -33,12 +34,18 @@ struct Pair {
   }
 };
 
-TEST(TurnExport, ReportsEveryFrameAndLeavesNoFileWhenCancelled) {
+// In every format of many frames: a GIF, a WebP, a sequence of PNG files.
+class EveryFormat : public testing::TestWithParam<TurnExport::Format> {};
+
+TEST_P(EveryFormat, ReportsEveryFrameAndLeavesNoFileWhenCancelled) {
   QTemporaryDir dir;
   Pair pair;
   const TurnOrigin origin;
   TurnExport job;
-  job.output = dir.filePath("turn.gif");
+  job.format = GetParam();
+  job.output = dir.filePath(job.format == TurnExport::Format::Gif    ? "turn.gif"
+                            : job.format == TurnExport::Format::Webp ? "turn.webp"
+                                                                     : "turn-%d.png");
   job.angles.clear();
   for (const int16_t position : SweepPositions()) job.angles.push_back(FrameAngle::Position(position));
 
@@ -60,10 +67,24 @@ TEST(TurnExport, ReportsEveryFrameAndLeavesNoFileWhenCancelled) {
     seen.push_back(done);
     return true;
   });
-  EXPECT_TRUE(outcome.written) << outcome.failure->Message().English().toStdString();
+  ASSERT_TRUE(outcome.written) << outcome.failure->Message().English().toStdString();
   EXPECT_EQ(seen.size(), 306u);
-  EXPECT_TRUE(QFileInfo(job.output).size() > 0);
+  // The bytes written: the file's, or all the sequence's files'.
+  qint64 bytes = 0;
+  for (const QFileInfo& file : QDir(dir.path()).entryInfoList(QDir::Files)) bytes += file.size();
+  EXPECT_GT(bytes, 0);
+  EXPECT_EQ(outcome.bytes, bytes);
+  EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files).size(), job.format == TurnExport::Format::PngSequence ? 306 : 1);
 }
+
+INSTANTIATE_TEST_SUITE_P(Formats, EveryFormat,
+                         testing::Values(TurnExport::Format::Gif, TurnExport::Format::Webp,
+                                         TurnExport::Format::PngSequence),
+                         [](const testing::TestParamInfo<TurnExport::Format>& row) {
+                           return row.param == TurnExport::Format::Gif    ? std::string("gif")
+                                  : row.param == TurnExport::Format::Webp ? std::string("webp")
+                                                                          : std::string("png_sequence");
+                         });
 
 TEST(TurnExport, RefusesACanvasOfAnotherDepthWithTheRemapsWordsBeforeOpeningTheFile) {
   QTemporaryDir dir;

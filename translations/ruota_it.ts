@@ -12,18 +12,6 @@
         <translation>Mostra le informazioni sulla versione.</translation>
     </message>
     <message>
-        <source>Write OUT, a .gif or a .png, instead of opening the window.</source>
-        <translation>Scrive OUT, un .gif o un .png, invece di aprire la finestra.</translation>
-    </message>
-    <message>
-        <source>With --export to a .gif: all 306 frames of the automatic sweep (1, 6, ..., 251, 255, 254, ..., 1), looping forever.</source>
-        <translation>Con --export in un .gif: tutti i 306 fotogrammi della rotazione automatica (1, 6, ..., 251, 255, 254, ..., 1), ripetuti all&apos;infinito.</translation>
-    </message>
-    <message>
-        <source>With --export to a .gif: centiseconds each frame shows, 0 to 65535 (default 2).</source>
-        <translation>Con --export in un .gif: i centesimi di secondo per cui si vede ogni fotogramma, da 0 a 65535 (predefinito 2).</translation>
-    </message>
-    <message>
         <source>unknown option &apos;%1&apos;</source>
         <translation>opzione sconosciuta &apos;%1&apos;</translation>
     </message>
@@ -60,28 +48,12 @@
         <translation>%1 richiede %2</translation>
     </message>
     <message>
-        <source>%1 writes a .gif or a .png file, not &apos;%2&apos;</source>
-        <translation>%1 scrive un file .gif o .png, non &apos;%2&apos;</translation>
-    </message>
-    <message>
-        <source>%1 writes a .gif, not a .png</source>
-        <translation>%1 scrive un .gif, non un .png</translation>
-    </message>
-    <message>
-        <source>%1 needs a .gif</source>
-        <translation>%1 richiede un .gif</translation>
-    </message>
-    <message>
         <source>not enough memory</source>
         <translation>memoria insufficiente</translation>
     </message>
     <message>
         <source>overflow</source>
         <translation>valore fuori dai limiti (overflow)</translation>
-    </message>
-    <message>
-        <source>the turn is written as a .gif</source>
-        <translation>la rotazione si scrive come .gif</translation>
     </message>
     <message>
         <source>a frame is written as a .gif or a .png</source>
@@ -358,10 +330,6 @@
     <message>
         <source>RUOTA_SWEEP_PACE=%1 is not known (only &quot;none&quot; is); the sweep keeps to the display&apos;s refresh</source>
         <translation>RUOTA_SWEEP_PACE=%1 non è noto (è noto solo &quot;none&quot;); la rotazione automatica segue l&apos;aggiornamento dello schermo</translation>
-    </message>
-    <message>
-        <source>With --export to a .gif: one whole turn at an even pace (angle indices 1, 2, ..., 255), anticlockwise as the slider turns, looping forever without a jump.</source>
-        <translation>Con --export in un .gif: un giro completo a passo costante (indici d&apos;angolo 1, 2, ..., 255), in senso antiorario come ruota il cursore, ripetuto all&apos;infinito senza salti.</translation>
     </message>
     <message>
         <source>With --spin: every N-th angle index (1, 1 + N, ...), 255 / N frames; N divides 255: 1, 3, 5, 15, 17, 51 or 85 (default 1).</source>
@@ -728,8 +696,32 @@
         <translation>raddrizzata secondo il suo orientamento EXIF</translation>
     </message>
     <message>
-        <source>Dither the GIF frames of a SOURCE of more than 254 colours (a photo) onto its palette: each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered, and a line says so. Needs a SOURCE; not with a .png or --as-stored.</source>
-        <translation>Applica il dithering ai fotogrammi GIF di una SOURCE di oltre 254 colori (una foto) sulla sua tavolozza: l&apos;errore di ogni pixel nei colori ridotti si distribuisce ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa una volta e mezza più grande. Un&apos;immagine con meno colori non riceve mai il dithering, e una riga lo dice. Richiede una SOURCE; non con un .png né con --as-stored.</translation>
+        <source>%1 needs a .gif: a .png frame keeps a photo&apos;s own colours</source>
+        <translation>%1 richiede un .gif: un fotogramma .png mantiene i colori propri di una foto</translation>
+    </message>
+    <message>
+        <source>Write OUT, a .gif, a .webp or a .png, instead of opening the window; an OUT holding %d or %0Nd (N from 1 to 9; %% for a percent sign) names a sequence of .png files, one a frame numbered from 1.</source>
+        <translation>Scrive OUT, un .gif, un .webp o un .png, invece di aprire la finestra; un OUT che contiene %d o %0Nd (N da 1 a 9; %% per un segno di percentuale) indica una sequenza di file .png, uno per fotogramma, numerati da 1.</translation>
+    </message>
+    <message>
+        <source>With --export to a .gif, a .webp or a sequence: all 306 frames of the automatic sweep (1, 6, ..., 251, 255, 254, ..., 1), looping forever.</source>
+        <translation>Con --export in un .gif, un .webp o una sequenza: tutti i 306 fotogrammi della rotazione automatica (1, 6, ..., 251, 255, 254, ..., 1), ripetuti all&apos;infinito.</translation>
+    </message>
+    <message>
+        <source>With --export to a .gif, a .webp or a sequence: one whole turn at an even pace (angle indices 1, 2, ..., 255), anticlockwise as the slider turns, looping forever without a jump.</source>
+        <translation>Con --export in un .gif, un .webp o una sequenza: un giro completo a passo costante (indici d&apos;angolo 1, 2, ..., 255), in senso antiorario come ruota il cursore, ripetuto all&apos;infinito senza salti.</translation>
+    </message>
+    <message>
+        <source>With --export to a .gif or a .webp: centiseconds each frame shows, 0 to 65535 (default 2).</source>
+        <translation>Con --export in un .gif o un .webp: i centesimi di secondo per cui si vede ogni fotogramma, da 0 a 65535 (predefinito 2).</translation>
+    </message>
+    <message>
+        <source>With --export to a .webp: a photo&apos;s quality, a whole number from 0 (smallest) to 100 (best), default 90. A picture of up to 254 colours is written lossless, exactly, whatever Q.</source>
+        <translation>Con --export in un .webp: la qualità di una foto, un numero intero da 0 (il file più piccolo) a 100 (la migliore), predefinito 90. Un&apos;immagine fino a 254 colori si scrive senza perdita, esatta, qualunque sia Q.</translation>
+    </message>
+    <message>
+        <source>Dither the GIF frames of a SOURCE of more than 254 colours (a photo) onto its palette: each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered, and a line says so. Needs a SOURCE and a .gif; not with --as-stored.</source>
+        <translation>Applica il dithering ai fotogrammi GIF di una SOURCE di oltre 254 colori (una foto) sulla sua tavolozza: l&apos;errore di ogni pixel nei colori ridotti si distribuisce ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa una volta e mezza più grande. Un&apos;immagine con meno colori non riceve mai il dithering, e una riga lo dice. Richiede una SOURCE e un .gif; non con --as-stored.</translation>
     </message>
     <message>
         <source>Turns a picture under a slider, or writes the turn to a file.
@@ -739,9 +731,28 @@
       without SOURCE, the pictures shipped with the program.
   ruota --export OUT.gif [--angle K | --degrees D | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
   ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.webp [--angle K | --degrees D | --sweep | --spin ...] [--quality Q] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+  ruota --export OUT-%03d.png [--angle K | --degrees D | --sweep | --spin ...] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
   ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-      writes the frame at K (or D degrees), or as a looping GIF the whole sweep
-      or one whole turn (a spin); needs no display.
+      writes the frame at K (or D degrees), or the whole sweep or one whole turn
+      (a spin) as a looping GIF or WebP or as one PNG file a frame; needs no
+      display.
+
+The formats, and what the spin of a photo of 512 x 320 pixels (255 frames)
+takes in each:
+  ruota --export spin.gif --spin photo.jpg
+      a looping GIF, shown everywhere; 254 colours, no partial transparency:
+      about %1 MB
+  ruota --export spin.webp --spin photo.jpg
+      a looping WebP, shown by browsers, chat programs and viewers; its own
+      colours and alpha, lossy at --quality (90): about %2 MB
+  ruota --export &apos;frames/spin-%03d.png&apos; --spin photo.jpg
+      frames/spin-001.png to frames/spin-255.png, for a video editor; its own
+      colours and alpha, exactly: about %3 MB
+  ruota --export frame.png --angle 40 photo.jpg
+      the one frame at 40/255 of a turn, as the sequence&apos;s files are.
+A picture of up to 254 colours keeps them exactly in all three; its WebP is
+lossless, each frame exactly its GIF&apos;s, and no larger than the GIF.
 
 SOURCE is converted and turned about its centre, every pixel of it kept. A
 picture of up to 254 colours (pixel art) keeps each of them exactly and turns
@@ -762,9 +773,30 @@ picture, centred.</source>
       senza SOURCE, le immagini fornite con il programma.
   ruota --export OUT.gif [--angle K | --degrees D | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
   ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.webp [--angle K | --degrees D | --sweep | --spin ...] [--quality Q] [--delay CS] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+  ruota --export OUT-%03d.png [--angle K | --degrees D | --sweep | --spin ...] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
   ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
-      scrive il fotogramma a K (o a D gradi), o come GIF ripetuta l&apos;intera rotazione
-      o un giro completo; non richiede uno schermo.
+      scrive il fotogramma a K (o a D gradi), o l&apos;intera rotazione o un giro
+      completo come GIF o WebP ripetuti o come un file PNG per fotogramma; non
+      richiede uno schermo.
+
+I formati, e quanto occupa in ciascuno il giro di una foto di 512 x 320 pixel
+(255 fotogrammi):
+  ruota --export spin.gif --spin photo.jpg
+      una GIF ripetuta, mostrata ovunque; 254 colori, nessuna trasparenza
+      parziale: circa %1 MB
+  ruota --export spin.webp --spin photo.jpg
+      un WebP ripetuto, mostrato da browser, programmi di chat e
+      visualizzatori; i suoi colori e la sua trasparenza, con perdita a
+      --quality (90): circa %2 MB
+  ruota --export &apos;frames/spin-%03d.png&apos; --spin photo.jpg
+      da frames/spin-001.png a frames/spin-255.png, per un programma di
+      montaggio video; i suoi colori e la sua trasparenza, esatti: circa %3 MB
+  ruota --export frame.png --angle 40 photo.jpg
+      il solo fotogramma a 40/255 di giro, come i file della sequenza.
+Un&apos;immagine fino a 254 colori li mantiene esattamente in tutti e tre; il suo
+WebP è senza perdita, ogni fotogramma esattamente quello della sua GIF, e non
+più grande della GIF.
 
 L&apos;immagine SOURCE viene convertita e ruota attorno al suo centro, senza perdere
 alcun pixel. Un&apos;immagine fino a 254 colori (pixel art) li mantiene tutti
@@ -781,8 +813,48 @@ trasparente; su una --canvas viene disegnata sopra l&apos;immagine della tela,
 centrata.</translation>
     </message>
     <message>
-        <source>%1 needs a .gif: a .png frame keeps a photo&apos;s own colours</source>
-        <translation>%1 richiede un .gif: un fotogramma .png mantiene i colori propri di una foto</translation>
+        <source>%1 writes a sequence of .png files, not &apos;%2&apos;</source>
+        <translation>%1 scrive una sequenza di file .png, non &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1 writes a .gif, a .webp or a .png file, not &apos;%2&apos;</source>
+        <translation>%1 scrive un file .gif, .webp o .png, non &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>%1 writes a .gif, a .webp or a sequence, not a single .png</source>
+        <translation>%1 scrive un .gif, un .webp o una sequenza, non un solo .png</translation>
+    </message>
+    <message>
+        <source>%1 needs a .gif: a .webp keeps a photo&apos;s own colours</source>
+        <translation>%1 richiede un .gif: un .webp mantiene i colori propri di una foto</translation>
+    </message>
+    <message>
+        <source>%1 needs a .gif or a .webp</source>
+        <translation>%1 richiede un .gif o un .webp</translation>
+    </message>
+    <message>
+        <source>%1 needs a .webp</source>
+        <translation>%1 richiede un .webp</translation>
+    </message>
+    <message>
+        <source>the turn is written as a .gif or a .webp</source>
+        <translation>la rotazione si scrive come .gif o .webp</translation>
+    </message>
+    <message>
+        <source>not a folder</source>
+        <translation>non è una cartella</translation>
+    </message>
+    <message>
+        <source>cannot write: the folder cannot be made</source>
+        <translation>impossibile scrivere: non è possibile creare la cartella</translation>
+    </message>
+    <message>
+        <source>a frame could not be drawn</source>
+        <translation>non è stato possibile disegnare un fotogramma</translation>
+    </message>
+    <message>
+        <source>a sequence&apos;s name holds its frame number, %d or %0Nd</source>
+        <translation>il nome di una sequenza contiene il suo numero di fotogramma, %d o %0Nd</translation>
     </message>
 </context>
 </TS>

@@ -4,6 +4,7 @@
 #include <cstring>
 #include <memory>
 
+#include <QBuffer>
 #include <QImage>
 #include <QImageWriter>
 #include <QList>
@@ -25,47 +26,53 @@ QImage Indexed(const Picture& canvas, const PngFileOptions& options) {
   for (QRgb& colour : table) colour |= 0xFF000000u;
   if (options.transparentBackground) table[0] = 0;
   image.setColorTable(table);
+  return image;
+}
+
+Text WriterFailed() { return Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed")); }
+
+}  // namespace
+
+QByteArray PngFrameBytes(const Picture& frame, const PngFileOptions& options) {
+  // The pixels of a photo's frame are premultiplied (picture.h); the writer
+  // stores them straight.
+  QImage image = frame.BitsPerPixel() == 8 ? Indexed(frame, options)
+                                           : QImage(frame.Bits(), frame.Width(), frame.Height(), frame.Stride(),
+                                                    QImage::Format_ARGB32_Premultiplied);
   // The pixel size the file states is 96 dpi, the window's design: left to
   // the image, it would follow the screen of whatever process writes it.
   image.setDotsPerMeterX(kDotsPerMeter);
   image.setDotsPerMeterY(kDotsPerMeter);
-  return image;
+  QByteArray bytes;
+  QBuffer buffer(&bytes);
+  buffer.open(QIODevice::WriteOnly);
+  QImageWriter writer(&buffer, "png");
+  if (!writer.write(image)) return {};
+  return bytes;
 }
-
-// `image` through the PNG writer into the file's device, or the reason it failed.
-FramesWritten WriteImage(OutputFile& file, const QImage& image, const ExportProgress& progress) {
-  QImageWriter writer(&file.Device(), "png");
-  if (!writer.write(image)) {
-    // A write that failed keeps its reason with the file; Qt's writer
-    // itself only knows that it failed.
-    Text reason = file.WriteError();
-    if (reason.IsEmpty()) reason = Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"));
-    return {FramesWritten::End::kFailed, reason};
-  }
-  if (progress && !progress(1, 1)) return {FramesWritten::End::kCancelled, {}};
-  return {};
-}
-
-}  // namespace
 
 FramesWritten WritePngFile(OutputFile& file, const TurnFrames& frames, const PngFileOptions& options,
                            const ExportProgress& progress) {
+  std::unique_ptr<Picture> frame;
   if (frames.InColours()) {
-    const std::unique_ptr<Picture> frame = frames.NewColourFrame();
+    frame = frames.NewColourFrame();
     if (!frames.DrawColours(options.angle, *frame, DrawingThreads(8))) {
-      return {FramesWritten::End::kFailed, Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"))};
+      return {FramesWritten::End::kFailed, WriterFailed()};
     }
-    // The pixels are premultiplied (picture.h); the writer stores them
-    // straight.
-    QImage image(frame->Bits(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_ARGB32_Premultiplied);
-    image.setDotsPerMeterX(kDotsPerMeter);
-    image.setDotsPerMeterY(kDotsPerMeter);
-    return WriteImage(file, image, progress);
+  } else {
+    frame = frames.NewFrame();
+    TurnFrames::Room room;
+    if (!frames.DrawIndexed(options.angle, *frame, room)) {
+      return {FramesWritten::End::kFailed, Text::Verbatim(room.refused)};
+    }
   }
-  const std::unique_ptr<Picture> frame = frames.NewFrame();
-  TurnFrames::Room room;
-  if (!frames.DrawIndexed(options.angle, *frame, room)) {
-    return {FramesWritten::End::kFailed, Text::Verbatim(room.refused)};
+  const QByteArray bytes = PngFrameBytes(*frame, options);
+  if (bytes.isEmpty()) return {FramesWritten::End::kFailed, WriterFailed()};
+  if (!file.Write(reinterpret_cast<const uint8_t*>(bytes.constData()), static_cast<size_t>(bytes.size()))) {
+    // A write that failed keeps its reason with the file.
+    Text reason = file.WriteError();
+    return {FramesWritten::End::kFailed, reason.IsEmpty() ? WriterFailed() : reason};
   }
-  return WriteImage(file, Indexed(*frame, options), progress);
+  if (progress && !progress(1, 1)) return {FramesWritten::End::kCancelled, {}};
+  return {};
 }

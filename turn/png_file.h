@@ -8,6 +8,8 @@
 
 #include <cstdint>
 
+#include <QByteArray>
+
 #include "turn_frames.h"
 
 class OutputFile;
@@ -21,3 +23,9 @@ struct PngFileOptions {
 // Into `file`, open for writing; the caller commits it or discards it.
 FramesWritten WritePngFile(OutputFile& file, const TurnFrames& frames, const PngFileOptions& options,
                            const ExportProgress& progress);
+
+// A drawn frame as the bytes of its PNG file: `frame` of 8 bits, the
+// canvas's indices (options.angle aside), or of 32, a photo's frame in
+// colours, premultiplied. Empty where the PNG writer failed. Any thread's
+// work.
+QByteArray PngFrameBytes(const Picture& frame, const PngFileOptions& options);

@@ -1,13 +1,16 @@
 #pragma once
 // The turn written to the file a user named, for the command line and the
-// window alike: one frame, as a GIF (gif_file.h) or a PNG (png_file.h), or
-// many, the sweep or a spin, a looping GIF. Every frame is drawn exactly as
-// the window draws it at rest, from copies of the pictures (turn_frames.h),
-// and encoded as it is drawn. Before anything is opened, a canvas that is not 8 bits per pixel
-// is refused, and so is an output that is one of the pictures read, by any
-// name (output_file.h). The file appears only once complete: a failure or
-// a cancel leaves no file and an older one as it was. Needs no display and
-// builds no widget.
+// window alike: one frame, as a GIF (gif_file.h), a PNG (png_file.h) or a
+// WebP (webp_file.h), or many, the sweep or a spin, as a looping GIF, a
+// looping WebP or a sequence of PNG files, one a frame (png_sequence.h).
+// Every frame is drawn exactly as the window draws it at rest, from copies
+// of the pictures (turn_frames.h), and encoded as it is drawn. Before
+// anything is opened, a canvas that is not 8 bits per pixel is refused,
+// and so is an output that is one of the pictures read, by any name
+// (output_file.h), or a sequence any of whose files would be
+// (sequence_output.h). The file, or every file of a sequence, appears only
+// once complete: a failure or a cancel leaves no file and older ones as
+// they were. Needs no display and builds no widget.
 
 #include <cstdint>
 #include <optional>
@@ -23,19 +26,21 @@ class Picture;
 struct TurnOrigin;
 
 struct TurnExport {
-  enum class Format { Gif, Png };
+  // PngSequence: `output` holds a frame number (sequence_name.h).
+  enum class Format { Gif, Png, Webp, PngSequence };
 
   QString output;
   Format format = Format::Gif;
   std::vector<FrameAngle> angles{FrameAngle()};  // one frame each; one for a PNG
-  int delayCentiseconds = 2;                     // for more than one frame
+  int delayCentiseconds = 2;                     // for more than one frame, in a GIF or a WebP
+  int quality = 90;                              // a photo's in a WebP, 0 to 100
 };
 
 struct ExportOutcome {
   bool written = false;
   bool cancelled = false;
   std::optional<TurnFailure> failure;  // unless it was written or cancelled
-  int64_t bytes = 0;                   // the file's size, once written
+  int64_t bytes = 0;                   // the file's size, or the sequence's files', once written
 };
 
 // `source` turned on `canvas`, the pictures `origin` describes (load_turn.h).
@@ -43,5 +48,6 @@ ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const Tur
                          const ExportProgress& progress = {});
 
 // The format a file name asks for by its suffix, in any letter case: a
-// .gif or a .png; nothing for any other.
+// .gif, a .png or a .webp; nothing for any other. (A sequence is told by
+// its name's frame number, sequence_name.h.)
 std::optional<TurnExport::Format> ExportFormatOf(const QString& path);
