@@ -1,7 +1,9 @@
 // The layer rule of the README, read off the #include lines of every folder:
 //
-//   app/     -> turn/, words/, toolkit/, render/, picture/
-//   turn/    -> words/, render/, gif/, webp/, picture/ (Qt Core and Gui, no widget)
+//   app/     -> turn/, formats/, words/, toolkit/, render/, picture/
+//   turn/    -> formats/, words/, render/, gif/, webp/, picture/
+//                                              (Qt Core and Gui, no widget)
+//   formats/ -> words/, gif/, picture/         (Qt Core and Gui, no widget)
 //   words/   -> nothing of ours                (Qt Core)
 //   toolkit/ -> picture/                       (widgets)
 //   gif/     -> picture/                       (no Qt)
@@ -45,8 +47,9 @@ struct Layer {
 };
 
 const std::vector<Layer> kLayers = {
-    {"app", {"turn", "words", "toolkit", "render", "picture"}, true, true},
-    {"turn", {"words", "render", "gif", "webp", "picture"}, true, false},
+    {"app", {"turn", "formats", "words", "toolkit", "render", "picture"}, true, true},
+    {"turn", {"formats", "words", "render", "gif", "webp", "picture"}, true, false},
+    {"formats", {"words", "gif", "picture"}, true, false},
     {"words", {}, true, false},
     {"toolkit", {"picture"}, true, true},
     {"gif", {"picture"}, false, false},
@@ -263,6 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
                 "toolkit/ does not use turn/"},
         Planted{"turn_uses_the_window", {{"turn/turn_export.h", "#include \"form1.h\"\n"}}, "turn/ does not use app/"},
         Planted{"words_use_turn", {{"words/text.h", "#include \"load_turn.h\"\n"}}, "words/ does not use turn/"},
+        Planted{"formats_use_turn",
+                {{"formats/picture_read.cpp", "#include \"load_turn.h\"\n"}},
+                "formats/ does not use turn/"},
         Planted{"render_uses_qt", {{"render/remap.cpp", "#include <QImage>\n"}}, "no Qt in render/"},
         Planted{"turn_builds_a_widget", {{"turn/png_file.cpp", "#include <QWidget>\n"}}, "turn/ builds no widget"},
         Planted{"layout_includes_the_window",

@@ -11,7 +11,6 @@
 #include "gif_frames.h"
 #include "gif_loader.h"
 #include "heif_read.h"
-#include "picture_conversion.h"
 #include "picture_format.h"
 #include "png_chunks.h"
 #include "reader_damage.h"
@@ -368,7 +367,7 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
       about.drawing = true;
       QSize at = options.drawnSize ? options.drawnSize(own)
                                    : own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own);
-      at = at.boundedTo(QSize(kLargestTurnSide, kLargestTurnSide)).expandedTo(QSize(1, 1));
+      at = at.boundedTo(QSize(kLargestDrawnSide, kLargestDrawnSide)).expandedTo(QSize(1, 1));
       return DrawSvg(bytes, at, image, about.notes);
     }
     default:
