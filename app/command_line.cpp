@@ -1,5 +1,6 @@
 #include "command_line.h"
 
+#include <cmath>
 #include <optional>
 
 #include <QCommandLineOption>
@@ -8,11 +9,14 @@
 #include "file_name.h"
 #include "picture_conversion.h"
 #include "spin_positions.h"
+#include "sweep_positions.h"
 
 namespace {
 
 const QString kCanvas = QStringLiteral("canvas");
 const QString kAngle = QStringLiteral("angle");
+const QString kDegrees = QStringLiteral("degrees");
+const QString kFrames = QStringLiteral("frames");
 const QString kAsStored = QStringLiteral("as-stored");
 const QString kExport = QStringLiteral("export");
 const QString kSweep = QStringLiteral("sweep");
@@ -36,18 +40,26 @@ QList<QCommandLineOption> Options(const Language& language) {
       {{QStringLiteral("v"), kVersion}, said(QT_TRANSLATE_NOOP("ruota", "Displays version information."))},
       {kCanvas,
        said(QT_TRANSLATE_NOOP("ruota",
-                              "Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours "
-                              "take the nearest of its palette entries 2 to 255, and a converted SOURCE is centred "
-                              "on it, scaled down to stay on it at every angle unless --size is given.")),
+                              "Draw on the picture FILE (8 bits per pixel) instead of a made canvas: a converted "
+                              "SOURCE is drawn over its picture, centred on it, scaled down to stay on it at every "
+                              "angle unless --size is given; its colours take the nearest of FILE's palette entries "
+                              "2 to 255 (a photo's in a GIF only).")),
        QStringLiteral("FILE")},
       {kAngle,
        said(QT_TRANSLATE_NOOP("ruota",
-                              "The slider's position, a whole number from 1 to 255 (default 1): the window's first "
-                              "frame, or the frame exported.")),
+                              "The slider's position, a whole number from 1 to 255 (default 1), K/255 of a whole "
+                              "turn (255: upright): the window's first frame, or the frame exported.")),
        QStringLiteral("K")},
+      {kDegrees,
+       said(QT_TRANSLATE_NOOP("ruota",
+                              "The angle in degrees instead, any number, negative allowed (90: a quarter turn "
+                              "anticlockwise, -30: 30 degrees clockwise): the window's first frame, or the frame "
+                              "exported. Needs a SOURCE; not with --angle or --as-stored.")),
+       QStringLiteral("D")},
       {kAsStored, said(QT_TRANSLATE_NOOP("ruota",
-                                         "Take SOURCE's palette indices as they are, unconverted and unmirrored, with "
-                                         "the canvas's palette (a palette picture of at most 256x256)."))},
+                                         "Take SOURCE's palette indices as they are, unconverted, and turn them as the "
+                                         "shipped source turns, with the canvas's palette (a palette picture of at "
+                                         "most 256x256)."))},
       {kExport, said(QT_TRANSLATE_NOOP("ruota", "Write OUT, a .gif or a .png, instead of opening the window.")),
        QStringLiteral("OUT")},
       {kSweep, said(QT_TRANSLATE_NOOP("ruota",
@@ -60,6 +72,15 @@ QList<QCommandLineOption> Options(const Language& language) {
        said(QT_TRANSLATE_NOOP("ruota",
                               "With --spin: every N-th angle index (1, 1 + N, ...), 255 / N frames; N divides 255: "
                               "1, 3, 5, 15, 17, 51 or 85 (default 1).")),
+       QStringLiteral("N")},
+      {kFrames,
+       Text(QT_TRANSLATE_NOOP("ruota",
+                              "With --spin: N frames at evenly spaced angles instead, a whole number from %1 to %2 "
+                              "(frame i at i/N of a whole turn, the last upright). Needs a SOURCE; not with --step "
+                              "or --as-stored."))
+           .Arg(kLeastSpinFrames)
+           .Arg(kMostSpinFrames)
+           .In(language),
        QStringLiteral("N")},
       {kClockwise, said(QT_TRANSLATE_NOOP("ruota", "With --spin: turn clockwise, the same frames in reverse order."))},
       {kDelay,
@@ -78,11 +99,11 @@ QList<QCommandLineOption> Options(const Language& language) {
        QStringLiteral("N")},
       {kDither,
        said(QT_TRANSLATE_NOOP("ruota",
-                              "Dither a SOURCE of more than 254 colours (a photo): each pixel's error in the "
-                              "reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies "
-                              "and skin, at the cost of a file up to about half as large again. A picture of fewer "
-                              "colours is never dithered, and a line says so. Needs a SOURCE, and --canvas with a "
-                              ".png; not with --as-stored."))},
+                              "Dither the GIF frames of a SOURCE of more than 254 colours (a photo) onto its "
+                              "palette: each pixel's error in the reduced colours is spread to its neighbours "
+                              "(Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about "
+                              "half as large again. A picture of fewer colours is never dithered, and a line says "
+                              "so. Needs a SOURCE; not with a .png or --as-stored."))},
   };
 }
 
@@ -91,26 +112,31 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
       QT_TRANSLATE_NOOP("ruota",
                         "Turns a picture under a slider, or writes the turn to a file.\n"
                         "\n"
-                        "  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]\n"
+                        "  ruota [--canvas FILE] [--angle K | --degrees D] [--size N] [--dither] [--as-stored] "
+                        "[SOURCE]\n"
                         "      opens the window with SOURCE (any picture file) turning on its canvas;\n"
                         "      without SOURCE, the pictures shipped with the program.\n"
-                        "  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] "
-                        "[--dither] [--as-stored] [SOURCE]\n"
-                        "  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] "
+                        "  ruota --export OUT.gif [--angle K | --degrees D | --sweep] [--delay CS] [--canvas FILE] "
                         "[--size N] [--dither] [--as-stored] [SOURCE]\n"
-                        "  ruota --export OUT.png [--angle K] [--canvas FILE [--dither]] [--size N] [--as-stored] "
-                        "[SOURCE]\n"
-                        "      writes the frame at K, or as a looping GIF the whole sweep or one whole\n"
-                        "      turn (a spin); needs no display.\n"
+                        "  ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] "
+                        "[--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]\n"
+                        "  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] "
+                        "[--as-stored] [SOURCE]\n"
+                        "      writes the frame at K (or D degrees), or as a looping GIF the whole sweep\n"
+                        "      or one whole turn (a spin); needs no display.\n"
                         "\n"
-                        "SOURCE is converted: indices 0 and 1 become background, fully or mostly\n"
-                        "transparent pixels background too, every colour is kept (more than 254 are\n"
-                        "reduced to the best 254, dithered with --dither), and the picture is padded\n"
-                        "into a square. It is turned at its own size, up to 1024 pixels on its longer\n"
-                        "side, or at the size --size asks for: scaled nearest neighbour, or smoothly\n"
-                        "for a photo (more than 254 colours); the window scales it down further where\n"
-                        "its canvas would not fit the screen. Without --canvas a canvas is made to fit\n"
-                        "it, with a transparent background in files."));
+                        "SOURCE is converted and turned about its centre, every pixel of it kept. A\n"
+                        "picture of up to 254 colours (pixel art) keeps each of them exactly and turns\n"
+                        "pixel by pixel: at rest it is the picture itself, at a quarter turn exactly\n"
+                        "that, and in every frame every pixel lands once; fully or mostly transparent\n"
+                        "pixels are background. A photo (more than 254 colours) turns smoothly in its\n"
+                        "own colours, its transparency kept, and takes its best 254 colours in a GIF\n"
+                        "(dithered with --dither). It is turned at its own size, up to 1024 pixels on\n"
+                        "its longer side, or at the size --size asks for: scaled nearest neighbour, or\n"
+                        "smoothly for a photo; the window scales it down further where its canvas\n"
+                        "would not fit the screen. Without --canvas a canvas is made to fit it, with a\n"
+                        "transparent background; on a --canvas it is drawn over the canvas's own\n"
+                        "picture, centred."));
   parser.setApplicationDescription(description.In(language));
   parser.addOptions(options);
   const Text source(QT_TRANSLATE_NOOP(
@@ -125,6 +151,17 @@ bool WholeNumber(const QString& text, int low, int high, int& value) {
   // toInt takes a sign and spaces around; a count does not.
   if (!ok || text.isEmpty() || !text.front().isDigit() || !text.back().isDigit()) return false;
   if (number < low || number > high) return false;
+  value = number;
+  return true;
+}
+
+// A number written as a number ("90", "-30", "12.5", "1e2"), finite; no
+// spaces around it.
+bool RealNumber(const QString& text, double& value) {
+  if (text.isEmpty() || text.front().isSpace() || text.back().isSpace()) return false;
+  bool ok = false;
+  const double number = text.toDouble(&ok);
+  if (!ok || !std::isfinite(number)) return false;
   value = number;
   return true;
 }
@@ -146,6 +183,34 @@ Text SpinStepsInWords() {
   return Text(QT_TRANSLATE_NOOP("ruota", "%1 or %2")).Arg(steps.join(QStringLiteral(", "))).Arg(last);
 }
 
+// What is wrong with `option`, which asks for what only a converted SOURCE
+// has, for `request`: nothing, or that it has none.
+std::optional<Text> NeedsConverted(const TurnRequest& request, const QString& option) {
+  if (request.asStored) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(option)).Arg(Dashed(kAsStored));
+  }
+  if (request.ShippedSource()) return Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a SOURCE")).Arg(Dashed(option));
+  return std::nullopt;
+}
+
+// --degrees into `line`: what is wrong with it, or nothing.
+std::optional<Text> TakeDegrees(const QCommandLineParser& parser, CommandLine& line) {
+  if (!parser.isSet(kDegrees)) return std::nullopt;
+  const Text excludes(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other"));
+  double degrees = 0;
+  if (!RealNumber(parser.value(kDegrees), degrees)) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a number of degrees, not '%2'"))
+        .Arg(Dashed(kDegrees))
+        .Arg(QuotedWithinQuotes(parser.value(kDegrees)));
+  }
+  if (parser.isSet(kAngle)) return excludes.Arg(Dashed(kDegrees)).Arg(Dashed(kAngle));
+  if (line.sweep) return excludes.Arg(Dashed(kSweep)).Arg(Dashed(kDegrees));
+  if (parser.isSet(kSpin)) return excludes.Arg(Dashed(kSpin)).Arg(Dashed(kDegrees));
+  if (std::optional<Text> error = NeedsConverted(line.request, kDegrees)) return error;
+  line.degrees = degrees;
+  return std::nullopt;
+}
+
 // --spin and the options that shape it into `line`; what is wrong with
 // them, or nothing.
 std::optional<Text> ParseSpin(const QCommandLineParser& parser, CommandLine& line) {
@@ -156,6 +221,19 @@ std::optional<Text> ParseSpin(const QCommandLineParser& parser, CommandLine& lin
   if (line.spin && parser.isSet(kAngle)) return excludes.Arg(Dashed(kSpin)).Arg(Dashed(kAngle));
   if (!line.spin && parser.isSet(kStep)) return needs.Arg(Dashed(kStep)).Arg(Dashed(kSpin));
   if (!line.spin && parser.isSet(kClockwise)) return needs.Arg(Dashed(kClockwise)).Arg(Dashed(kSpin));
+  if (!line.spin && parser.isSet(kFrames)) return needs.Arg(Dashed(kFrames)).Arg(Dashed(kSpin));
+  if (parser.isSet(kFrames) && parser.isSet(kStep)) return excludes.Arg(Dashed(kFrames)).Arg(Dashed(kStep));
+  if (parser.isSet(kFrames) &&
+      !WholeNumber(parser.value(kFrames), kLeastSpinFrames, kMostSpinFrames, line.spinFrames)) {
+    return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes a whole number from %2 to %3, not '%4'"))
+        .Arg(Dashed(kFrames))
+        .Arg(kLeastSpinFrames)
+        .Arg(kMostSpinFrames)
+        .Arg(QuotedWithinQuotes(parser.value(kFrames)));
+  }
+  if (parser.isSet(kFrames)) {
+    if (std::optional<Text> error = NeedsConverted(line.request, kFrames)) return error;
+  }
   if (parser.isSet(kStep) && (!WholeNumber(parser.value(kStep), 1, 255, line.spinStep) || !IsSpinStep(line.spinStep))) {
     return Text(QT_TRANSLATE_NOOP("ruota", "%1 takes %2 (a divisor of 255), not '%3'"))
         .Arg(Dashed(kStep))
@@ -296,6 +374,7 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     return UsageError(
         Text(QT_TRANSLATE_NOOP("ruota", "%1 and %2 exclude each other")).Arg(Dashed(kSweep)).Arg(Dashed(kAngle)));
   }
+  if (std::optional<Text> error = TakeDegrees(parser, line)) return UsageError(std::move(*error));
   if (std::optional<Text> error = ParseSpin(parser, line)) return UsageError(std::move(*error));
 
   if (!parser.isSet(kExport)) {
@@ -324,15 +403,12 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
   if (line.format == CommandLine::Format::Png && line.spin) {
     return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 writes a .gif, not a .png")).Arg(Dashed(kSpin)));
   }
-  // On a made canvas a PNG frame keeps every colour: a photo's in true
-  // colour, a picture of fewer colours each at its own index. Only a GIF,
-  // or a given canvas's palette, has a dither to do.
-  if (line.request.dither && line.format == CommandLine::Format::Png && line.request.canvas.isEmpty()) {
-    return UsageError(Text(QT_TRANSLATE_NOOP("ruota",
-                                             "%1 needs a .gif or %2: a .png frame on a made canvas keeps "
-                                             "every colour"))
-                          .Arg(Dashed(kDither))
-                          .Arg(Dashed(kCanvas)));
+  // A PNG frame is never dithered: a photo's keeps its own colours, over a
+  // given canvas too, and a picture of fewer colours never is. Only a GIF
+  // has a dither to do.
+  if (line.request.dither && line.format == CommandLine::Format::Png) {
+    return UsageError(Text(QT_TRANSLATE_NOOP("ruota", "%1 needs a .gif: a .png frame keeps a photo's own colours"))
+                          .Arg(Dashed(kDither)));
   }
   if (parser.isSet(kDelay)) {
     if (line.format == CommandLine::Format::Png) {
@@ -347,6 +423,25 @@ CommandLine ParseCommandLine(const QStringList& arguments) {
     }
   }
   return line;
+}
+
+FrameAngle FirstAngle(const CommandLine& line) {
+  return line.degrees ? FrameAngle::Degrees(*line.degrees) : FrameAngle::Position(line.angle);
+}
+
+std::vector<FrameAngle> ExportAngles(const CommandLine& line) {
+  if (line.spin && line.spinFrames > 0) return SpinAngles(line.spinFrames, line.clockwise);
+  std::vector<FrameAngle> angles;
+  if (line.spin) {
+    for (const int16_t position : SpinPositions(line.spinStep, line.clockwise)) {
+      angles.push_back(FrameAngle::Position(position));
+    }
+  } else if (line.sweep) {
+    for (const int16_t position : SweepPositions()) angles.push_back(FrameAngle::Position(position));
+  } else {
+    angles.push_back(FirstAngle(line));
+  }
+  return angles;
 }
 
 QString HelpText(const Language& language) {

@@ -1,22 +1,29 @@
 #include "form1.h"
 
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+
 #include <QAction>
 #include <QCloseEvent>
 #include <QFileInfo>
 #include <QIcon>
 #include <QImage>
 #include <QLabel>
+#include <QLocale>
 #include <QMenu>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
 #include <QSignalBlocker>
+#include <QTimer>
 
 #include "error_report.h"
 #include "file_name.h"
 #include "form1_layout.h"
 #include "form1_texts.h"
+#include "frame_pipeline.h"
 #include "languages.h"
 #include "offset_tables.h"
 #include "picture_box.h"
@@ -27,6 +34,31 @@
 #include "sweep_pace.h"
 
 namespace {
+
+// Threads the turn of a photo is spread over in the window, in bands: one
+// a processor, up to 8, as many as the export compresses with (on a shared
+// machine more gave no shorter drag step, and a longer 90th percentile:
+// docs/PERFORMANCE.md), and one for every 64k canvas pixels at least, since
+// a thread started for less costs more than it saves.
+constexpr int kTurnThreads = 8;
+constexpr int64_t kPixelsPerTurnThread = 64 * 1024;
+
+int TurnThreadsFor(const Picture& canvas) {
+  const int64_t pixels = int64_t{canvas.Width()} * canvas.Height();
+  return static_cast<int>(std::clamp<int64_t>(pixels / kPixelsPerTurnThread, 1, DrawingThreads(kTurnThreads)));
+}
+
+// Degrees as the window says them, in Italian: a decimal comma, at most
+// two places, no zeros after the last digit ("90", "1,41", "-30,5").
+QString DegreesInWords(double degrees) {
+  QString text = QLocale(QLocale::Italian).toString(degrees, 'f', 2);
+  text.remove(QLocale(QLocale::Italian).groupSeparator());
+  if (text.contains(',')) {
+    while (text.endsWith('0')) text.chop(1);
+    if (text.endsWith(',')) text.chop(1);
+  }
+  return text == QStringLiteral("-0") ? QStringLiteral("0") : text;
+}
 
 // The icon files that sit beside the pictures, when they are there: GIF
 // files, which the program's own loader reads without Qt looking through
@@ -44,8 +76,11 @@ const QString& OpenHint() {
 
 // What the picture box says to assistive technology about the frame it
 // shows, and how to open another picture.
-QString PictureDescription(int angleIdx) {
-  return QStringLiteral("ruotata all'indice %1 di 255. %2").arg(QString::number(angleIdx), OpenHint());
+QString PictureDescription(const FrameAngle& angle) {
+  const QString turned = angle.IsPosition()
+                             ? QStringLiteral("ruotata all'indice %1 di 255").arg(angle.SliderPosition())
+                             : QStringLiteral("ruotata di %1 gradi").arg(DegreesInWords(angle.InDegrees()));
+  return QStringLiteral("%1. %2").arg(turned, OpenHint());
 }
 
 }  // namespace
@@ -66,6 +101,7 @@ Form1::Form1(TurnRequest request, QWidget* parent)
       mnuSpin(new QAction(QString::fromUtf8(kSpinCaption), this)),
       mnuAbout(new QAction(QString::fromUtf8(kAboutCaption), this)),
       request_(std::move(request)),
+      rest_(new QTimer(this)),
       menu_(new QMenu(this)),
       messages_(this),
       pace_(new SweepPace(this)) {
@@ -121,9 +157,17 @@ Form1::Form1(TurnRequest request, QWidget* parent)
   Pictbox->setAccessibleName(QStringLiteral("Immagine"));
   Pictbox->setToolTip(OpenHint());
   HScroll1->setAccessibleName(QStringLiteral("Angolo"));
-  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine, da 1 a 255"));
+  // Its accessible value is the angle in degrees, K * 360 / 255 for
+  // position K, as its tooltip says.
+  HScroll1->setLocale(QLocale(QLocale::Italian));
+  HScroll1->ShowValueAs(360.0, kPositionsPerTurn, QStringLiteral("gradi"));
+  ShowSliderAngle();
   Command1->setAccessibleName(Command1->text());
   Command1->setToolTip(QStringLiteral("Fa ruotare l'immagine da sola, avanti e poi indietro; Esc la ferma"));
+
+  rest_->setSingleShot(true);
+  rest_->setInterval(kRestMs);
+  connect(rest_, &QTimer::timeout, this, [this] { RunHandler([this] { DrawAtRest(); }); });
 
   connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
   connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
@@ -141,6 +185,25 @@ QString Form1::TitleFor(const QString& fileName) {
 void Form1::SetStartPosition(int position) {
   const QSignalBlocker quiet(HScroll1);
   HScroll1->setValue(position);
+  startDegrees_.reset();
+  ShowSliderAngle();
+}
+
+void Form1::SetStartAngle(const FrameAngle& angle) {
+  SetStartPosition(angle.SliderPosition());
+  if (angle.How() == FrameAngle::Kind::kDegrees) startDegrees_ = angle.AskedDegrees();
+}
+
+FrameAngle Form1::ShownAngle() const {
+  if (startDegrees_) return FrameAngle::Degrees(*startDegrees_);
+  return FrameAngle::Position(HScroll1->sliderPosition());
+}
+
+void Form1::ShowSliderAngle() {
+  const int position = HScroll1->sliderPosition();
+  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine: %1 gradi (posizione %2 di 255)")
+                           .arg(DegreesInWords(FrameAngle::Position(position).InDegrees()))
+                           .arg(position));
 }
 
 void Form1::Place(Form1Layout layout) {
@@ -175,36 +238,54 @@ void Form1::FitToCanvas() {
   Place(FitToPictbox(design, Pictbox->UnscaledSize(), Pictbox->size(), follow));
 }
 
-void Form1::DoImagePro() {
-  if (origin_.trueColour) {
-    WideRemapTrueColour(wide_, Pictbox->PictureHandle(), Pictbuf->PictureHandle());
-  } else if (origin_.wideTurn) {
-    WideRemap(wide_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
-  } else {
+void Form1::DoImagePro(TurnQuality quality) {
+  if (turn_ == nullptr) {
     ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
+    return;
   }
+  Picture* canvas = Pictbox->GetPicture();
+  if (canvas == nullptr || under_ == nullptr) return;
+  std::memcpy(canvas->Bits(), under_->Bits(), static_cast<size_t>(under_->ByteCount()));
+  turn_->Draw(*canvas, ShownAngle(), quality, TurnThreadsFor(*canvas));
 }
 
 void Form1::dorotate() {
+  const TurnQuality quality =
+      origin_.turn == TurnOrigin::Turn::kFiltered ? TurnQuality::kMoving : TurnQuality::kResting;
+  Redraw(quality);
+  if (quality == TurnQuality::kMoving) rest_->start();
+}
+
+void Form1::DrawAtRest() {
+  rest_->stop();
+  if (origin_.turn != TurnOrigin::Turn::kFiltered) return;
+  Redraw(TurnQuality::kResting);
+  emit frameAtRest(state_.AngleIdx);
+}
+
+void Form1::Redraw(TurnQuality quality) {
   const auto position = static_cast<int16_t>(HScroll1->sliderPosition());
-  if (origin_.wideTurn) {
-    ComputeWideTables(wide_, state_, position);
-    state_.AngleIdx = wide_.AngleIdx;
+  if (turn_ != nullptr) {
+    state_.AngleIdx = static_cast<uint8_t>(ShownAngle().SliderPosition());
   } else {
     // Pictbuf is sized to the source, so its inner area is the source's size.
     ComputeOffsetTables(state_, Pictbuf->InnerWidth(), Pictbuf->InnerHeight(), position);
   }
-  DoImagePro();
+  DoImagePro(quality);
   Pictbox->update();
-  Pictbox->setAccessibleDescription(PictureDescription(state_.AngleIdx));
+  Pictbox->setAccessibleDescription(
+      PictureDescription(turn_ != nullptr ? ShownAngle() : FrameAngle::Position(state_.AngleIdx)));
+  ShowSliderAngle();
   emit frameDrawn(state_.AngleIdx);
 }
 
 void Form1::HScroll1_Change() {
+  startDegrees_.reset();
   RunHandler([this] { dorotate(); });
 }
 
 void Form1::HScroll1_Scroll() {
+  startDegrees_.reset();
   RunHandler([this] { dorotate(); });
 }
 

@@ -4,18 +4,23 @@
 //   slider position  HScroll1->sliderPosition(), the thumb's current place
 //   -> angle index   dorotate(): AngleIdx = low 8 bits of the position
 //   -> offset tables dorotate(): ComputeOffsetTables() from Pictbuf's inner
-//                    size and SinTab/CosTab (filled once by Form_Load());
-//                    for a converted source, ComputeWideTables() instead,
-//                    the wide tables sized for it when it was taken
+//                    size and SinTab/CosTab (filled once by Form_Load())
 //   -> remap         DoImagePro(): the turning core clears the canvas in
 //                    Pictbox's picture and copies the source from Pictbuf
-//                    (WideRemap for a converted source; WideRemapTrueColour
-//                    for a photo, whose boxes hold its true-colour turn,
-//                    made at the screen's device pixels where it has more
-//                    than one a unit, while its 8-bit turn, which every
-//                    GIF is drawn from, stays aside)
 //   -> repaint       dorotate(): Pictbox->update(); the box paints straight
 //                    from the canvas's pixel memory
+//
+// So for the shipped pair and a source taken as stored. A picture of one's
+// own takes the true turn instead (picture_turn.h) at the slider's angle,
+// position K at K / 255 of a turn (or at the first frame's --degrees):
+// DoImagePro() starts the canvas afresh (a made one all background, a
+// given one its own picture) and draws the turn over it, the exact turn of
+// a picture of few colours, or for a photo the filtered turn in its own
+// colours, in a 32-bit canvas at the screen's device pixels where it has
+// more than one a unit (the 8-bit canvas and the photo at its file's size,
+// which the files are drawn from, stay aside). While the slider moves a
+// photo is filtered for speed; about 100 ms after its last move, and at
+// the sweep's end, it is drawn again at rest, at full quality.
 //
 // Four handlers drive it: the load event (Form_Load(), called by start-up
 // before the window shows; it takes the pictures through LoadTurn), the
@@ -43,9 +48,10 @@
 
 #include "form1_layout.h"
 #include "form_state.h"
+#include "frame_angle.h"
 #include "load_turn.h"
+#include "picture_turn.h"
 #include "turn_export.h"
-#include "wide_tables.h"
 #include "window_message_box.h"
 
 enum class Follow;
@@ -60,6 +66,8 @@ class QLabel;
 class QMenu;
 class QPushButton;
 class QScrollBar;
+class QTimer;
+class ScrollBar;
 class SweepPace;
 
 class Form1 : public QWidget {
@@ -90,6 +98,10 @@ class Form1 : public QWidget {
   [[nodiscard]] std::optional<TurnFailure> Form_Load();
   // The slider's starting position, set without a redraw (Form_Load draws it).
   void SetStartPosition(int position);
+  // The first frame's angle: a slider position, or degrees (for a picture
+  // of one's own; the slider then starts at the position nearest to it, and
+  // its first move takes the angle back to its positions).
+  void SetStartAngle(const FrameAngle& angle);
 
   // The title while the window turns the picture file `fileName`:
   // "Ruota — NAME", the name printed as every message prints one
@@ -124,15 +136,29 @@ class Form1 : public QWidget {
   // comes up without waiting for them.
   void setVisible(bool visible) override;
 
-  // One remap of the canvas from the tables as they stand.
-  void DoImagePro();
+  // One remap of the canvas from the tables as they stand; for a picture of
+  // one's own, the turn at the angle on show, a photo at `quality`.
+  void DoImagePro(TurnQuality quality = TurnQuality::kResting);
   // The redraw: tables for the slider's current position, remap, repaint.
+  // A photo is drawn for speed, and again at rest once the slider has
+  // rested for kRestMs (DrawAtRest).
   void dorotate();
+  // A photo's frame on show drawn again at rest, at once; nothing for any
+  // other picture, whose every frame is final.
+  void DrawAtRest();
+
+  // The angle of the frame on show.
+  FrameAngle ShownAngle() const;
+
+  // How long the slider rests before a photo is drawn at rest.
+  static constexpr int kRestMs = 100;
 
  signals:
   // Sent at the end of every dorotate with the angle index it drew; nothing
   // in the program listens, tests and measurements do.
   void frameDrawn(int angleIdx);
+  // Sent when a photo's frame has been drawn at rest (DrawAtRest).
+  void frameAtRest(int angleIdx);
 
  protected:
   void closeEvent(QCloseEvent* event) override;
@@ -172,22 +198,25 @@ class Form1 : public QWidget {
   // it (PictureBox::ShowIn).
   void FitToCanvas();
   // Puts complete pictures in place of the current ones. A photo's turn in
-  // true colour goes in the boxes, at device pixels where the screen has
-  // more than one to a unit (ShownScale); its 8-bit turn stays aside for the
-  // files.
+  // its own colours goes in the boxes, at device pixels where the screen
+  // has more than one to a unit (ShownScale); its 8-bit canvas and its source at the
+  // file's size stay aside for the files.
   void TakePictures(TurnPictures pictures);
+  // The redraw at `quality`: the tables or the turn, the repaint, the
+  // slider's angle in words.
+  void Redraw(TurnQuality quality);
+  // The slider's angle in its tooltip and its accessible value.
+  void ShowSliderAngle();
   // The device pixels to a pixel of a made canvas of a given size that
-  // Pictbox shows a photo's true-colour turn at on this screen, for LoadTurn
-  // to turn it at: the screen's own ratio (1.5 at a scale factor of 1.5), or
-  // the larger whole blocks a small canvas takes in the design's room.
+  // Pictbox shows a photo's turn at on this screen, for LoadTurn to turn it
+  // at: the screen's own ratio (1.5 at a scale factor of 1.5), or the larger
+  // whole blocks a small canvas takes in the design's room.
   std::function<double(QSize)> ShownScale() const;
-  // The 8-bit pictures, those every GIF is drawn from: in the boxes, or
-  // aside while the boxes hold a photo's true-colour turn.
-  const Picture& PaletteCanvas() const;
-  const Picture& PaletteSource() const;
-  // A photo's true-colour source at the 8-bit source's size, for a PNG
-  // frame; null for any other picture.
-  const Picture* TrueColourSource() const;
+  // The pictures every file is drawn from: the 8-bit canvas, and the
+  // source at the file's size; in the boxes, or aside while the boxes hold
+  // a photo's turn.
+  const Picture& FileCanvas() const;
+  const Picture& FileSource() const;
   // `request` with a made canvas no larger than the window can show whole
   // on its screen (form1_screen.cpp).
   TurnRequest FittedToScreen(TurnRequest request) const;
@@ -201,11 +230,11 @@ class Form1 : public QWidget {
   bool WritesAs(const QString& path, bool sweep, TurnExport& job);
   // Writes `positions` to `path` as a looping .gif, with a progress dialog
   // titled as the menu's entry `caption` and saying `text`.
-  bool SaveTurn(const QString& path, std::vector<int16_t> positions, const char* caption, const char* text);
+  bool SaveTurn(const QString& path, std::vector<FrameAngle> angles, const char* caption, const char* text);
 
   // Controls, owned by the window. Command1 lies over the right end of Label1.
   QPushButton* const Command1;
-  QScrollBar* const HScroll1;
+  ScrollBar* const HScroll1;
   PictureBox* const Pictbox;
   PictureBox* const Pictbuf;
   QLabel* const Label1;
@@ -221,9 +250,13 @@ class Form1 : public QWidget {
 
   const TurnRequest request_;
   FormState state_;
-  // The tables of a converted source, sized for it; empty for one taken
-  // as stored, which the 256-entry tables of state_ turn.
-  WideTables wide_;
+  // The turn of a picture of one's own, of the source in Pictbuf; null for
+  // one taken as stored, which the 256-entry tables of state_ turn.
+  std::unique_ptr<PictureTurn> turn_;
+  // The first frame's degrees, until the slider moves.
+  std::optional<double> startDegrees_;
+  // A photo's redraw at rest, kRestMs after the slider's last move.
+  QTimer* const rest_;
   // The layout last placed, without the captions, and the captions once
   // the window has been shown.
   Form1Layout layout_;
@@ -231,11 +264,14 @@ class Form1 : public QWidget {
   // Where the pictures on show came from: what their files need, and the
   // files that are never written.
   TurnOrigin origin_;
-  // Where origin_.trueColour: the 8-bit pair, and the true-colour source
-  // at its size where the boxes hold one of device pixels.
-  std::unique_ptr<Picture> paletteCanvas_;
-  std::unique_ptr<Picture> paletteSource_;
-  std::unique_ptr<Picture> trueColourSource_;
+  // What each frame of a picture of one's own starts from, of Pictbox's
+  // picture's size and depth: all background on a made canvas, the given
+  // canvas's picture (for a photo in its colours) on a given one.
+  std::unique_ptr<Picture> under_;
+  // For a photo: the 8-bit canvas, and the photo at its file's size where
+  // the boxes hold it at device pixels.
+  std::unique_ptr<Picture> fileCanvas_;
+  std::unique_ptr<Picture> fileSource_;
   QMenu* const menu_;
   WindowMessageBox messages_;
   SweepPace* const pace_;

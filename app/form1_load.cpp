@@ -13,6 +13,6 @@ std::optional<TurnFailure> Form1::Form_Load() {
   if (!request_.ShippedSource()) setWindowTitle(TitleFor(QFileInfo(request_.source).fileName()));
   TakePictures(std::move(loaded.pictures));
   FillAngleTables(state_);
-  dorotate();
+  Redraw(TurnQuality::kResting);
   return std::nullopt;
 }

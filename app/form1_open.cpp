@@ -15,6 +15,7 @@
 #include <QMessageBox>
 #include <QMimeData>
 #include <QScreen>
+#include <QTimer>
 #include <QUrl>
 
 #include "angle_tables.h"
@@ -28,6 +29,7 @@
 #include "picture_format.h"
 #include "remembered_folder.h"
 #include "toolkit_message_box.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -95,49 +97,49 @@ bool Form1::OpenPicture(const QString& path) {
   state_ = FormState{};
   TakePictures(std::move(loaded.pictures));
   FillAngleTables(state_);
-  dorotate();
+  Redraw(TurnQuality::kResting);
   return true;
 }
 
 void Form1::TakePictures(TurnPictures pictures) {
-  paletteCanvas_.reset();
-  paletteSource_.reset();
-  trueColourSource_.reset();
+  const TurnOrigin::Turn turn = pictures.origin.turn;
+  // Every picture a frame is made of is made before anything is put in
+  // place, so that one that cannot be made leaves the window as it was.
+  std::unique_ptr<Picture> under, fileCanvas, fileSource;
   double perPixel = 0;
-  if (pictures.origin.trueColour) {
-    // The true-colour canvas is made before anything is put in place, so
-    // that one that cannot be made leaves the 8-bit turn on show instead.
+  if (turn == TurnOrigin::Turn::kFiltered) {
     const bool device = pictures.shownSource != nullptr;
-    const int side = device ? pictures.shownCanvasSide : pictures.canvas->Width();
-    std::unique_ptr<Picture> colours = Picture::Create(side, device ? side : pictures.canvas->Height(), 32);
-    if (colours != nullptr) {
-      paletteCanvas_ = std::move(pictures.canvas);
-      paletteSource_ = std::move(pictures.source);
-      pictures.canvas = std::move(colours);
-      if (device) {
-        trueColourSource_ = std::move(pictures.trueColourSource);
-        pictures.source = std::move(pictures.shownSource);
-        perPixel = ShownScale()(QSize(paletteCanvas_->Width(), paletteCanvas_->Height()));
-      } else {
-        pictures.source = std::move(pictures.trueColourSource);
-      }
-    } else {
-      pictures.origin.trueColour = false;
+    const QSize size = device ? pictures.shownCanvas : QSize(pictures.canvas->Width(), pictures.canvas->Height());
+    std::unique_ptr<Picture> colours = Picture::Create(size.width(), size.height(), 32);
+    under = pictures.origin.GivenCanvas() ? CanvasInColours(*pictures.canvas)
+                                          : Picture::Create(size.width(), size.height(), 32);
+    if (colours == nullptr || under == nullptr) throw std::bad_alloc();
+    fileCanvas = std::move(pictures.canvas);
+    pictures.canvas = std::move(colours);
+    if (device) {
+      fileSource = std::move(pictures.source);
+      pictures.source = std::move(pictures.shownSource);
+      perPixel = ShownScale()(QSize(fileCanvas->Width(), fileCanvas->Height()));
     }
+  } else if (turn == TurnOrigin::Turn::kExact) {
+    under = pictures.canvas->Copy();
+    if (under == nullptr || under->Bits() == nullptr) throw std::bad_alloc();
   }
+  rest_->stop();
+  // The turn borrows the source in Pictbuf: it goes first.
+  turn_.reset();
+  under_ = std::move(under);
+  fileCanvas_ = std::move(fileCanvas);
+  fileSource_ = std::move(fileSource);
   Pictbox->ShowDevicePixels(perPixel);
-  // The true-colour canvas shows on the 8-bit canvas's background, as the
-  // 8-bit turn of any other picture does.
-  Pictbox->SetUnderColour(paletteCanvas_ != nullptr ? QColor::fromRgb(paletteCanvas_->Colors()[0]) : QColor());
+  // A photo's canvas shows on the made canvas's background where it is
+  // transparent, as the 8-bit turn of any other picture does.
+  const bool onBackground = turn == TurnOrigin::Turn::kFiltered && pictures.origin.MadeCanvas();
+  Pictbox->SetUnderColour(onBackground ? QColor::fromRgb(fileCanvas_->Colors()[0]) : QColor());
   Pictbox->SetPicture(std::move(pictures.canvas));
   Pictbuf->SetPicture(std::move(pictures.source));
   origin_ = std::move(pictures.origin);
-  wide_ = WideTables{};
-  if (origin_.wideTurn) {
-    const Picture& source = *Pictbuf->GetPicture();
-    // A 32-bit row has no padding: its columns are its pixels.
-    wide_.SizeFor(source.Width(), source.Height(), origin_.trueColour ? source.Width() : source.Stride());
-  }
+  if (turn != TurnOrigin::Turn::kTables) turn_ = std::make_unique<PictureTurn>(*Pictbuf->GetPicture());
   FitToCanvas();
 }
 
@@ -153,18 +155,14 @@ std::function<double(QSize)> Form1::ShownScale() const {
   };
 }
 
-const Picture& Form1::PaletteCanvas() const {
-  return paletteCanvas_ != nullptr ? *paletteCanvas_ : *Pictbox->GetPicture();
+const Picture& Form1::FileCanvas() const {
+  if (fileCanvas_ != nullptr) return *fileCanvas_;
+  // A picture of few colours: the canvas as it was, before any frame.
+  if (turn_ != nullptr && under_ != nullptr) return *under_;
+  return *Pictbox->GetPicture();
 }
 
-const Picture& Form1::PaletteSource() const {
-  return paletteSource_ != nullptr ? *paletteSource_ : *Pictbuf->GetPicture();
-}
-
-const Picture* Form1::TrueColourSource() const {
-  if (!origin_.trueColour) return nullptr;
-  return trueColourSource_ != nullptr ? trueColourSource_.get() : Pictbuf->GetPicture();
-}
+const Picture& Form1::FileSource() const { return fileSource_ != nullptr ? *fileSource_ : *Pictbuf->GetPicture(); }
 
 void Form1::ShowFailure(const TurnFailure& failure) {
   ShowMessageBox(this, failure.Message().In(WindowLanguage()), QMessageBox::Critical);

@@ -72,7 +72,12 @@ TurnFailure WrongFormat(const QString& path, Text reason) {
 QString Form1::OutputName(const QString& tail) const { return QFileInfo(origin_.sourcePath).completeBaseName() + tail; }
 
 void Form1::mnuSave_Click() {
-  const QString path = AskForOutput(this, kSaveCaption, OutputName(QStringLiteral("-%1.gif").arg(state_.AngleIdx)),
+  // Named by the slider's position, or by the degrees of a first frame
+  // given in degrees.
+  const FrameAngle shown = ShownAngle();
+  const QString tail = shown.IsPosition() ? QString::number(state_.AngleIdx)
+                                          : QString::number(shown.InDegrees(), 'g', 6) + QStringLiteral("gradi");
+  const QString path = AskForOutput(this, kSaveCaption, OutputName(QStringLiteral("-%1.gif").arg(tail)),
                                     {QString::fromUtf8(kGifFilter), QString::fromUtf8(kPngFilter)});
   if (!path.isEmpty()) SaveFrame(path);
 }
@@ -106,38 +111,49 @@ bool Form1::WritesAs(const QString& path, bool sweep, TurnExport& job) {
 bool Form1::SaveFrame(const QString& path) {
   TurnExport job;
   if (!WritesAs(path, false, job)) return false;
-  job.positions = {static_cast<int16_t>(state_.AngleIdx)};
-  const ExportOutcome outcome = ExportTurn(PaletteCanvas(), PaletteSource(), origin_, job, {}, TrueColourSource());
+  job.angles = {turn_ != nullptr ? ShownAngle() : FrameAngle::Position(state_.AngleIdx)};
+  const ExportOutcome outcome = ExportTurn(FileCanvas(), FileSource(), origin_, job);
   if (outcome.failure) ShowFailure(*outcome.failure);
   return outcome.written;
 }
 
+namespace {
+
+std::vector<FrameAngle> AtPositions(const std::vector<int16_t>& positions) {
+  std::vector<FrameAngle> angles;
+  angles.reserve(positions.size());
+  for (const int16_t position : positions) angles.push_back(FrameAngle::Position(position));
+  return angles;
+}
+
+}  // namespace
+
 bool Form1::SaveSweep(const QString& path) {
   const auto sweep = SweepPositions();
-  return SaveTurn(path, {sweep.begin(), sweep.end()}, kExportCaption, kExportProgress);
+  return SaveTurn(path, AtPositions({sweep.begin(), sweep.end()}), kExportCaption, kExportProgress);
 }
 
 // Anticlockwise at every index: the way the slider turns the picture.
 bool Form1::SaveSpin(const QString& path) {
-  return SaveTurn(path, SpinPositions(1, false), kSpinCaption, kSpinProgress);
+  return SaveTurn(path, AtPositions(SpinPositions(1, false)), kSpinCaption, kSpinProgress);
 }
 
-bool Form1::SaveTurn(const QString& path, std::vector<int16_t> positions, const char* caption, const char* text) {
+bool Form1::SaveTurn(const QString& path, std::vector<FrameAngle> angles, const char* caption, const char* text) {
   TurnExport job;
   if (!WritesAs(path, true, job)) return false;
-  job.positions = std::move(positions);
+  job.angles = std::move(angles);
 
   // Shows once the export has run for progressDelayMs, or sooner when it
   // will clearly take longer; from then on it lets events run at each frame.
   QProgressDialog progress(QString::fromUtf8(text), QString::fromUtf8(kCancelCaption), 0,
-                           static_cast<int>(job.positions.size()), this);
+                           static_cast<int>(job.angles.size()), this);
   progress.setWindowTitle(QString::fromUtf8(caption).chopped(1));
   progress.setWindowModality(Qt::WindowModal);
   progress.setMinimumDuration(progressDelayMs_);
   // The export draws from copies of the pictures taken before the first
   // frame, so a picture opened while the progress lets events run changes
   // nothing of it.
-  const ExportOutcome outcome = ExportTurn(PaletteCanvas(), PaletteSource(), origin_, job, [&progress](int done, int) {
+  const ExportOutcome outcome = ExportTurn(FileCanvas(), FileSource(), origin_, job, [&progress](int done, int) {
     progress.setValue(done);
     return !progress.wasCanceled();
   });

@@ -2,8 +2,11 @@
 // larger than the window can show whole there, the window's frame and the
 // controls under the picture included, so that the window never opens
 // larger than the screen's available area. A larger picture is scaled down
-// until its canvas fits (turn_geometry.h), and the load says so. The export
-// knows no screen: it turns the picture at the size asked for.
+// until its canvas fits (picture_turn.h), a photo's in the device pixels it
+// is shown at, and the load says so. The export knows no screen: it turns
+// the picture at the size asked for.
+#include <cmath>
+
 #include <QApplication>
 #include <QScreen>
 #include <QStyle>
@@ -32,8 +35,17 @@ TurnRequest Form1::FittedToScreen(TurnRequest request) const {
   const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : FrameGuess(*this);
   const QSize room = display->availableGeometry().size() - frame;
   const double ratio = Pictbox->devicePixelRatioF();
+  const Form1Layout design = LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
   request.size.canvasLimit =
-      LargestCanvasSide(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()), room,
-                        [ratio](int side) { return PictureBox::SizeFor(QSize(side, side), ratio); });
+      LargestCanvasSide(design, room, [ratio](int side) { return PictureBox::SizeFor(QSize(side, side), ratio); });
+  if (ratio > 1) {
+    // A photo is shown at the screen's own device pixels (ShownScale), not
+    // in blocks: a canvas of its turn at the ratio's scale takes a unit for
+    // every `ratio` device pixels, rounded up.
+    const int units =
+        LargestCanvasSide(design, room, [](int side) { return PictureBox::SizeFor(QSize(side, side), 1.0); });
+    request.size.shownScale = ratio;
+    request.size.shownCanvasLimit = static_cast<int>(std::floor(units * ratio + 1e-9));
+  }
   return request;
 }

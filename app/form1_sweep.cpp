@@ -10,6 +10,8 @@
 //
 // Esc stops every running sweep, nested ones included, at its next step; the
 // slider stays where the last step put it. Closing the window stops them too.
+// At its end a photo is drawn at rest at once (DrawAtRest); stopped, it is
+// drawn at rest once the slider has rested, as after any other move.
 #include <cstdint>
 
 #include <QCoreApplication>
@@ -19,6 +21,7 @@
 
 #include "error_report.h"
 #include "form1.h"
+#include "scroll_bar.h"
 #include "sweep_pace.h"
 #include "sweep_positions.h"
 
@@ -44,6 +47,8 @@ void Form1::Command1_Click() {
     for (const int16_t counter : SweepPositions()) {
       if (!step(counter)) return;
     }
+    // A photo's last frame at rest, at once.
+    window->DrawAtRest();
   });
 }
 

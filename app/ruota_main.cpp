@@ -24,9 +24,7 @@
 #include "load_turn.h"
 #include "program_dir.h"
 #include "reader_damage.h"
-#include "spin_positions.h"
 #include "startup.h"
-#include "sweep_positions.h"
 #include "terminal_progress.h"
 #include "turn_export.h"
 #include "version.h"
@@ -40,10 +38,12 @@ const QString kTitle = QStringLiteral("Ruota");
 // Standard output flushed as coreutils end (their close-stdout habit): a
 // write that failed on the way, to a full disk or a closed pipe, is reported
 // with the system's reason, and the status is 1.
-int EndOutput() {
+// `written`: the error of a write before, if one failed (a text longer than
+// the stream's buffer is written on the way).
+int EndOutput(int written = 0) {
   errno = 0;
   if (std::fflush(stdout) == 0 && std::ferror(stdout) == 0) return 0;
-  const int error = errno;
+  const int error = errno != 0 ? errno : written;
   Complain(error == 0
                ? Text(QT_TRANSLATE_NOOP("ruota", "write error"))
                : Text(QT_TRANSLATE_NOOP("ruota", "write error: %1")).Arg(QString::fromLocal8Bit(std::strerror(error))));
@@ -71,16 +71,6 @@ void QuietReaders(QtMsgType type, const QMessageLogContext& context, const QStri
   qt_message_output(type, context, text);
 }
 
-// The slider positions the command line asks to export, one frame each.
-std::vector<int16_t> ExportPositions(const CommandLine& line) {
-  if (line.spin) return SpinPositions(line.spinStep, line.clockwise);
-  if (line.sweep) {
-    const auto sweep = SweepPositions();
-    return {sweep.begin(), sweep.end()};
-  }
-  return {static_cast<int16_t>(line.angle)};
-}
-
 int Export(const CommandLine& line) {
   qInstallMessageHandler(QuietReaders);
   const LoadedTurn loaded = LoadTurn(line.request);
@@ -92,14 +82,13 @@ int Export(const CommandLine& line) {
   TurnExport job;
   job.output = line.output;
   job.format = line.format;
-  job.positions = ExportPositions(line);
+  job.angles = ExportAngles(line);
   job.delayCentiseconds = line.delayCentiseconds;
   const TurnPictures& pictures = loaded.pictures;
   ExportOutcome outcome;
   {
     TerminalProgress progress(line.output);
-    outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job, progress.Callback(),
-                         pictures.trueColourSource.get());
+    outcome = ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job, progress.Callback());
     if (outcome.written) progress.Wrote(outcome.bytes);
   }
   if (outcome.failure) {
@@ -128,7 +117,7 @@ int Window(int argc, char** argv, CommandLine line) {
                  .Arg(QuotedName(missing)));
   }
   line.request.programDirectory = ProgramDirectory();
-  return RunWindow(line.request, line.angle);
+  return RunWindow(line.request, FirstAngle(line));
 }
 
 int Run(int argc, char** argv) {
@@ -150,8 +139,9 @@ int Run(int argc, char** argv) {
       char* names[] = {name, nullptr};
       QCoreApplication application(count, names);
       SpeakTerminalLanguage();
+      errno = 0;
       std::fputs(HelpText(TerminalLanguage()).toLocal8Bit().constData(), stdout);
-      return EndOutput();
+      return EndOutput(errno);
     }
     case CommandLine::Mode::Export: {
       // Qt SVG draws a drawing's text in fonts, which only a QGuiApplication

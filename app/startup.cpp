@@ -22,13 +22,13 @@ Text Load(Form1& window) {
 
 }  // namespace
 
-int RunWindow(const TurnRequest& request, int position) {
+int RunWindow(const TurnRequest& request, const FrameAngle& first) {
   // The window lives on this stack until the event loop has returned. Closing
   // it ends the loop (the application quits when its last window closes),
   // and a sweep still running inside the loop notices the close and returns
   // first, so nothing of the window is destroyed under it.
   Form1 window(request);
-  window.SetStartPosition(position);
+  window.SetStartAngle(first);
   const Text failure = Load(window);
   if (!failure.IsEmpty()) {
     ShowErrorReport(failure);

@@ -4,10 +4,11 @@
 // Every way the program opens its window comes here: without arguments,
 // with options only, with a SOURCE.
 
+#include "frame_angle.h"
 #include "turn_request.h"
 
-// The window with the slider starting at `position`. Returns the exit
+// The window with its first frame at `first`. Returns the exit
 // status: 0 after the window was closed, 1 when a picture could not be
 // taken (after the error report, "<full path>: <reason>" on standard error
 // and in a box; the window was never shown).
-int RunWindow(const TurnRequest& request, int position = 1);
+int RunWindow(const TurnRequest& request, const FrameAngle& first = FrameAngle());

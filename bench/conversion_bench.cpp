@@ -1,7 +1,8 @@
-// The conversion of a photo for the turn, histogram, palette and indices
-// included, on the thread that calls it (run it under taskset for one
-// core): a photo of 1024 x 768 at its own size, plain and dithered, and a
-// 2560 x 1600 one scaled smoothly to the default size first.
+// The conversion of a photo for the turn, its source in premultiplied 32
+// bits and the histogram and palette of its GIF frames included, on the
+// thread that calls it (run it under taskset for one core): a photo of
+// 1024 x 768 at its own size, and a 2560 x 1600 one scaled smoothly to the
+// default size first.
 //
 //   ruota_conversion_bench [--benchmark_...] [PHOTO...]
 //
@@ -27,9 +28,9 @@ QImage At1024x768(const QImage& photo) {
       .convertToFormat(QImage::Format_ARGB32);
 }
 
-void Convert(benchmark::State& state, const QImage& image, ColourDither dither) {
+void Convert(benchmark::State& state, const QImage& image) {
   for (auto _ : state) {
-    ConvertedPicture converted = ConvertForTurn(image, nullptr, {}, dither);
+    ConvertedPicture converted = ConvertForTurn(image, nullptr, {});
     benchmark::DoNotOptimize(converted.source->Bits());
   }
 }
@@ -60,13 +61,10 @@ int main(int argc, char** argv) {
     const std::string name =
         (file.absolutePath().endsWith("/contents/images") ? folder : file.baseName()).toStdString();
     const QImage small = At1024x768(photo);
-    benchmark::RegisterBenchmark((name + "/1024x768").c_str(), Convert, small, ColourDither::kNone)
-        ->Unit(benchmark::kMillisecond);
-    benchmark::RegisterBenchmark((name + "/1024x768_dither").c_str(), Convert, small, ColourDither::kFloydSteinberg)
-        ->Unit(benchmark::kMillisecond);
+    benchmark::RegisterBenchmark((name + "/1024x768").c_str(), Convert, small)->Unit(benchmark::kMillisecond);
     benchmark::RegisterBenchmark(
         (name + "/" + std::to_string(photo.width()) + "x" + std::to_string(photo.height()) + "_to_1024").c_str(),
-        Convert, photo, ColourDither::kNone)
+        Convert, photo)
         ->Unit(benchmark::kMillisecond);
   }
   benchmark::RunSpecifiedBenchmarks();

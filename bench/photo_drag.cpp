@@ -1,9 +1,11 @@
 // A drag over a photo in the real window, step by step: each step moves the
 // slider's thumb as a drag does (sliderMoved, so the window's redraw: the
-// tables, the remap into the canvas), then repaints the picture box at once
-// (the paint and its flush to the display). Reports the median and the
-// 90th percentile of both, and of the two together, with the canvas the
-// box shows:
+// photo's turn for speed, spread over the cores in bands of canvas rows),
+// then repaints the picture box at once (the paint and its flush to the
+// display). Reports the median and the 90th percentile of both, and the
+// least, the median and the 90th percentile of the two together, with the
+// canvas the box shows; then the redraw at rest that follows the drag once
+// the slider rests (Form1::DrawAtRest), least and median of as many:
 //
 //   ruota_photo_drag PICTURE [--size N] [--steps N]
 //
@@ -75,11 +77,21 @@ int main(int argc, char** argv) {
     both.push_back(static_cast<double>(shown - start) / 1e6);
   }
   slider->setSliderDown(false);
+  std::vector<double> rest;
+  rest.reserve(static_cast<size_t>(steps / 10 + 1));
+  for (int step = 0; step < steps / 10 + 1; ++step) {
+    const int64_t start = probe::NowNs();
+    form.DrawAtRest();
+    box->repaint();
+    rest.push_back(static_cast<double>(probe::NowNs() - start) / 1e6);
+  }
   const Picture& canvas = *box->GetPicture();
   probe::Report("canvas=" + std::to_string(canvas.Width()) + "x" + std::to_string(canvas.Height()) + " bits=" +
                 std::to_string(canvas.BitsPerPixel()) + " ratio=" + std::to_string(box->devicePixelRatioF()) +
                 " drag_ms_median=" + std::to_string(Percentile(drag, 0.5)) + " paint_ms_median=" +
-                std::to_string(Percentile(paint, 0.5)) + " step_ms_median=" + std::to_string(Percentile(both, 0.5)) +
-                " step_ms_p90=" + std::to_string(Percentile(both, 0.9)));
+                std::to_string(Percentile(paint, 0.5)) + " step_ms_least=" + std::to_string(Percentile(both, 0)) +
+                " step_ms_median=" + std::to_string(Percentile(both, 0.5)) + " step_ms_p90=" +
+                std::to_string(Percentile(both, 0.9)) + " rest_ms_least=" + std::to_string(Percentile(rest, 0)) +
+                " rest_ms_median=" + std::to_string(Percentile(rest, 0.5)));
   return 0;
 }

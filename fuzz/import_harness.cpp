@@ -1,5 +1,6 @@
 #include "import_harness.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <string_view>
@@ -9,16 +10,13 @@
 #include <QImage>
 #include <QImageReader>
 
-#include "angle_tables.h"
-#include "form_state.h"
-#include "message_box.h"
-#include "offset_tables.h"
+#include "frame_angle.h"
+#include "load_turn.h"
 #include "picture.h"
 #include "picture_conversion.h"
 #include "picture_read.h"
-#include "remap.h"
-#include "turn_geometry.h"
-#include "wide_tables.h"
+#include "picture_turn.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -30,11 +28,6 @@ namespace {
 void Check(bool holds, const char* what) {
   if (!holds) Broken(what);
 }
-
-class RefusalIsAFault : public MessageBox {
- public:
-  void Show(std::string_view, MessageStyle) override { Broken("the remap refused a converted picture's canvas"); }
-};
 
 // Qt finds its image format plugins through the application object, and
 // an SVG's text its fonts; as the export does, on the offscreen platform.
@@ -49,13 +42,19 @@ void EnsureApplication() {
 
 void CheckConverted(const ConvertedPicture& converted, bool made) {
   const Picture& source = *converted.source;
-  // A picture is turned at most kDefaultTurnSide pixels on its longer side.
-  static const int largest = FitWideTurn(kDefaultTurnSide, kDefaultTurnSide).sourceSide;
-  Check(source.Width() == source.Height() && source.Width() >= 1 && source.Width() <= largest,
-        "a converted source is not a square of the largest default size or less");
-  Check(converted.drawn.width() <= source.Width() && converted.drawn.height() <= source.Height(),
-        "the drawn picture does not fit its source");
+  // A picture is turned at most kDefaultTurnSide pixels on its longer side,
+  // as it is, upright.
+  Check(source.Width() == converted.drawn.width() && source.Height() == converted.drawn.height(),
+        "a converted source is not the picture at its size on the turn");
+  Check(source.Width() >= 1 && source.Height() >= 1 && std::max(source.Width(), source.Height()) <= kDefaultTurnSide,
+        "a converted source is empty or larger than the default size");
+  Check(source.BitsPerPixel() == (converted.photo ? 32 : 8), "a converted source is not of its turn's depth");
   Check((converted.canvas != nullptr) == made, "a canvas was made when one was given, or not made");
+  if (made) {
+    Check(QSize(converted.canvas->Width(), converted.canvas->Height()) == MadeCanvasSize(converted.drawn),
+          "a made canvas is not the one the turn makes for the picture");
+  }
+  if (converted.photo) return;
   for (int32_t y = 0; y < source.Height(); ++y) {
     for (int32_t x = 0; x < source.Stride(); ++x) {
       const uint8_t v = source.Row(y)[x];
@@ -65,16 +64,19 @@ void CheckConverted(const ConvertedPicture& converted, bool made) {
   }
 }
 
-// By the wide turn, as a converted source is turned.
-void DrawSome(Picture& canvas, const Picture& source) {
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source.Width(), source.Height(), source.Stride());
-  RefusalIsAFault box;
-  for (const int16_t position : {int16_t{1}, int16_t{100}, int16_t{200}}) {
-    ComputeWideTables(tables, angles, position);
-    WideRemap(tables, canvas.Handle(), source.Handle(), box);
+// A few frames, as the files draw them: in the canvas's indices, and a
+// photo's in its colours too.
+void DrawSome(const Picture& canvas, const ConvertedPicture& converted, bool given, bool dither) {
+  TurnOrigin origin;
+  origin.canvas = given ? TurnOrigin::Canvas::kGiven : TurnOrigin::Canvas::kMade;
+  origin.turn = converted.photo ? TurnOrigin::Turn::kFiltered : TurnOrigin::Turn::kExact;
+  origin.colours = given ? 256 : converted.colours;
+  origin.dither = dither && converted.photo;
+  TurnFrames frames(canvas, *converted.source, origin);
+  const std::unique_ptr<Picture> colours = frames.NewColourFrame();
+  for (const FrameAngle& angle : {FrameAngle::Position(1), FrameAngle::Position(100), FrameAngle::Degrees(-33.3)}) {
+    Check(frames.Draw(angle), "a frame of a converted picture was not drawn");
+    Check(!frames.InColours() || frames.DrawColours(angle, *colours), "a photo's frame in colours was not drawn");
   }
 }
 
@@ -101,31 +103,17 @@ bool RunImportInput(const uint8_t* data, std::size_t size) {
   Check(!image.isNull() && given.isValid(), "a picture read has no pixels or no size");
   ConvertedPicture made = ConvertForTurn(image, nullptr);
   CheckConverted(made, true);
-  DrawSome(*made.canvas, *made.source);
+  DrawSome(*made.canvas, made, false, false);
+  DrawSome(*made.canvas, made, false, true);
   // The made canvas lends its palette to a second conversion.
   const ConvertedPicture onCanvas = ConvertForTurn(image, made.canvas.get());
   CheckConverted(onCanvas, false);
-  DrawSome(*made.canvas, *onCanvas.source);
-  // Dithered, scaled down and up (smoothly for a picture of many colours):
-  // the background is where it was undithered.
-  for (const int side : {0, 37, 300}) {
-    const TurnSize at{side, 0};
-    const ConvertedPicture plain = side == 0 ? ConvertedPicture{} : ConvertForTurn(image, nullptr, at);
-    const ConvertedPicture& undithered = side == 0 ? made : plain;
-    const ConvertedPicture dithered = ConvertForTurn(image, nullptr, at, ColourDither::kFloydSteinberg);
-    CheckConverted(dithered, true);
-    const Picture& a = *undithered.source;
-    const Picture& b = *dithered.source;
-    Check(a.ByteCount() == b.ByteCount(), "a dithered source is not the size of the undithered one");
-    for (int64_t n = 0; n < a.ByteCount(); ++n) {
-      Check((a.Bits()[n] == 0) == (b.Bits()[n] == 0), "dithering moved the picture's outline");
-    }
-    DrawSome(*dithered.canvas, *dithered.source);
+  DrawSome(*made.canvas, onCanvas, true, true);
+  // Scaled down and up (smoothly for a picture of many colours).
+  for (const int side : {37, 300}) {
+    const ConvertedPicture scaled = ConvertForTurn(image, nullptr, {side, 0});
+    CheckConverted(scaled, true);
+    DrawSome(*scaled.canvas, scaled, false, false);
   }
-  // On the given canvas at the size it chooses (a size asked for there may
-  // leave the source only the picture's middle).
-  const ConvertedPicture ditheredOnCanvas = ConvertForTurn(image, made.canvas.get(), {}, ColourDither::kFloydSteinberg);
-  CheckConverted(ditheredOnCanvas, false);
-  DrawSome(*made.canvas, *ditheredOnCanvas.source);
   return true;
 }

@@ -1,6 +1,7 @@
 // The reduction of a picture's colours: the nearest-entry search against
 // trying every entry, the k-means steps on random histograms, the dither,
-// photos scaled smoothly and pictures of few colours kept exactly.
+// a photo's frame put onto its palette, photos scaled smoothly and pictures
+// of few colours kept exactly.
 
 #include <algorithm>
 #include <cmath>
@@ -16,7 +17,9 @@
 
 #include "colour_reduction.h"
 #include "dither.h"
+#include "frame_palette.h"
 #include "nearest_colour.h"
+#include "palette_lookup.h"
 #include "palette_refinement.h"
 #include "picture_conversion.h"
 #include "turn_frames.h"
@@ -105,13 +108,14 @@ TEST(PaletteRefinement, ErrorNeverGrowsFromOneStepToTheNext) {
 }
 
 TEST(Dither, BackgroundNeitherGivesNorTakesError) {
-  // Two opaque halves apart by a background column, on a fixed palette:
-  // whatever the left half holds, the right half comes out the same, and
-  // the background keeps the index it had.
+  // Two opaque halves apart by a background column, on a fixed palette
+  // looked up: whatever the left half holds, the right half comes out the
+  // same, and the background keeps the index it had.
   const int width = 41, height = 30;
   std::vector<uint32_t> palette;
   palette.reserve(16);
   for (int n = 0; n < 16; ++n) palette.push_back(0x111111u * static_cast<uint32_t>(n));
+  const PaletteLookup lookup(palette, 2);
   std::mt19937 random(3);
   std::vector<uint32_t> right(static_cast<size_t>(width * height));
   for (uint32_t& pixel : right) pixel = 0xFF000000u | Near(random, 0x808080u, 60);
@@ -125,7 +129,7 @@ TEST(Dither, BackgroundNeitherGivesNorTakesError) {
       }
     }
     std::vector<uint8_t> indices(pixels.size(), 77);
-    DitherOntoPalette(pixels, width, palette, 2, indices);
+    DitherThroughLookup(pixels, width, lookup, indices);
     for (int y = 0; y < height; ++y) EXPECT_EQ(indices[static_cast<size_t>(y * width + 20)], 77);
     if (round == 0) {
       first = indices;
@@ -161,36 +165,56 @@ std::vector<uint8_t> Bytes(const Picture& picture) {
   return std::vector<uint8_t>(picture.Bits(), picture.Bits() + picture.ByteCount());
 }
 
-TEST(Dither, LeavesBackgroundAndOutlineAsWithoutIt) {
-  for (const bool scaled : {false, true}) {
-    const QImage image = NoisyDisc(300, 200);
-    const TurnSize size{scaled ? 150 : 0, 0};
-    const ConvertedPicture plain = ConvertForTurn(image, nullptr, size);
-    const ConvertedPicture dithered = ConvertForTurn(image, nullptr, size, ColourDither::kFloydSteinberg);
-    const std::vector<uint8_t> a = Bytes(*plain.source), b = Bytes(*dithered.source);
-    ASSERT_EQ(a.size(), b.size());
-    size_t changed = 0, opaque = 0;
-    for (size_t n = 0; n < a.size(); ++n) {
-      ASSERT_EQ(a[n] == 0, b[n] == 0) << "scaled " << scaled << " at " << n;
-      changed += a[n] != b[n];
-      opaque += a[n] != 0;
+// A photo's frame put onto its palette, dithered or not: the same pixels
+// background (alpha below 128) either way, the others each the palette's
+// entry for its colour, or dithered about it. Looked up, every colour takes
+// the entry nearest to it, or one as near within the table's cells.
+TEST(FramePalette, DithersOnlyWhereAskedAndLeavesTheOutline) {
+  const ConvertedPicture photo = ConvertForTurn(NoisyDisc(300, 200), nullptr);
+  ASSERT_TRUE(photo.photo);
+  const Picture& source = *photo.source;
+  std::unique_ptr<Picture> canvas = Picture::Create(source.Width(), source.Height(), 8);
+  canvas->Colors() = photo.canvas->Colors();
+  std::vector<uint32_t> palette;
+  for (int n = 2; n < photo.colours; ++n) palette.push_back(canvas->Colors()[static_cast<size_t>(n)] & 0xFFFFFFu);
+  const FramePalette plain(*canvas, photo.colours, false, false);
+  const FramePalette dithered(*canvas, photo.colours, false, true);
+  std::unique_ptr<Picture> a = Picture::Create(source.Width(), source.Height(), 8);
+  std::unique_ptr<Picture> b = Picture::Create(source.Width(), source.Height(), 8);
+  std::vector<uint32_t> room;
+  plain.Map(source, *a, room);
+  dithered.Map(source, *b, room);
+  size_t changed = 0, opaque = 0, far = 0;
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x) {
+      const uint32_t pixel = reinterpret_cast<const uint32_t*>(source.Row(y))[x];
+      const uint8_t i = a->Row(y)[x], j = b->Row(y)[x];
+      ASSERT_EQ(i == 0, (pixel >> 24) < 128) << x << "," << y;
+      ASSERT_EQ(i == 0, j == 0) << x << "," << y;
+      changed += i != j;
+      if (i == 0) continue;
+      ++opaque;
+      // Straight again, the colour looked up; against the nearest entry's
+      // distance, as near within the cell's reach (1.5 levels a channel).
+      const uint32_t alpha = pixel >> 24;
+      const auto straight = [&](int shift) {
+        return std::min<uint32_t>(255, ((pixel >> shift & 0xFF) * 255 + alpha / 2) / alpha);
+      };
+      const uint32_t colour = straight(16) << 16 | straight(8) << 8 | straight(0);
+      const auto distance = [colour](uint32_t entry) {
+        double sum = 0;
+        for (const int shift : {16, 8, 0}) {
+          const double d = double(colour >> shift & 0xFF) - double(entry >> shift & 0xFF);
+          sum += d * d;
+        }
+        return std::sqrt(sum);
+      };
+      const double nearest = distance(palette[static_cast<size_t>(NearestColour(palette, colour))]);
+      far += distance(canvas->Colors()[i] & 0xFFFFFFu) > nearest + 2 * std::sqrt(3.0) * 1.5;
     }
-    EXPECT_GT(changed, opaque / 20) << "scaled " << scaled;  // it does dither
-    EXPECT_EQ(plain.colours, dithered.colours);
   }
-}
-
-TEST(Dither, NeverTouchesAPictureOfFewColours) {
-  QImage image(120, 90, QImage::Format_ARGB32);
-  for (int y = 0; y < 90; ++y) {
-    for (int x = 0; x < 120; ++x) image.setPixel(x, y, qRgba(x / 10 * 20, y / 10 * 25, 200, x + y < 20 ? 0 : 255));
-  }
-  for (const int side : {0, 77, 300}) {
-    const ConvertedPicture plain = ConvertForTurn(image, nullptr, {side, 0});
-    const ConvertedPicture dithered = ConvertForTurn(image, nullptr, {side, 0}, ColourDither::kFloydSteinberg);
-    EXPECT_EQ(Bytes(*plain.source), Bytes(*dithered.source)) << side;
-    EXPECT_EQ(Bytes(*plain.canvas), Bytes(*dithered.canvas)) << side;
-  }
+  EXPECT_EQ(far, 0u);
+  EXPECT_GT(changed, opaque / 20);  // it does dither
 }
 
 // One-pixel columns of near-black and near-white, 4000 x 3000; with
@@ -210,12 +234,18 @@ QImage Stripes(bool noise) {
   return image;
 }
 
-// The colour of every picture pixel the source draws, by count.
+// The colour of every picture pixel the source draws, by count: an index's
+// colour in the palette, or a photo's own colour where it is opaque.
 std::map<uint32_t, int> DrawnColours(const ConvertedPicture& converted) {
   std::map<uint32_t, int> drawn;
   const Picture& source = *converted.source;
   for (int y = 0; y < source.Height(); ++y) {
     for (int x = 0; x < source.Width(); ++x) {
+      if (converted.photo) {
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(source.Row(y))[x];
+        if (pixel >> 24 == 0xFF) ++drawn[pixel & 0xFFFFFFu];
+        continue;
+      }
       const uint8_t v = source.Row(y)[x];
       if (v > 1) ++drawn[converted.canvas->Colors()[v] & 0xFFFFFFu];
     }
@@ -258,15 +288,12 @@ TEST(PhotoScaling, GivesTheSameBytesOnOneThreadAndOnMany) {
   std::vector<std::vector<uint8_t>> sources, canvases;
   for (const int count : {1, 8}) {
     pool.setMaxThreadCount(count);
-    for (const ColourDither dither : {ColourDither::kNone, ColourDither::kFloydSteinberg}) {
-      const ConvertedPicture converted = ConvertForTurn(image, nullptr, {}, dither);
-      sources.push_back(Bytes(*converted.source));
-      canvases.push_back(Bytes(*converted.canvas));
-    }
+    const ConvertedPicture converted = ConvertForTurn(image, nullptr, {});
+    sources.push_back(Bytes(*converted.source));
+    canvases.push_back(Bytes(*converted.canvas));
   }
   pool.setMaxThreadCount(threads);
-  EXPECT_TRUE(sources[0] == sources[2] && canvases[0] == canvases[2]);
-  EXPECT_TRUE(sources[1] == sources[3] && canvases[1] == canvases[3]);
+  EXPECT_TRUE(sources[0] == sources[1] && canvases[0] == canvases[1]);
 }
 
 TEST(FewColours, AreExactInEveryFrameScaledOrNot) {
@@ -284,16 +311,20 @@ TEST(FewColours, AreExactInEveryFrameScaledOrNot) {
   }
   ASSERT_EQ(given.size(), 254u);
   for (const int side : {0, 61, 400}) {
-    for (const ColourDither dither : {ColourDither::kNone, ColourDither::kFloydSteinberg}) {
-      const ConvertedPicture converted = ConvertForTurn(image, nullptr, {side, 0}, dither);
+    {
+      const ConvertedPicture converted = ConvertForTurn(image, nullptr, {side, 0});
       if (side != 61) {
         ASSERT_EQ(converted.colours, 256);  // scaled down to 61, some are left out
       }
-      TurnFrames frames(*converted.canvas, *converted.source, true);
+      TurnOrigin origin;
+      origin.canvas = TurnOrigin::Canvas::kMade;
+      origin.turn = TurnOrigin::Turn::kExact;
+      origin.colours = converted.colours;
+      TurnFrames frames(*converted.canvas, *converted.source, origin);
       for (const int position : {1, 26, 64, 100, 128, 191, 230, 255}) {
-        ASSERT_TRUE(frames.Draw(static_cast<int16_t>(position)));
+        ASSERT_TRUE(frames.Draw(FrameAngle::Position(position)));
         std::set<uint32_t> drawn;
-        const Picture& canvas = frames.Canvas();
+        const Picture& canvas = frames.Frame();
         for (int y = 0; y < canvas.Height(); ++y) {
           for (int x = 0; x < canvas.Width(); ++x) {
             const uint8_t v = canvas.Row(y)[x];

@@ -125,10 +125,12 @@ const ParseCase kParseCases[] = {
      "--size needs a SOURCE"},
     // A converted SOURCE dithered: in the window and in every export.
     {"dither_window", {"--dither", "me.jpg"}, Mode::Window},
-    // A PNG frame on a made canvas keeps every colour: a dither there could do nothing.
+    // A PNG frame is never dithered, over a given canvas too: a photo keeps
+    // its own colours in it, and a picture of fewer colours is never dithered.
     {"dither_export_png", {"--export", "o.png", "--dither", "--size", "300", "me.jpg"}, Mode::UsageError,
-     "--dither needs a .gif or --canvas: a .png frame on a made canvas keeps every colour"},
-    {"dither_export_png_on_a_canvas", {"--export", "o.png", "--dither", "--canvas", "c.gif", "me.jpg"}, Mode::Export},
+     "--dither needs a .gif: a .png frame keeps a photo's own colours"},
+    {"dither_export_png_on_a_canvas", {"--export", "o.png", "--dither", "--canvas", "c.gif", "me.jpg"},
+     Mode::UsageError, "--dither needs a .gif: a .png frame keeps a photo's own colours"},
     {"dither_spin", {"--export", "o.gif", "--spin", "--dither", "me.jpg"}, Mode::Export},
     {"dither_as_stored", {"--dither", "--as-stored", "me.gif"}, Mode::UsageError,
      "--dither and --as-stored exclude each other"},
@@ -136,6 +138,41 @@ const ParseCase kParseCases[] = {
      "--dither and --as-stored exclude each other"},
     {"dither_without_source", {"--export", "o.gif", "--dither"}, Mode::UsageError, "--dither needs a SOURCE"},
     {"dither_with_value", {"--dither=yes", "me.jpg"}, Mode::UsageError, "option '--dither' takes no value"},
+    // Any angle in degrees, for a converted SOURCE: the window's first frame or the one exported.
+    {"degrees_window", {"--degrees", "-30.5", "me.png"}, Mode::Window},
+    {"degrees_export", {"--export", "o.png", "--degrees=1e2", "me.png"}, Mode::Export},
+    {"degrees_words", {"--degrees", "right", "me.png"}, Mode::UsageError,
+     "--degrees takes a number of degrees, not 'right'"},
+    {"degrees_infinite", {"--degrees", "inf", "me.png"}, Mode::UsageError,
+     "--degrees takes a number of degrees, not 'inf'"},
+    {"degrees_spaced", {"--degrees", " 5", "me.png"}, Mode::UsageError, "--degrees takes a number of degrees, not ' 5'"},
+    {"degrees_empty", {"--degrees=", "me.png"}, Mode::UsageError, "--degrees takes a number of degrees, not ''"},
+    {"degrees_with_angle", {"--degrees", "5", "--angle", "3", "me.png"}, Mode::UsageError,
+     "--degrees and --angle exclude each other"},
+    {"degrees_with_sweep", {"--export", "o.gif", "--sweep", "--degrees", "5", "me.png"}, Mode::UsageError,
+     "--sweep and --degrees exclude each other"},
+    {"degrees_with_spin", {"--export", "o.gif", "--spin", "--degrees", "5", "me.png"}, Mode::UsageError,
+     "--spin and --degrees exclude each other"},
+    {"degrees_as_stored", {"--degrees", "5", "--as-stored", "me.gif"}, Mode::UsageError,
+     "--degrees and --as-stored exclude each other"},
+    {"degrees_without_source", {"--export", "o.gif", "--degrees", "5"}, Mode::UsageError, "--degrees needs a SOURCE"},
+    // A spin of N evenly spaced angles, 2 to 3600, instead of every step-th slider position.
+    {"frames_most", {"--export", "o.gif", "--spin", "--frames", "3600", "--clockwise", "me.png"}, Mode::Export},
+    {"frames_least", {"--export", "o.gif", "--spin", "--frames=2", "me.png"}, Mode::Export},
+    {"frames_1", {"--export", "o.gif", "--spin", "--frames", "1", "me.png"}, Mode::UsageError,
+     "--frames takes a whole number from 2 to 3600, not '1'"},
+    {"frames_3601", {"--export", "o.gif", "--spin", "--frames", "3601", "me.png"}, Mode::UsageError,
+     "--frames takes a whole number from 2 to 3600, not '3601'"},
+    {"frames_fraction", {"--export", "o.gif", "--spin", "--frames", "12.5", "me.png"}, Mode::UsageError,
+     "--frames takes a whole number from 2 to 3600, not '12.5'"},
+    {"frames_without_spin", {"--export", "o.gif", "--frames", "12", "me.png"}, Mode::UsageError,
+     "--frames needs --spin"},
+    {"frames_with_step", {"--export", "o.gif", "--spin", "--step", "5", "--frames", "12", "me.png"},
+     Mode::UsageError, "--frames and --step exclude each other"},
+    {"frames_as_stored", {"--export", "o.gif", "--spin", "--frames", "12", "--as-stored", "me.gif"},
+     Mode::UsageError, "--frames and --as-stored exclude each other"},
+    {"frames_without_source", {"--export", "o.gif", "--spin", "--frames", "12"}, Mode::UsageError,
+     "--frames needs a SOURCE"},
 };
 // clang-format on
 
@@ -179,6 +216,30 @@ TEST(ParseValues, EachOptionReachesItsField) {
   EXPECT_FALSE(plainSpin.clockwise);
 }
 
+// The angles each line asks for: slider positions, degrees as given, and
+// a spin of N frames at i / N of a turn, the last upright.
+TEST(ParseValues, EachLineGivesItsAngles) {
+  const auto angles = [](const QStringList& arguments) {
+    return ExportAngles(ParseCommandLine(QStringList{"ruota"} + arguments));
+  };
+  EXPECT_EQ(angles({"--export", "a.png", "me.png"}), std::vector<FrameAngle>{FrameAngle::Position(1)});
+  EXPECT_EQ(angles({"--export", "a.png", "--angle", "64", "me.png"}),
+            std::vector<FrameAngle>{FrameAngle::Position(64)});
+  EXPECT_EQ(angles({"--export", "a.png", "--degrees", "-30.25", "me.png"}),
+            std::vector<FrameAngle>{FrameAngle::Degrees(-30.25)});
+  EXPECT_EQ(FirstAngle(ParseCommandLine({"ruota", "--degrees", "90", "me.png"})), FrameAngle::Degrees(90));
+  EXPECT_EQ(angles({"--export", "s.gif", "--spin", "--frames", "4", "me.png"}),
+            (std::vector<FrameAngle>{FrameAngle::Fraction(1, 4), FrameAngle::Fraction(2, 4), FrameAngle::Fraction(3, 4),
+                                     FrameAngle::Fraction(4, 4)}));
+  EXPECT_EQ(
+      angles({"--export", "s.gif", "--spin", "--frames", "3", "--clockwise", "me.png"}),
+      (std::vector<FrameAngle>{FrameAngle::Fraction(3, 3), FrameAngle::Fraction(2, 3), FrameAngle::Fraction(1, 3)}));
+  const std::vector<FrameAngle> stepped = angles({"--export", "s.gif", "--spin", "--step", "85"});
+  EXPECT_EQ(stepped,
+            (std::vector<FrameAngle>{FrameAngle::Position(1), FrameAngle::Position(86), FrameAngle::Position(171)}));
+  EXPECT_EQ(angles({"--export", "s.gif", "--sweep"}).size(), 306u);
+}
+
 QStringList Entries(const QString& directory) {
   return QDir(directory).entryList(QDir::AllEntries | QDir::Hidden | QDir::NoDotAndDotDot);
 }
@@ -202,8 +263,8 @@ TEST(ProgramHelpAndVersion, GoToStandardOutput) {
     EXPECT_EQ(run.status, 0);
     EXPECT_TRUE(run.out.startsWith("Usage: ruota [options] [SOURCE]\n")) << run.out.toStdString();
     EXPECT_TRUE(run.out.contains("--export <OUT>"));
-    for (const char* spin :
-         {"--export OUT.gif --spin [--step N] [--clockwise]", "--spin ", "--step <N>", "--clockwise "}) {
+    for (const char* spin : {"--export OUT.gif --spin [--step N | --frames N] [--clockwise]", "--spin ", "--step <N>",
+                             "--frames <N>", "--clockwise ", "--degrees <D>", "[--angle K | --degrees D]"}) {
       EXPECT_TRUE(run.out.contains(spin)) << spin;
     }
     EXPECT_TRUE(run.out.contains("--size <N>"));

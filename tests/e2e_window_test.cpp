@@ -20,9 +20,9 @@
 //   completo…", picked with the arrow keys, the spin through its own.
 //
 // - a picture of one's own of 1000 x 700 given on the command line: on a
-//   screen that holds its window it opens at its own size, the frame the
-//   wide turn draws on show; on a smaller one it is scaled so that the
-//   window fits, and a line on standard error says so.
+//   screen that holds its window it opens at its own size, the frame its
+//   files hold on show; on a smaller one it is scaled so that the window
+//   fits, and a line on standard error says so.
 //
 // - a photo of many colours, larger than a screen at scale 2: shown at the
 //   screen's own pixels, not in 2 x 2 blocks, in more than 254 colours; one
@@ -57,17 +57,14 @@
 #include <optional>
 #include <string>
 
-#include "angle_tables.h"
 #include "decoded_gif.h"
-#include "form_state.h"
-#include "offset_tables.h"
+#include "load_turn.h"
 #include "photo.h"
 #include "picture_conversion.h"
+#include "picture_turn.h"
 #include "pixel_blocks.h"
-#include "reference_remap.h"
 #include "shipped_frame.h"
-#include "turn_geometry.h"
-#include "wide_tables.h"
+#include "turn_frames.h"
 #include "x_session.h"
 
 namespace {
@@ -588,7 +585,7 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   // whole, every control below it.
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), photo)) << "the open dialog did not close";
   EXPECT_EQ(client_->WaitForWindow(QStringLiteral("Ruota \u2014 Paesaggio.png"), 30000), window);
-  const int side = FitWideTurn(300, 200).canvasSide;
+  const int side = MadeCanvasSize(QSize(300, 200)).width();
   const QSize grown(side + 24, side + 65);
   const QImage opened = settled(grown);
   opened.save(kScreenshotDir + "/e2e_window_open.png", "PNG");
@@ -691,22 +688,18 @@ void PrintTo(const ScreenCase& c, std::ostream* out) { *out << c.name; }
 
 class LargePicture : public ::testing::TestWithParam<ScreenCase> {};
 
-// The picture's frame at angle index 1, as the plain wide reference draws
-// it on the pictures the conversion makes of the PNG file `path` turned at
-// `size`, in the canvas's colours.
-std::optional<QImage> WideFrame(const QString& path, int size) {
-  const QImage picture(path);
-  if (picture.isNull()) return std::nullopt;
-  const ConvertedPicture converted = ConvertForTurn(picture, nullptr, TurnSize{size, 0});
-  const Picture& source = *converted.source;
-  Picture& canvas = *converted.canvas;
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source.Width(), source.Height(), source.Stride());
-  ComputeWideTables(tables, angles, 1);
-  ReferenceWideRemap(tables, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
-                     source.Height());
+// The frame at angle index 1 that the files hold (turn_frames.h) of the
+// picture file `path` turned at `size`, in the canvas's colours.
+std::optional<QImage> FileFrame(const QString& path, int size) {
+  TurnRequest request;
+  request.source = path;
+  request.size.longerSide = size;
+  const LoadedTurn loaded = LoadTurn(request);
+  if (loaded.failure) return std::nullopt;
+  const TurnPictures& pictures = loaded.pictures;
+  TurnFrames frames(*pictures.canvas, *pictures.source, pictures.origin);
+  if (!frames.Draw(FrameAngle::Position(1))) return std::nullopt;
+  const Picture& canvas = frames.Frame();
   QImage frame(canvas.Width(), canvas.Height(), QImage::Format_RGB32);
   for (int y = 0; y < canvas.Height(); ++y) {
     for (int x = 0; x < canvas.Width(); ++x) frame.setPixel(x, y, 0xFF000000u | canvas.Colors()[canvas.Row(y)[x]]);
@@ -756,10 +749,12 @@ TEST_P(LargePicture, OpensWholeOnTheScreen) {
     size = std::max(drawn[0].toInt(), drawn[1].toInt());
     EXPECT_LT(size, 1000);
   }
-  const std::optional<QImage> expected = WideFrame(path, size);
+  const std::optional<QImage> expected = FileFrame(path, size);
   ASSERT_TRUE(expected);
   const int side = expected->width();
-  EXPECT_EQ(side, c.scaled ? FitWideTurnAt(1000, 700, size).canvasSide : FitWideTurn(1000, 700).canvasSide);
+  EXPECT_EQ(
+      side,
+      MadeCanvasSize(c.scaled ? QSize(size, static_cast<int>(std::lround(size * 0.7))) : QSize(1000, 700)).width());
 
   QImage shot;
   Match match;
@@ -813,7 +808,7 @@ TEST_P(SmallPicture, FillsTheBoxInWholeBlocks) {
   QTemporaryDir dir;
   const QString path = dir.filePath("small.png");
   ASSERT_TRUE(WritePhoto(path, 14, 25));
-  const std::optional<QImage> frame = WideFrame(path, 0);
+  const std::optional<QImage> frame = FileFrame(path, 0);
   ASSERT_TRUE(frame);
   constexpr int kRoom = 200;  // the design's box inside its frame, in units
   const int block = static_cast<int>(std::floor(kRoom * scale / frame->width()));

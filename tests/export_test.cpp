@@ -1,11 +1,12 @@
 // The real program's export, decoded by Qt's own readers: every frame is
-// the canvas the window would show, as the plain reference remap draws it,
-// and pictures of one's own turn with their colours, upright and uncut, at
-// their own size or the one asked for. On a terminal the export says how
-// far it has come.
+// the canvas the window would show, as the plain reference remap draws it
+// for the shipped pair and a source as stored, and pictures of one's own
+// turn with their colours, upright and uncut, at their own size or the one
+// asked for. On a terminal the export says how far it has come.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstring>
 #include <map>
 #include <set>
@@ -26,11 +27,11 @@
 #include "language_environment.h"
 #include "load_turn.h"
 #include "offset_tables.h"
+#include "picture_turn.h"
 #include "program_run.h"
 #include "reference_remap.h"
 #include "sweep_positions.h"
-#include "turn_geometry.h"
-#include "wide_tables.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -471,12 +472,11 @@ QRect Drawn(const QImage& indexed) {
   return drawn;
 }
 
-// Turned at its own size: at every angle the frame is what the plain wide
-// reference draws on the pictures the conversion makes of it, with every
-// colour of the picture and no other, and a margin of background all
-// round, so that nothing is cut; at rest (255) it is the picture itself,
-// upright, pixel for pixel, one column right of a copy of its first column
-// (the right-hand writes of the mirrored rows, as the turn at rest gives).
+// Turned at its own size: at every angle the frame is what the turn draws
+// on the pictures the load makes of it (turn_frames.h), with every colour
+// of the picture and no other, every pixel of it once, and a margin of
+// background all round, so that nothing is cut; at rest (255) it is the
+// picture itself, upright, pixel for pixel, in the canvas's middle.
 TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
   QTemporaryDir dir;
   const QImage picture = ThousandPixels();
@@ -491,14 +491,10 @@ TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
   request.source = dir.filePath("large.png");
   LoadedTurn loaded = LoadTurn(request);
   ASSERT_FALSE(loaded.failure);
-  const Picture& source = *loaded.pictures.source;
-  Picture& canvas = *loaded.pictures.canvas;
-  const int side = FitWideTurn(1000, 700).canvasSide;
-  ASSERT_EQ(canvas.Width(), side);
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source.Width(), source.Height(), source.Stride());
+  const TurnPictures& pictures = loaded.pictures;
+  const QSize side = MadeCanvasSize(QSize(1000, 700));
+  ASSERT_EQ(QSize(pictures.canvas->Width(), pictures.canvas->Height()), side);
+  TurnFrames frames(*pictures.canvas, *pictures.source, pictures.origin);
 
   for (const int angle : {1, 40, 64, 128, 200, 255}) {
     const ProgramResult run =
@@ -507,31 +503,32 @@ TEST(OwnPictureExport, OfAThousandPixelsIsTurnedWholeAtItsOwnSize) {
     EXPECT_EQ(run.err, "") << "at " << angle;
     const QImage frame(dir.filePath("frame.png"));
     ASSERT_EQ(frame.format(), QImage::Format_Indexed8);
-    ASSERT_EQ(frame.size(), QSize(side, side));
+    ASSERT_EQ(frame.size(), side);
 
-    ComputeWideTables(tables, angles, static_cast<int16_t>(angle));
-    ReferenceWideRemap(tables, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
-                       source.Height());
-    int wrongRows = 0;
-    for (int y = 0; y < side; ++y) {
-      if (std::memcmp(frame.constScanLine(y), canvas.Row(y), static_cast<size_t>(side)) != 0 && ++wrongRows <= 3) {
-        ADD_FAILURE() << "at " << angle << ", row " << y << " differs from the wide reference";
+    ASSERT_TRUE(frames.Draw(FrameAngle::Position(angle)));
+    const Picture& drawnHere = frames.Frame();
+    int wrongRows = 0, pixels = 0;
+    for (int y = 0; y < side.height(); ++y) {
+      if (std::memcmp(frame.constScanLine(y), drawnHere.Row(y), static_cast<size_t>(side.width())) != 0 &&
+          ++wrongRows <= 3) {
+        ADD_FAILURE() << "at " << angle << ", row " << y << " differs from the turn's frame";
       }
+      for (int x = 0; x < side.width(); ++x) pixels += frame.pixelIndex(x, y) != 0;
     }
+    EXPECT_EQ(pixels, 1000 * 700) << "at " << angle;
     EXPECT_EQ(ColoursOf(frame), colours) << "at " << angle;
     const QRect drawn = Drawn(frame);
-    EXPECT_TRUE(QRect(1, 1, side - 2, side - 2).contains(drawn))
+    EXPECT_TRUE(QRect(QPoint(1, 1), side - QSize(2, 2)).contains(drawn))
         << "at " << angle << " the picture reaches the canvas's edge: " << drawn.x() << "," << drawn.y() << " "
         << drawn.width() << "x" << drawn.height();
 
     if (angle == 255) {
-      ASSERT_EQ(drawn.size(), QSize(1001, 700));
+      ASSERT_EQ(drawn.size(), QSize(1000, 700));
+      EXPECT_LE(std::abs(drawn.left() - (side.width() - 1 - drawn.right())), 1);
+      EXPECT_LE(std::abs(drawn.top() - (side.height() - 1 - drawn.bottom())), 1);
       int wrong = 0;
       for (int y = 0; y < 700; ++y) {
-        wrong += frame.pixel(drawn.left(), drawn.top() + y) != picture.pixel(0, y);
-        for (int x = 0; x < 1000; ++x) {
-          wrong += frame.pixel(drawn.left() + 1 + x, drawn.top() + y) != picture.pixel(x, y);
-        }
+        for (int x = 0; x < 1000; ++x) wrong += frame.pixel(drawn.left() + x, drawn.top() + y) != picture.pixel(x, y);
       }
       EXPECT_EQ(wrong, 0) << "pixels at rest that are not the picture's";
     }
@@ -549,12 +546,111 @@ TEST(OwnPictureExport, AtTheSizeAskedFor) {
     const ProgramResult run = RunCommand(kProgram, arguments, dir.path());
     ASSERT_EQ(run.status, 0) << run.err.toStdString();
     EXPECT_EQ(run.err, "");
-    const TurnGeometry fit = FitWideTurnAt(1000, 700, size);
+    const QSize picture(size, static_cast<int>(std::lround(size * 0.7)));
     const QImage frame(dir.filePath("frame.png"));
-    EXPECT_EQ(frame.size(), QSize(fit.canvasSide, fit.canvasSide)) << size;
-    EXPECT_EQ(Drawn(frame).size(), QSize(fit.width + 1, fit.height)) << size;
-    EXPECT_EQ(fit.width, size);
+    EXPECT_EQ(frame.size(), MadeCanvasSize(picture)) << size;
+    EXPECT_EQ(Drawn(frame).size(), picture) << size;
   }
+}
+
+// Lines one pixel wide, across, down and aslant, in colours of their own
+// on a transparent picture of 201 x 41: in every frame of a spin each line
+// is whole, every pixel of it there once (the exact turn moves each pixel
+// to a canvas pixel of its own), whichever way the spin goes and however
+// many frames it has.
+TEST(OwnPictureExport, LinesOfOnePixelAreWholeInEveryFrameOfASpin) {
+  QTemporaryDir dir;
+  QImage picture(201, 41, QImage::Format_ARGB32);
+  picture.fill(Qt::transparent);
+  const QRgb across = qRgb(200, 20, 20), down = qRgb(20, 160, 20), aslant = qRgb(20, 20, 200);
+  for (int x = 0; x < 201; ++x) picture.setPixel(x, 20, across);
+  for (int y = 0; y < 41; ++y) picture.setPixel(100, y, down);
+  for (int x = 0; x < 41; ++x) picture.setPixel(10 + x, x, aslant);
+  // Where they cross, the line drawn last.
+  const std::map<QRgb, int> wanted{{across, 199}, {down, 41}, {aslant, 41}};
+  ASSERT_TRUE(picture.save(dir.filePath("lines.png")));
+  for (const QStringList& how : {QStringList{"--spin"}, QStringList{"--spin", "--frames", "360", "--clockwise"}}) {
+    const ProgramResult run =
+        RunCommand(kProgram, QStringList{"--export", "spin.gif"} + how + QStringList{"lines.png"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    const DecodedGif spin = DecodeWithQt(Read(dir.filePath("spin.gif")));
+    ASSERT_EQ(spin.frames.size(), how.size() == 1 ? 255u : 360u);
+    int wrong = 0;
+    for (size_t n = 0; n < spin.frames.size(); ++n) {
+      std::map<QRgb, int> counts;
+      const QImage& frame = spin.frames[n];
+      for (int y = 0; y < frame.height(); ++y) {
+        for (int x = 0; x < frame.width(); ++x) {
+          if (frame.pixel(x, y) != 0) ++counts[frame.pixel(x, y)];
+        }
+      }
+      if (counts != wanted && ++wrong <= 3) {
+        ADD_FAILURE() << how.join(' ').toStdString() << ": frame " << n << " holds " << counts[across] << ", "
+                      << counts[down] << " and " << counts[aslant] << " pixels of its lines";
+      }
+    }
+  }
+}
+
+// Quarter turns in degrees are exact: --degrees 90, 180, 270 and -90 give
+// the picture turned a quarter, a half and three quarters anticlockwise
+// (-90 the same as 270), pixel for pixel, as QImage's own turns of it by
+// whole quarters give it; and --frames 4 the same four frames, at rest last.
+TEST(OwnPictureExport, QuarterTurnsInDegreesAreExact) {
+  QTemporaryDir dir;
+  const QImage picture = OwnPicture(60, 37);
+  ASSERT_TRUE(picture.save(dir.filePath("mine.png")));
+  // The frame's pixels that are not background, cut to their rectangle.
+  const auto cut = [](const QImage& frame) {
+    QRect drawn;
+    for (int y = 0; y < frame.height(); ++y) {
+      for (int x = 0; x < frame.width(); ++x) {
+        if (qAlpha(frame.pixel(x, y)) != 0) drawn |= QRect(x, y, 1, 1);
+      }
+    }
+    return frame.copy(drawn);
+  };
+  // The picture's own pixels that are not background, cut the same way:
+  // anticlockwise on screen is a clockwise turn of -angle for QTransform.
+  const auto turned = [&](int degrees) {
+    QImage image = picture.transformed(QTransform().rotate(-degrees)).convertToFormat(QImage::Format_ARGB32);
+    for (int y = 0; y < image.height(); ++y) {
+      for (int x = 0; x < image.width(); ++x) {
+        if (qAlpha(image.pixel(x, y)) != 255) image.setPixel(x, y, 0);
+      }
+    }
+    return cut(image);
+  };
+  std::map<int, QImage> frames;
+  for (const int degrees : {90, 180, 270, -90, 360}) {
+    const QString out = QStringLiteral("q%1.png").arg(degrees);
+    const ProgramResult run =
+        RunCommand(kProgram, {"--export", out, "--degrees", QString::number(degrees), "mine.png"}, dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+    frames[degrees] = cut(QImage(dir.filePath(out)).convertToFormat(QImage::Format_ARGB32));
+    EXPECT_TRUE(frames[degrees] == turned(degrees)) << "--degrees " << degrees;
+  }
+  EXPECT_TRUE(frames[-90] == frames[270]);
+  const ProgramResult run =
+      RunCommand(kProgram, {"--export", "four.gif", "--spin", "--frames", "4", "mine.png"}, dir.path());
+  ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  const DecodedGif four = DecodeWithQt(Read(dir.filePath("four.gif")));
+  ASSERT_EQ(four.frames.size(), 4u);
+  for (int n = 0; n < 4; ++n) EXPECT_TRUE(cut(four.frames[size_t(n)]) == frames[90 * (n + 1)]) << "frame " << n;
+}
+
+// --frames 255 is the spin of every slider position, frame for frame.
+TEST(OwnPictureExport, ASpinOf255FramesIsTheSpinOfEveryPosition) {
+  QTemporaryDir dir;
+  ASSERT_TRUE(OwnPicture(50, 30).save(dir.filePath("mine.png")));
+  for (const QStringList& how : {QStringList{}, QStringList{"--frames", "255"}}) {
+    const ProgramResult run = RunCommand(
+        kProgram,
+        QStringList{"--export", how.isEmpty() ? "spin.gif" : "frames.gif", "--spin"} + how + QStringList{"mine.png"},
+        dir.path());
+    ASSERT_EQ(run.status, 0) << run.err.toStdString();
+  }
+  EXPECT_EQ(Read(dir.filePath("spin.gif")), Read(dir.filePath("frames.gif")));
 }
 
 // A file's size as the progress line says it, by its own arithmetic:

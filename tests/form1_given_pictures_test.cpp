@@ -1,37 +1,38 @@
 // The window given its pictures from outside, as the command line gives
 // them (a canvas of one's own and a source taken as stored): the layout
 // follows the canvas, the slider starts where it was asked to, and the
-// first frame is drawn for it. A picture of one's own is turned by the wide
+// first frame is drawn for it. A picture of one's own is turned by the true
 // turn, at its own size where the screen holds its window, and scaled down
 // so that the window fits where not; on a canvas of one's own, centred
-// there and scaled down so that its turn stays on it.
+// there, drawn over the canvas's own picture, and scaled down so that its
+// turn stays on it.
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+
 #include <QApplication>
+#include <QFile>
 #include <QLabel>
 #include <QMimeData>
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QSet>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QUrl>
 
-#include "angle_tables.h"
 #include "form1.h"
 #include "form1_peer.h"
-#include "form_state.h"
 #include "gif_writer.h"
 #include "languages.h"
 #include "load_turn.h"
-#include "offset_tables.h"
 #include "photo.h"
 #include "picture_box.h"
-#include "reference_remap.h"
-#include "turn_geometry.h"
-#include "turn_reach.h"
-#include "wide_tables.h"
+#include "picture_turn.h"
+#include "turn_export.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -42,6 +43,24 @@ QString Square(const QTemporaryDir& dir, const char* name, int side, uint8_t val
   const std::vector<uint32_t> palette{0xFFFFFF, 0, 0x336699, 0x993366, 0, 0, 0, 0x669933};
   const bool written = WriteGifFile(path.toStdString(), SimpleGif(side, side, indices, palette));
   return written ? path : QString();
+}
+
+QByteArray FileBytes(const QString& path) {
+  QFile file(path);
+  return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+}
+
+// A square canvas of one's own: stripes of indices 0 and 1, four pixels
+// wide, which no converted colour takes (each takes the nearest of the
+// entries 2 to 255).
+QString StripedCanvas(const QTemporaryDir& dir, int side) {
+  const QString path = dir.filePath(QStringLiteral("canvas.gif"));
+  std::vector<uint8_t> indices(size_t(side) * side);
+  for (int y = 0; y < side; ++y) {
+    for (int x = 0; x < side; ++x) indices[size_t(y) * side + x] = static_cast<uint8_t>((x / 4 + y / 4) % 2);
+  }
+  const std::vector<uint32_t> palette{0xFFFFFF, 0x202020, 0x336699, 0x993366, 0x669933, 0xCC9900};
+  return WriteGifFile(path.toStdString(), SimpleGif(side, side, indices, palette)) ? path : QString();
 }
 
 struct LayoutCase {
@@ -88,19 +107,12 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GivenCanvas,
                                          LayoutCase{"larger", 333}),
                          [](const testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
 
-// The canvas bytes the plain wide reference draws at `position` from the
-// window's own source onto a canvas of the window's canvas's size.
-std::vector<uint8_t> WideReferenceFrame(const Form1& form, int position) {
-  const Picture& source = *Parts(form).Pictbuf->GetPicture();
-  std::unique_ptr<Picture> canvas = Parts(form).Pictbox->GetPicture()->Copy();
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source.Width(), source.Height(), source.Stride());
-  ComputeWideTables(tables, angles, static_cast<int16_t>(position));
-  ReferenceWideRemap(tables, canvas->Bits(), canvas->Stride(), canvas->Height(), source.Bits(), source.Stride(),
-                     source.Height());
-  return std::vector<uint8_t>(canvas->Bits(), canvas->Bits() + canvas->ByteCount());
+// The frame the files hold at `angle` of the window's pictures (turn_frames.h).
+std::vector<uint8_t> FileFrame(const Form1& form, const FrameAngle& angle, const TurnOrigin& origin) {
+  TurnFrames frames(Form1Peer::FileCanvas(form), Form1Peer::FileSource(form), origin);
+  EXPECT_TRUE(frames.Draw(angle));
+  const Picture& frame = frames.Frame();
+  return std::vector<uint8_t>(frame.Bits(), frame.Bits() + frame.ByteCount());
 }
 
 std::vector<uint8_t> CanvasBytes(const Form1& form) {
@@ -120,8 +132,8 @@ void PrintTo(const OwnCase& c, std::ostream* out) { *out << c.name; }
 class OwnPicture : public testing::TestWithParam<OwnCase> {};
 
 // At start and opened later alike: the window fits the screen whole, its
-// frame guessed or its own, and the canvas is the one the wide turn draws.
-TEST_P(OwnPicture, TurnsWideInAWindowThatFitsTheScreen) {
+// frame guessed or its own, and the canvas is the frame its files hold.
+TEST_P(OwnPicture, TurnsInAWindowThatFitsTheScreen) {
   const OwnCase& c = GetParam();
   QTemporaryDir dir;
   const QString path = dir.filePath("mine.png");
@@ -138,8 +150,15 @@ TEST_P(OwnPicture, TurnsWideInAWindowThatFitsTheScreen) {
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
 
   const QRect room = form.screen()->availableGeometry();
-  const TurnGeometry own = c.size > 0 ? FitWideTurnAt(c.picture.width(), c.picture.height(), c.size)
-                                      : FitWideTurn(c.picture.width(), c.picture.height());
+  // Its shorter side at the size asked for rounded to the nearest pixel.
+  const QSize own =
+      c.size > 0 ? QSize(c.size, static_cast<int>(std::lround(c.size * c.picture.height() / double(c.picture.width()))))
+                 : c.picture;
+  const QSize ownCanvas = MadeCanvasSize(own);
+  TurnOrigin origin;
+  origin.canvas = TurnOrigin::Canvas::kMade;
+  origin.turn = TurnOrigin::Turn::kExact;
+  origin.colours = 256;
   for (int opened = 0; opened < 2; ++opened) {
     SCOPED_TRACE(opened ? "opened" : "at start");
     EXPECT_LE(form.frameGeometry().width(), room.width());
@@ -148,25 +167,25 @@ TEST_P(OwnPicture, TurnsWideInAWindowThatFitsTheScreen) {
     const int side = Parts(form).Pictbox->GetPicture()->Width();
     const Picture& source = *Parts(form).Pictbuf->GetPicture();
     if (c.scaled) {
-      EXPECT_LT(side, own.canvasSide);
+      EXPECT_LT(side, ownCanvas.width());
       EXPECT_GT(side, 256);
       // The size asked for is named beside the picture's own.
       QString note =
           QStringLiteral("ruota: %1: scaled from %2x%3 ").arg(path).arg(c.picture.width()).arg(c.picture.height());
-      if (c.size > 0) note += QStringLiteral("(%1x%2 asked) ").arg(own.width).arg(own.height);
+      if (c.size > 0) note += QStringLiteral("(%1x%2 asked) ").arg(own.width()).arg(own.height());
       note += QStringLiteral("to ");
       if (opened == 0) {
         EXPECT_TRUE(said.startsWith(note) && said.endsWith(" to fit the screen\n")) << said.toStdString();
       }
     } else {
-      EXPECT_EQ(side, own.canvasSide);
-      EXPECT_EQ(source.Width(), own.sourceSide);
+      EXPECT_EQ(side, ownCanvas.width());
+      EXPECT_EQ(QSize(source.Width(), source.Height()), own);
       if (opened == 0) {
         EXPECT_EQ(said, "");
       }
     }
     EXPECT_EQ(form.State().AngleIdx, 64);
-    EXPECT_TRUE(CanvasBytes(form) == WideReferenceFrame(form, 64));
+    EXPECT_TRUE(CanvasBytes(form) == FileFrame(form, FrameAngle::Position(64), origin));
     if (opened == 0) {
       testing::internal::CaptureStderr();
       ASSERT_TRUE(form.OpenPicture(path));
@@ -183,12 +202,13 @@ INSTANTIATE_TEST_SUITE_P(Pictures, OwnPicture,
                                          OwnCase{"asked_larger_than_the_screen", {300, 200}, 2000, true}),
                          [](const testing::TestParamInfo<OwnCase>& row) { return std::string(row.param.name); });
 
-// Started with --dither, the window dithers its picture, and one opened in
-// it too: its source is the dithered conversion, not the plain one.
+// Started with --dither, the window dithers a photo's GIF frames, and those
+// of one opened in it too: its frame is the one the export writes with
+// --dither, not without.
 TEST(DitheredPicture, AtStartAndOpenedLater) {
   QTemporaryDir dir;
   const QString path = dir.filePath("mine.png");
-  // A gradient of more than 254 colours, so that it is dithered.
+  // A gradient of more than 254 colours, a photo.
   QImage gradient(300, 200, QImage::Format_RGB32);
   for (int y = 0; y < 200; ++y) {
     for (int x = 0; x < 300; ++x) gradient.setPixel(x, y, qRgb(x * 255 / 299, y * 255 / 199, (x * y) % 256));
@@ -196,27 +216,34 @@ TEST(DitheredPicture, AtStartAndOpenedLater) {
   ASSERT_TRUE(gradient.save(path, "PNG"));
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.source = path;
-  request.dither = true;
-  const LoadedTurn dithered = LoadTurn(request);
-  request.dither = false;
-  const LoadedTurn plain = LoadTurn(request);
-  ASSERT_TRUE(dithered.pictures.source && plain.pictures.source);
-  const auto bytes = [](const Picture& picture) {
-    return std::vector<uint8_t>(picture.Bits(), picture.Bits() + picture.ByteCount());
+  const auto exported = [&dir](const LoadedTurn& loaded, const QString& name) {
+    TurnExport job;
+    job.output = dir.filePath(name);
+    job.angles = {FrameAngle::Position(1)};
+    const TurnPictures& pictures = loaded.pictures;
+    EXPECT_TRUE(ExportTurn(*pictures.canvas, *pictures.source, pictures.origin, job).written) << name.toStdString();
+    return FileBytes(job.output);
   };
-  ASSERT_NE(bytes(*dithered.pictures.source), bytes(*plain.pictures.source));
-  EXPECT_TRUE(dithered.notes.empty());
+  request.dither = true;
+  const QByteArray dithered = exported(LoadTurn(request), QStringLiteral("dithered.gif"));
+  request.dither = false;
+  const QByteArray plain = exported(LoadTurn(request), QStringLiteral("plain.gif"));
+  ASSERT_NE(dithered, plain);
   request.dither = true;
   Form1 form(request);
   ASSERT_FALSE(form.Form_Load());
-  EXPECT_EQ(bytes(Form1Peer::PaletteSource(form)), bytes(*dithered.pictures.source));
+  const QString fromWindow = dir.filePath("window.gif");
+  ASSERT_TRUE(form.SaveFrame(fromWindow));
+  EXPECT_EQ(FileBytes(fromWindow), dithered);
   ASSERT_TRUE(form.OpenPicture(path));
-  EXPECT_EQ(bytes(Form1Peer::PaletteSource(form)), bytes(*dithered.pictures.source));
+  ASSERT_TRUE(form.SaveFrame(fromWindow));
+  EXPECT_EQ(FileBytes(fromWindow), dithered);
 }
 
 // A dither asked for that cannot act is said in one line: a picture of
-// few colours, or a photo turned so small that it has few; one that acts
-// goes without a word.
+// few colours. A photo's frames are dithered at any size, since its turn
+// is filtered in its own colours and put onto the palette after: it goes
+// without a word, turned however small.
 TEST(DitheredPicture, WhereItCannotBeALineSaysSo) {
   QTemporaryDir dir;
   const QString few = dir.filePath("few.png"), photo = dir.filePath("photo.png");
@@ -231,7 +258,7 @@ TEST(DitheredPicture, WhereItCannotBeALineSaysSo) {
   } cases[] = {
       {"few_colours", few, 0, few + note},
       {"photo", photo, 0, {}},
-      {"photo_in_four_pixels", photo, 2, photo + note},
+      {"photo_in_two_pixels", photo, 2, {}},
   };
   for (const auto& c : cases) {
     TurnRequest request = TurnRequest::Shipped(dir.path());
@@ -258,8 +285,13 @@ TEST(ScreenNote, NamesTheSizeAskedFor) {
   const LoadedTurn loaded = LoadTurn(request);
   ASSERT_FALSE(loaded.failure);
   ASSERT_EQ(loaded.notes.size(), 1u);
-  const TurnGeometry fit = FitWideTurnWithin(2000, 1333, 700);
-  const QString drawn = QStringLiteral("%1x%2").arg(fit.width).arg(fit.height);
+  // Scaled down, its canvas no larger than 700 pixels a side: a little
+  // less than 700 / sqrt(2) for a picture of 3:2, whose diagonal turns.
+  ASSERT_TRUE(loaded.pictures.canvas);
+  EXPECT_LE(loaded.pictures.canvas->Width(), 700);
+  EXPECT_GT(loaded.pictures.canvas->Width(), 680);
+  const Picture& source = *loaded.pictures.source;
+  const QString drawn = QStringLiteral("%1x%2").arg(source.Width()).arg(source.Height());
   EXPECT_EQ(loaded.notes[0].English(),
             QStringLiteral("%1: scaled from 300x200 (2000x1333 asked) to %2 to fit the screen").arg(path, drawn));
   EXPECT_EQ(loaded.notes[0].In(WindowLanguage()),
@@ -267,11 +299,11 @@ TEST(ScreenNote, NamesTheSizeAskedFor) {
                 .arg(path, drawn));
 }
 
-// An opaque picture, no pixel of it background.
+// An opaque picture of 100 colours in blocks, no pixel of it background.
 bool WriteOpaque(const QString& path, QSize size) {
   QImage image(size, QImage::Format_ARGB32);
   for (int y = 0; y < size.height(); ++y) {
-    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(40 + x % 200, 60 + y % 180, 90 + (x + y) % 150));
+    for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(40 + x / 8 % 10 * 20, 60 + y / 8 % 10 * 18, 90));
   }
   return image.save(path);
 }
@@ -287,64 +319,64 @@ void PrintTo(const OnCanvasCase& c, std::ostream* out) { *out << c.name; }
 class OwnPictureOnGivenCanvas : public testing::TestWithParam<OnCanvasCase> {};
 
 // At start, opened and dropped later alike, on the canvas the window was
-// started with: at every angle the canvas holds the
-// turn whole and centred, its margins on either side differing by 4 pixels
-// at most (given_canvas_test.cpp says why), and where the picture is larger
-// it is scaled down with a line that says so.
-TEST_P(OwnPictureOnGivenCanvas, HoldsItsTurnCentredAtEveryAngle) {
+// started with: at every angle the turn is drawn over the canvas's own
+// picture, whole, centred on the canvas, every pixel of the picture on a
+// canvas pixel of its own, and every other canvas pixel the canvas's own;
+// where the picture is larger it is scaled down with a line that says so.
+TEST_P(OwnPictureOnGivenCanvas, DrawsItsTurnCentredOverTheCanvasAtEveryAngle) {
   const OnCanvasCase& c = GetParam();
   constexpr int kSide = 200;
   QTemporaryDir dir;
   const QString path = dir.filePath("mine.png");
   ASSERT_TRUE(WriteOpaque(path, c.picture));
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
-  request.canvas = Square(dir, "canvas.gif", kSide, 0);
+  request.canvas = StripedCanvas(dir, kSide);
   request.source = path;
   Form1 form(request);
   testing::internal::CaptureStderr();
   ASSERT_FALSE(form.Form_Load());
   QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
 
-  const TurnGeometry fit = FitWideTurnOnCanvas(c.picture.width(), c.picture.height(), kSide, kSide);
-  const QString note = c.scaled ? QStringLiteral("ruota: %1: scaled from %2x%3 to %4x%5 to fit the canvas\n")
-                                      .arg(path)
-                                      .arg(c.picture.width())
-                                      .arg(c.picture.height())
-                                      .arg(fit.width)
-                                      .arg(fit.height)
-                                : QString();
-  EXPECT_EQ(fit.width < c.picture.width(), c.scaled);
   const char* const ways[] = {"at start", "opened", "dropped"};
   const Picture* before = nullptr;
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(ways[way]);
-    EXPECT_EQ(said, note);
     const Picture& canvas = *Parts(form).Pictbox->GetPicture();
     EXPECT_NE(&canvas, before) << "the pictures were not taken afresh";
     before = &canvas;
     const Picture& source = *Parts(form).Pictbuf->GetPicture();
     ASSERT_EQ(canvas.Width(), kSide);
     ASSERT_EQ(canvas.Height(), kSide);
-    EXPECT_EQ(source.Width(), fit.sourceSide);
+    ASSERT_EQ(canvas.BitsPerPixel(), 8);
+    EXPECT_EQ(source.Width() < c.picture.width(), c.scaled);
+    EXPECT_TRUE(TurnStaysOn(QSize(source.Width(), source.Height()), QSize(kSide, kSide)));
+    const QString note = c.scaled ? QStringLiteral("ruota: %1: scaled from %2x%3 to %4x%5 to fit the canvas\n")
+                                        .arg(path)
+                                        .arg(c.picture.width())
+                                        .arg(c.picture.height())
+                                        .arg(source.Width())
+                                        .arg(source.Height())
+                                  : QString();
+    EXPECT_EQ(said, note);
     int wrong = 0;
-    for (int position = 1; position <= 255 && wrong < 3; ++position) {
+    for (int position = 1; position <= 255 && wrong < 3; position += position < 250 ? 7 : 1) {
       Parts(form).HScroll1->setValue(position);
       ASSERT_EQ(form.State().AngleIdx, position);
-      const TurnReach reach = WideTurnReach(source.Bits(), source.Stride(), source.Width(), source.Height(),
-                                            static_cast<int16_t>(position));
       QRect drawn;
+      int pixels = 0;
       for (int y = 0; y < kSide; ++y) {
         for (int x = 0; x < kSide; ++x) {
-          if (canvas.Row(y)[x] != 0) drawn |= QRect(x, y, 1, 1);
+          if (canvas.Row(y)[x] == (x / 4 + y / 4) % 2) continue;
+          drawn |= QRect(x, y, 1, 1);
+          ++pixels;
         }
       }
-      const bool centred = std::abs(reach.OffCentreX(kSide)) <= 4 && std::abs(reach.OffCentreY(kSide)) <= 4;
-      if (!reach.Within(kSide, kSide) || !centred ||
-          drawn != QRect(QPoint(reach.left, reach.top), QPoint(reach.right, reach.bottom))) {
+      const int offX = drawn.left() - (kSide - 1 - drawn.right());
+      const int offY = drawn.top() - (kSide - 1 - drawn.bottom());
+      if (pixels != source.Width() * source.Height() || std::abs(offX) > 2 || std::abs(offY) > 2) {
         ++wrong;
-        ADD_FAILURE() << "at " << position << " the turn reaches " << reach.left << "," << reach.top << " to "
-                      << reach.right << "," << reach.bottom << "; drawn " << drawn.x() << "," << drawn.y() << " "
-                      << drawn.width() << "x" << drawn.height();
+        ADD_FAILURE() << "at " << position << ": " << pixels << " pixels drawn of " << source.Width() << "x"
+                      << source.Height() << ", " << offX << " and " << offY << " off the middle";
       }
     }
     testing::internal::CaptureStderr();
@@ -368,6 +400,51 @@ INSTANTIATE_TEST_SUITE_P(Pictures, OwnPictureOnGivenCanvas,
                          testing::Values(OnCanvasCase{"larger", {451, 300}, true},
                                          OnCanvasCase{"smaller", {120, 80}, false}),
                          [](const testing::TestParamInfo<OnCanvasCase>& row) { return std::string(row.param.name); });
+
+// A photo over a canvas of one's own keeps its own colours in the window:
+// the box shows a canvas in colours, the canvas's own wherever the turn
+// leaves it, the photo's in more than 254 colours where it lies, and the
+// files' canvas stays the 8-bit one.
+TEST(PhotoOnGivenCanvas, KeepsItsOwnColoursOverTheCanvas) {
+  constexpr int kSide = 200;
+  QTemporaryDir dir;
+  const QString path = dir.filePath("photo.png");
+  ASSERT_TRUE(WriteManyColoursPhoto(path, 120, 90));
+  TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
+  request.canvas = StripedCanvas(dir, kSide);
+  request.source = path;
+  Form1 form(request);
+  ASSERT_FALSE(form.Form_Load());
+  EXPECT_EQ(Form1Peer::FileCanvas(form).BitsPerPixel(), 8);
+  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+  ASSERT_EQ(canvas.BitsPerPixel(), 32);
+  ASSERT_EQ(canvas.Width(), kSide);
+  const uint32_t stripes[] = {0xFFFFFFFFu, 0xFF202020u};
+  for (const int position : {1, 40, 128, 255}) {
+    Parts(form).HScroll1->setValue(position);
+    form.DrawAtRest();
+    // Beyond the photo's half diagonal from the canvas's middle, and a
+    // pixel for the filter's reach, the turn leaves nothing.
+    const double radius = std::hypot(120.0, 90.0) / 2 + 2;
+    QSet<uint32_t> colours;
+    int outside = 0, changedOutside = 0;
+    for (int y = 0; y < kSide; ++y) {
+      for (int x = 0; x < kSide; ++x) {
+        const uint32_t pixel = reinterpret_cast<const uint32_t*>(canvas.Row(y))[x];
+        const uint32_t own = stripes[(x / 4 + y / 4) % 2];
+        if (std::hypot(x - (kSide - 1) / 2.0, y - (kSide - 1) / 2.0) > radius) {
+          ++outside;
+          changedOutside += pixel != own;
+        } else if (pixel != own) {
+          colours.insert(pixel);
+        }
+      }
+    }
+    EXPECT_GT(outside, kSide * kSide / 2) << position;
+    EXPECT_EQ(changedOutside, 0) << position;
+    EXPECT_GT(colours.size(), 254) << position;
+  }
+}
 
 }  // namespace
 

@@ -4,6 +4,7 @@
 // is its friend, and no program that ships has it.
 
 #include "form1.h"
+#include "scroll_bar.h"
 
 class PictureBox;
 class QAction;
@@ -31,11 +32,11 @@ class Form1Peer {
             form.mnuOpen,  form.mnuSave,  form.mnuExport, form.mnuSpin, form.mnuAbout};
   }
   static void SetProgressDelay(Form1& form, int ms) { form.progressDelayMs_ = ms; }
-  // The 8-bit pair the files of the palette are drawn from: in the boxes,
-  // or aside while they hold a photo's true-colour turn.
-  static const Picture& PaletteCanvas(const Form1& form) { return form.PaletteCanvas(); }
-  static const Picture& PaletteSource(const Form1& form) { return form.PaletteSource(); }
-  static const Picture* TrueColourSource(const Form1& form) { return form.TrueColourSource(); }
+  // The pictures the files are drawn from: the 8-bit canvas as it was
+  // loaded and the source at the file's size, in the boxes or aside while
+  // they hold a photo's turn in colours or a frame over a given canvas.
+  static const Picture& FileCanvas(const Form1& form) { return form.FileCanvas(); }
+  static const Picture& FileSource(const Form1& form) { return form.FileSource(); }
 };
 
 inline Form1Parts Parts(const Form1& form) { return Form1Peer::Of(form); }

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdio>
 #include <map>
 #include <string>
@@ -23,6 +24,7 @@
 #include "image_bytes.h"
 #include "picture_conversion.h"
 #include "picture_read.h"
+#include "picture_turn.h"
 #include "png_writer.h"
 #include "reader_damage.h"
 #include "stderr_capture.h"
@@ -219,19 +221,71 @@ TEST_P(Conversion, KeepsEveryColourAndMakesTransparencyBackground) {
 INSTANTIATE_TEST_SUITE_P(Files, Conversion, testing::ValuesIn(Cases()),
                          [](const testing::TestParamInfo<ImportCase>& row) { return row.param.name; });
 
-TEST(ConversionOfManyColours, ReducesToTheIndicesThereAre) {
+// A photo is turned in its own colours, every one of them, and its GIF
+// frames take a palette of as many as there are indices.
+TEST(ConversionOfManyColours, KeepsThemAllAndReducesOnlyThePalette) {
   // 64 x 64 pixels, every one a colour of its own.
   QImage image(64, 64, QImage::Format_RGB32);
   for (int y = 0; y < 64; ++y) {
     for (int x = 0; x < 64; ++x) image.setPixel(x, y, qRgb(x * 4, y * 4, (x ^ y) * 4));
   }
   const ConvertedPicture converted = ConvertForTurn(image, nullptr);
+  EXPECT_TRUE(converted.photo);
   EXPECT_EQ(converted.colours, 256);
-  int drawn = 0;
-  for (int y = 0; y < converted.source->Height(); ++y) {
-    for (int x = 0; x < converted.source->Width(); ++x) drawn += converted.source->Row(y)[x] > 1;
+  const Picture& source = *converted.source;
+  ASSERT_EQ(source.BitsPerPixel(), 32);
+  int same = 0;
+  for (int y = 0; y < source.Height(); ++y) {
+    for (int x = 0; x < source.Width(); ++x)
+      same += reinterpret_cast<const uint32_t*>(source.Row(y))[x] == image.pixel(x, y);
   }
-  EXPECT_EQ(drawn, 64 * 64);
+  EXPECT_EQ(same, 64 * 64);
+}
+
+// Where a window shows a photo at device pixels of another number than its
+// blocks (a scale factor of 1.5 or 1.25), the photo is scaled down until
+// its canvas at that scale keeps to the limit in device pixels, and no
+// further; a picture of few colours until its own canvas keeps to the limit
+// of the blocks; a drawing, planned before it is drawn, keeps to both.
+TEST(ConversionToFitAScreen, HoldsEachPictureToTheCanvasItIsShownAt) {
+  QImage photo(800, 600, QImage::Format_RGB32);
+  for (int y = 0; y < photo.height(); ++y) {
+    for (int x = 0; x < photo.width(); ++x) photo.setPixel(x, y, qRgb(x % 256, y % 256, (x / 256) * 40 + y / 256));
+  }
+  QImage few(800, 600, QImage::Format_RGB32);
+  few.fill(qRgb(200, 30, 30));
+  // Blocks of 2 at 1.5 leave a photo at its device pixels more room; blocks
+  // of 1 at 1.25 leave it less.
+  const TurnSize at15{.longerSide = 0, .canvasLimit = 300, .shownScale = 1.5, .shownCanvasLimit = 600};
+  const TurnSize at125{.longerSide = 0, .canvasLimit = 500, .shownScale = 1.25, .shownCanvasLimit = 500};
+  enum class Held { kBlocks, kShown };
+  struct Case {
+    const char* name;
+    const QImage* image;  // null: a drawing's size planned
+    TurnSize size;
+    Held held;  // the limit that stops it
+  };
+  for (const Case& c :
+       {Case{"photo_at_1.5", &photo, at15, Held::kShown}, Case{"photo_at_1.25", &photo, at125, Held::kShown},
+        Case{"few_colours_at_1.5", &few, at15, Held::kBlocks}, Case{"few_colours_at_1.25", &few, at125, Held::kBlocks},
+        Case{"drawing_at_1.5", nullptr, at15, Held::kBlocks}, Case{"drawing_at_1.25", nullptr, at125, Held::kShown}}) {
+    ConvertedPicture::Scaling scaling = ConvertedPicture::Scaling::kNone;
+    const QSize drawn = c.image != nullptr ? ConvertForTurn(*c.image, nullptr, c.size).drawn
+                                           : TurnDrawnSize(QSize(800, 600), c.size, nullptr, scaling);
+    const auto fits = [&c](QSize at, Held held) {
+      const QSize canvas =
+          held == Held::kBlocks ? MadeCanvasSize(at) : MadeCanvasSize((QSizeF(at) * c.size.shownScale).toSize());
+      const int limit = held == Held::kBlocks ? c.size.canvasLimit : c.size.shownCanvasLimit;
+      return canvas.width() <= limit && canvas.height() <= limit;
+    };
+    const QSize longer(drawn.width() + 1, static_cast<int>(std::lround((drawn.width() + 1) * 0.75)));
+    EXPECT_TRUE(fits(drawn, c.held)) << c.name;
+    EXPECT_FALSE(fits(longer, c.held)) << c.name;
+    if (c.image == nullptr) {
+      EXPECT_TRUE(fits(drawn, Held::kBlocks) && fits(drawn, Held::kShown)) << c.name;
+      EXPECT_EQ(scaling, ConvertedPicture::Scaling::kCanvasLimit) << c.name;
+    }
+  }
 }
 
 // A JPEG of `image` with an EXIF block that holds one tag, the orientation

@@ -1,6 +1,6 @@
 // The export as the window calls it, without the command line: its
-// progress, its cancelling, a canvas the remap would refuse, and the frames
-// of a converted source, which the wide turn draws.
+// progress, its cancelling, a canvas the remap would refuse; and the
+// pipeline that draws a file's frames on several threads, in order.
 
 #include <gtest/gtest.h>
 
@@ -10,6 +10,12 @@
 #include <QImage>
 #include <QTemporaryDir>
 
+#include <mutex>
+#include <numeric>
+#include <stdexcept>
+#include <vector>
+
+#include "frame_pipeline.h"
 #include "load_turn.h"
 #include "picture.h"
 #include "picture_conversion.h"
@@ -33,8 +39,8 @@ TEST(TurnExport, ReportsEveryFrameAndLeavesNoFileWhenCancelled) {
   const TurnOrigin origin;
   TurnExport job;
   job.output = dir.filePath("turn.gif");
-  const auto sweep = SweepPositions();
-  job.positions.assign(sweep.begin(), sweep.end());
+  job.angles.clear();
+  for (const int16_t position : SweepPositions()) job.angles.push_back(FrameAngle::Position(position));
 
   std::vector<int> seen;
   ExportOutcome outcome = ExportTurn(*pair.canvas, *pair.source, origin, job, [&seen](int done, int total) {
@@ -76,26 +82,61 @@ TEST(TurnExport, RefusesACanvasOfAnotherDepthWithTheRemapsWordsBeforeOpeningTheF
   EXPECT_FALSE(QFileInfo::exists(job.output));
 }
 
-// Where the tables of 256 entries hold a converted source, the wide turn
-// that now draws it draws what they drew, frame for frame over the whole
-// canvas memory: a small picture of one's own exports as it always did.
-TEST(TurnFrames, OfAConvertedSourceTheTablesOf256HoldAreTheirFrames) {
-  for (const QSize size : {QSize(200, 150), QSize(31, 97), QSize(1, 1), QSize(238, 238)}) {
-    QImage image(size, QImage::Format_ARGB32);
-    for (int y = 0; y < size.height(); ++y) {
-      for (int x = 0; x < size.width(); ++x) image.setPixel(x, y, qRgb(x * 255 / size.width(), y * 3 % 256, 90));
+// Frames drawn on several threads are taken in their order, each once, and
+// no more of them are drawn ahead than there are slots; one stopped takes
+// no frame after it, and an exception in a drawing thread reaches the
+// caller once every thread has ended.
+TEST(FramePipeline, TakesEveryFrameInOrderWithFewInFlight) {
+  struct Case {
+    const char* name;
+    int workers;
+    int frameSlots;
+    int stopAt;   // the frame whose take stops it; -1: none
+    int throwAt;  // the frame whose drawing throws; -1: none
+  };
+  for (const Case& c :
+       {Case{"one_thread", 1, 1, -1, -1}, Case{"threads", 6, 8, -1, -1}, Case{"as_many_slots", 4, 4, -1, -1},
+        Case{"stopped", 5, 7, 40, -1}, Case{"thrown", 5, 7, -1, 33}}) {
+    constexpr int kFrames = 300;
+    std::mutex mutex;
+    std::vector<int> slotOf(kFrames, -1);
+    std::vector<int> taken;
+    int drawnAhead = 0, mostAhead = 0;
+    FramePipeline pipeline;
+    pipeline.frames = kFrames;
+    pipeline.workers = c.workers;
+    pipeline.frameSlots = c.frameSlots;
+    pipeline.draw = [&](int, int slot, int frame) {
+      if (frame == c.throwAt) throw std::runtime_error("drawn badly");
+      const std::lock_guard<std::mutex> lock(mutex);
+      slotOf[static_cast<size_t>(frame)] = slot;
+      mostAhead = std::max(mostAhead, ++drawnAhead);
+    };
+    pipeline.take = [&](int slot, int frame) {
+      const std::lock_guard<std::mutex> lock(mutex);
+      EXPECT_EQ(slot, slotOf[static_cast<size_t>(frame)]) << c.name;
+      --drawnAhead;
+      taken.push_back(frame);
+      return frame != c.stopAt;
+    };
+    bool whole = false;
+    bool thrown = false;
+    try {
+      whole = RunFramePipeline(pipeline);
+    } catch (const std::runtime_error&) {
+      thrown = true;
     }
-    const ConvertedPicture converted = ConvertForTurn(image, nullptr);
-    ASSERT_LE(converted.source->Width(), 256);
-    TurnFrames wide(*converted.canvas, *converted.source, true);
-    TurnFrames narrow(*converted.canvas, *converted.source, false);
-    const Picture& wideCanvas = wide.Canvas();
-    const Picture& narrowCanvas = narrow.Canvas();
-    for (int16_t position = 1; position <= 255; ++position) {
-      ASSERT_TRUE(wide.Draw(position) && narrow.Draw(position));
-      ASSERT_TRUE(std::equal(wideCanvas.Bits(), wideCanvas.Bits() + wideCanvas.ByteCount(), narrowCanvas.Bits()))
-          << size.width() << "x" << size.height() << " at " << position;
+    EXPECT_EQ(thrown, c.throwAt >= 0) << c.name;
+    EXPECT_EQ(whole, c.stopAt < 0 && c.throwAt < 0) << c.name;
+    const int last = c.stopAt >= 0 ? c.stopAt : c.throwAt >= 0 ? c.throwAt - 1 : kFrames - 1;
+    std::vector<int> inOrder(static_cast<size_t>(last + 1));
+    std::iota(inOrder.begin(), inOrder.end(), 0);
+    if (c.throwAt >= 0) {
+      ASSERT_LE(taken.size(), inOrder.size()) << c.name;
+      inOrder.resize(taken.size());
     }
+    EXPECT_EQ(taken, inOrder) << c.name;
+    EXPECT_LE(mostAhead, std::max(c.frameSlots, 1)) << c.name;
   }
 }
 

@@ -115,16 +115,21 @@ TEST(WaylandWindow, MapsAsRuotaTurnsWithItsSliderAndEndsWithTheSession) {
   // window is up.
   const auto application = Await([&] { return accessible.Application(QStringLiteral("Ruota")); }, kLimitMs);
   ASSERT_TRUE(application) << "the program is not on the accessibility bus" << said();
+  // Its value is the angle in degrees: position K is K * 360 / 255.
   const auto slider = accessible.Find(*application, QStringLiteral("scroll bar"));
   ASSERT_TRUE(slider) << "no slider among its accessible objects";
-  EXPECT_EQ(accessible.Value(*slider), std::optional<double>(1.0));
+  const auto degrees = [](int position) { return position * 360.0 / 255.0; };
+  ASSERT_TRUE(accessible.Value(*slider));
+  EXPECT_NEAR(*accessible.Value(*slider), degrees(1), 1e-9);
 
-  ASSERT_TRUE(accessible.SetValue(*slider, 128.0));
+  // 180 degrees lies nearest to position 128 (180.7).
+  ASSERT_TRUE(accessible.SetValue(*slider, 180.0));
   const std::optional<QPoint> turnedAt = shows(*turned);
   shot.save(kScreenshotDir + "/wayland_window.png");
   ASSERT_TRUE(turnedAt) << "the frame for 128 never came on screen" << said();
   EXPECT_EQ(*turnedAt, *at);
-  EXPECT_EQ(accessible.Value(*slider), std::optional<double>(128.0));
+  ASSERT_TRUE(accessible.Value(*slider));
+  EXPECT_NEAR(*accessible.Value(*slider), degrees(128), 1e-9);
 
   // The session's end: Weston has no one to close the window from (its
   // headless backend takes no input), so the program is ended as a session

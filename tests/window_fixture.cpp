@@ -23,7 +23,7 @@
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "reference_remap.h"
-#include "wide_tables.h"
+#include "turn_frames.h"
 
 namespace {
 
@@ -93,16 +93,10 @@ std::vector<uint8_t> ConvertedFrame(const QString& path, int position) {
   request.source = path;
   LoadedTurn loaded = LoadTurn(request);
   if (loaded.failure) return {};
-  TurnPictures& pictures = loaded.pictures;
-  const Picture& source = *pictures.source;
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source.Width(), source.Height(), source.Stride());
-  ComputeWideTables(tables, angles, static_cast<int16_t>(position));
-  Picture& canvas = *pictures.canvas;
-  ReferenceWideRemap(tables, canvas.Bits(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
-                     source.Height());
+  const TurnPictures& pictures = loaded.pictures;
+  TurnFrames frames(*pictures.canvas, *pictures.source, pictures.origin);
+  if (!frames.Draw(FrameAngle::Position(position))) return {};
+  const Picture& canvas = frames.Frame();
   return std::vector<uint8_t>(canvas.Bits(), canvas.Bits() + canvas.ByteCount());
 }
 

@@ -38,8 +38,8 @@ std::unique_ptr<TestPictures> WritePictures(int canvasWidth = 200, int canvasHei
 
 // The canvas bytes, stride included, that a frame at `position` leaves on
 // the pictures the command line makes of the picture file `path` (a SOURCE
-// converted, on a canvas made for it, turned by the wide turn: the plain
-// wide reference); empty when it cannot be read.
+// converted, on a canvas made for it), as the files draw it
+// (turn_frames.h); empty when it cannot be read.
 std::vector<uint8_t> ConvertedFrame(const QString& path, int position);
 
 // The load event, then the window shown as the program shows it; false if

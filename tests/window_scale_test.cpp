@@ -146,6 +146,7 @@ class WindowScaleTest : public QObject {
   void controlsTakeTheWidthOfAWideCanvas();
   void smallCanvasFillsTheDesignsBoxInWholeBlocks();
   void photoIsPaintedAtTheScreensDevicePixels();
+  void photoLargerThanTheScreenFillsIt();
   void captionsReadWholeBesideTheButton();
   void windowCannotShrinkPastItsControls();
   void everyFocusStopShowsItsFocus();
@@ -395,7 +396,7 @@ void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
   const QString photo = pictures_->dir.filePath("Foto.png");
   QVERIFY(WriteManyColoursPhoto(photo, 2600, 2300));
   QVERIFY(form.OpenPicture(photo));
-  const Picture& palette = Form1Peer::PaletteCanvas(form);
+  const Picture& palette = Form1Peer::FileCanvas(form);
   const Picture& shown = *Parts(form).Pictbox->GetPicture();
   QCOMPARE(palette.BitsPerPixel(), 8);
   QCOMPARE(shown.BitsPerPixel(), 32);
@@ -436,6 +437,32 @@ void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
   const QString gif = pictures_->dir.filePath("foto.gif");
   QVERIFY(form.SaveFrame(gif));
   QCOMPARE(QImage(gif).size(), paletteSize);
+}
+
+// A photo asked for larger than the screen is scaled down until the window
+// fits the screen, and no further, at every factor: held to the device
+// pixels it is shown at, not to the blocks a palette picture takes, which
+// are more than the factor at 1.5 and 1.75 (the photo would come out
+// smaller than the screen holds) and fewer at 1.25 (its window would pass
+// the screen).
+void WindowScaleTest::photoLargerThanTheScreenFillsIt() {
+  const QString photo = pictures_->dir.filePath("Grande.png");
+  QVERIFY(WriteManyColoursPhoto(photo, 3000, 2000));
+  TurnRequest request = TurnRequest::Shipped(pictures_->Path());
+  request.source = photo;
+  request.size.longerSide = 3000;
+  Form1 form(request);
+  QVERIFY(LoadAndShow(form));
+  QCOMPARE(Parts(form).Pictbox->GetPicture()->BitsPerPixel(), 32);
+  QVERIFY(Parts(form).Pictbuf->GetPicture()->Width() < 3000);
+  const QRect screen = form.screen()->availableGeometry();
+  const QRect window = form.frameGeometry();
+  qInfo("a window of %d x %d on a screen of %d x %d", window.width(), window.height(), screen.width(), screen.height());
+  QVERIFY(window.width() <= screen.width());
+  QVERIFY(window.height() <= screen.height());
+  // Short of the screen by the frame guessed before the window was shown
+  // and a step of the scaling at most.
+  QVERIFY2(window.height() > screen.height() - 40, qPrintable(QString::number(screen.height() - window.height())));
 }
 
 // The label's caption in two whole lines, breaking at the ten spaces, no

@@ -12,14 +12,6 @@
         <translation>Mostra le informazioni sulla versione.</translation>
     </message>
     <message>
-        <source>The slider&apos;s position, a whole number from 1 to 255 (default 1): the window&apos;s first frame, or the frame exported.</source>
-        <translation>La posizione del cursore, un numero intero da 1 a 255 (predefinita 1): il primo fotogramma della finestra, o il fotogramma esportato.</translation>
-    </message>
-    <message>
-        <source>Take SOURCE&apos;s palette indices as they are, unconverted and unmirrored, with the canvas&apos;s palette (a palette picture of at most 256x256).</source>
-        <translation>Prende gli indici di tavolozza di SOURCE così come sono, non convertiti e non specchiati, con la tavolozza della tela (un&apos;immagine a tavolozza di al più 256x256).</translation>
-    </message>
-    <message>
         <source>Write OUT, a .gif or a .png, instead of opening the window.</source>
         <translation>Scrive OUT, un .gif o un .png, invece di aprire la finestra.</translation>
     </message>
@@ -428,10 +420,6 @@
         <translation>%1,%2 MB</translation>
     </message>
     <message>
-        <source>%1: at %2, as asked, only its middle %3 is turned on the %4 canvas</source>
-        <translation>%1: a %2, come chiesto, sulla tela di %4 ruota solo la sua parte centrale di %3</translation>
-    </message>
-    <message>
         <source>%1: at %2, as asked, its turn passes the edges of the %3 canvas</source>
         <translation>%1: a %2, come chiesto, la sua rotazione esce dai bordi della tela di %3</translation>
     </message>
@@ -442,14 +430,6 @@
     <message>
         <source>%1: scaled from %2 (%3 asked) to %4 to fit the screen</source>
         <translation>%1: ridimensionata da %2 (chiesta %3) a %4 per entrare nello schermo</translation>
-    </message>
-    <message>
-        <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas; converted colours take the nearest of its palette entries 2 to 255, and a converted SOURCE is centred on it, scaled down to stay on it at every angle unless --size is given.</source>
-        <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata apposta; i colori convertiti prendono la più vicina delle sue voci di tavolozza da 2 a 255, e una SOURCE convertita viene centrata su di essa, ridotta per restarvi dentro a ogni angolo, a meno che non si dia --size.</translation>
-    </message>
-    <message>
-        <source>Dither a SOURCE of more than 254 colours (a photo): each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered, and a line says so. Needs a SOURCE, and --canvas with a .png; not with --as-stored.</source>
-        <translation>Applica il dithering a un SOURCE di oltre 254 colori (una foto): l&apos;errore di ogni pixel nei colori ridotti viene distribuito ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa la metà più grande. Un&apos;immagine di meno colori non viene mai retinata, e una riga lo dice. Richiede un SOURCE, e --canvas con un .png; non con --as-stored.</translation>
     </message>
     <message>
         <source>The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM.</source>
@@ -568,46 +548,6 @@
         <translation>l&apos;immagine supera i %1 pixel di lato, troppo grande da leggere come %2</translation>
     </message>
     <message>
-        <source>Turns a picture under a slider, or writes the turn to a file.
-
-  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
-      opens the window with SOURCE (any picture file) turning on its canvas;
-      without SOURCE, the pictures shipped with the program.
-  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE [--dither]] [--size N] [--as-stored] [SOURCE]
-      writes the frame at K, or as a looping GIF the whole sweep or one whole
-      turn (a spin); needs no display.
-
-SOURCE is converted: indices 0 and 1 become background, fully or mostly
-transparent pixels background too, every colour is kept (more than 254 are
-reduced to the best 254, dithered with --dither), and the picture is padded
-into a square. It is turned at its own size, up to 1024 pixels on its longer
-side, or at the size --size asks for: scaled nearest neighbour, or smoothly
-for a photo (more than 254 colours); the window scales it down further where
-its canvas would not fit the screen. Without --canvas a canvas is made to fit
-it, with a transparent background in files.</source>
-        <translation>Ruota un&apos;immagine sotto un cursore, o ne scrive la rotazione in un file.
-
-  ruota [--canvas FILE] [--angle K] [--size N] [--dither] [--as-stored] [SOURCE]
-      apre la finestra con SOURCE (un file d&apos;immagine qualsiasi) che ruota sulla sua tela;
-      senza SOURCE, le immagini fornite con il programma.
-  ruota --export OUT.gif [--angle K | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.gif --spin [--step N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
-  ruota --export OUT.png [--angle K] [--canvas FILE [--dither]] [--size N] [--as-stored] [SOURCE]
-      scrive il fotogramma a K, o come GIF ripetuta l&apos;intera rotazione o un giro
-      completo; non richiede uno schermo.
-
-L&apos;immagine SOURCE viene convertita: gli indici 0 e 1 diventano sfondo, e così
-i pixel del tutto o quasi trasparenti, ogni colore viene mantenuto (oltre 254
-sono ridotti ai 254 migliori, con il dithering se c&apos;è --dither) e l&apos;immagine
-viene completata in un quadrato. Ruota alla sua dimensione, fino a 1024 pixel
-sul lato più lungo, o alla dimensione chiesta con --size: ridimensionata al
-pixel più vicino, o in modo uniforme per una foto (oltre 254 colori); la
-finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
---canvas viene creata una tela su misura, con lo sfondo trasparente nei file.</translation>
-    </message>
-    <message>
         <source>a row of its picture data has the unknown filter %1</source>
         <translation>una riga dei suoi dati d&apos;immagine ha il filtro sconosciuto %1</translation>
     </message>
@@ -640,8 +580,28 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
         <translation>la sua tavolozza di %1 byte non è di 1-256 colori interi</translation>
     </message>
     <message>
-        <source>%1 needs a .gif or %2: a .png frame on a made canvas keeps every colour</source>
-        <translation>%1 richiede un .gif o %2: un fotogramma .png su una tela creata apposta mantiene ogni colore</translation>
+        <source>The angle in degrees instead, any number, negative allowed (90: a quarter turn anticlockwise, -30: 30 degrees clockwise): the window&apos;s first frame, or the frame exported. Needs a SOURCE; not with --angle or --as-stored.</source>
+        <translation>L&apos;angolo in gradi, invece, un numero qualsiasi, anche negativo (90: un quarto di giro in senso antiorario, -30: 30 gradi in senso orario): il primo fotogramma della finestra, o il fotogramma esportato. Richiede una SOURCE; non con --angle né con --as-stored.</translation>
+    </message>
+    <message>
+        <source>With --spin: N frames at evenly spaced angles instead, a whole number from %1 to %2 (frame i at i/N of a whole turn, the last upright). Needs a SOURCE; not with --step or --as-stored.</source>
+        <translation>Con --spin: N fotogrammi ad angoli equidistanti, invece, un numero intero da %1 a %2 (il fotogramma i a i/N di un giro completo, l&apos;ultimo diritto). Richiede una SOURCE; non con --step né con --as-stored.</translation>
+    </message>
+    <message>
+        <source>%1 takes a number of degrees, not &apos;%2&apos;</source>
+        <translation>%1 accetta un numero di gradi, non &apos;%2&apos;</translation>
+    </message>
+    <message>
+        <source>Draw on the picture FILE (8 bits per pixel) instead of a made canvas: a converted SOURCE is drawn over its picture, centred on it, scaled down to stay on it at every angle unless --size is given; its colours take the nearest of FILE&apos;s palette entries 2 to 255 (a photo&apos;s in a GIF only).</source>
+        <translation>Disegna sull&apos;immagine FILE (8 bit per pixel) invece che su una tela creata: una SOURCE convertita viene disegnata sopra la sua immagine, centrata, ridotta perché vi resti a ogni angolo, salvo con --size; i suoi colori prendono il più vicino delle voci da 2 a 255 della tavolozza di FILE (quelli di una foto solo in una GIF).</translation>
+    </message>
+    <message>
+        <source>The slider&apos;s position, a whole number from 1 to 255 (default 1), K/255 of a whole turn (255: upright): the window&apos;s first frame, or the frame exported.</source>
+        <translation>La posizione del cursore, un numero intero da 1 a 255 (predefinito 1), K/255 di un giro completo (255: diritta): il primo fotogramma della finestra, o il fotogramma esportato.</translation>
+    </message>
+    <message>
+        <source>Take SOURCE&apos;s palette indices as they are, unconverted, and turn them as the shipped source turns, with the canvas&apos;s palette (a palette picture of at most 256x256).</source>
+        <translation>Prende gli indici della tavolozza di SOURCE così come sono, senza convertirli, e li ruota come ruota l&apos;immagine fornita, con la tavolozza della tela (un&apos;immagine a tavolozza di al massimo 256x256).</translation>
     </message>
     <message>
         <source>Drop a picture here, or open one from the menu (right button, or the Menu key)</source>
@@ -766,6 +726,63 @@ finestra la riduce ancora dove la sua tela non entrerebbe nello schermo. Senza
     <message>
         <source>turned upright by its EXIF orientation</source>
         <translation>raddrizzata secondo il suo orientamento EXIF</translation>
+    </message>
+    <message>
+        <source>Dither the GIF frames of a SOURCE of more than 254 colours (a photo) onto its palette: each pixel&apos;s error in the reduced colours is spread to its neighbours (Floyd-Steinberg), for smoother skies and skin, at the cost of a file up to about half as large again. A picture of fewer colours is never dithered, and a line says so. Needs a SOURCE; not with a .png or --as-stored.</source>
+        <translation>Applica il dithering ai fotogrammi GIF di una SOURCE di oltre 254 colori (una foto) sulla sua tavolozza: l&apos;errore di ogni pixel nei colori ridotti si distribuisce ai vicini (Floyd-Steinberg), per cieli e pelle più uniformi, al costo di un file fino a circa una volta e mezza più grande. Un&apos;immagine con meno colori non riceve mai il dithering, e una riga lo dice. Richiede una SOURCE; non con un .png né con --as-stored.</translation>
+    </message>
+    <message>
+        <source>Turns a picture under a slider, or writes the turn to a file.
+
+  ruota [--canvas FILE] [--angle K | --degrees D] [--size N] [--dither] [--as-stored] [SOURCE]
+      opens the window with SOURCE (any picture file) turning on its canvas;
+      without SOURCE, the pictures shipped with the program.
+  ruota --export OUT.gif [--angle K | --degrees D | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+      writes the frame at K (or D degrees), or as a looping GIF the whole sweep
+      or one whole turn (a spin); needs no display.
+
+SOURCE is converted and turned about its centre, every pixel of it kept. A
+picture of up to 254 colours (pixel art) keeps each of them exactly and turns
+pixel by pixel: at rest it is the picture itself, at a quarter turn exactly
+that, and in every frame every pixel lands once; fully or mostly transparent
+pixels are background. A photo (more than 254 colours) turns smoothly in its
+own colours, its transparency kept, and takes its best 254 colours in a GIF
+(dithered with --dither). It is turned at its own size, up to 1024 pixels on
+its longer side, or at the size --size asks for: scaled nearest neighbour, or
+smoothly for a photo; the window scales it down further where its canvas
+would not fit the screen. Without --canvas a canvas is made to fit it, with a
+transparent background; on a --canvas it is drawn over the canvas&apos;s own
+picture, centred.</source>
+        <translation>Ruota un&apos;immagine sotto un cursore, o ne scrive la rotazione in un file.
+
+  ruota [--canvas FILE] [--angle K | --degrees D] [--size N] [--dither] [--as-stored] [SOURCE]
+      apre la finestra con SOURCE (un file d&apos;immagine qualsiasi) che ruota sulla sua tela;
+      senza SOURCE, le immagini fornite con il programma.
+  ruota --export OUT.gif [--angle K | --degrees D | --sweep] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.gif --spin [--step N | --frames N] [--clockwise] [--delay CS] [--canvas FILE] [--size N] [--dither] [--as-stored] [SOURCE]
+  ruota --export OUT.png [--angle K | --degrees D] [--canvas FILE] [--size N] [--as-stored] [SOURCE]
+      scrive il fotogramma a K (o a D gradi), o come GIF ripetuta l&apos;intera rotazione
+      o un giro completo; non richiede uno schermo.
+
+L&apos;immagine SOURCE viene convertita e ruota attorno al suo centro, senza perdere
+alcun pixel. Un&apos;immagine fino a 254 colori (pixel art) li mantiene tutti
+esattamente e ruota pixel per pixel: a riposo è l&apos;immagine stessa, a un quarto
+di giro esattamente quella, e in ogni fotogramma ogni pixel cade una volta; i
+pixel del tutto o quasi trasparenti sono sfondo. Una foto (oltre 254 colori)
+ruota in modo uniforme nei suoi colori, con la sua trasparenza, e in una GIF
+prende i suoi 254 colori migliori (con il dithering se c&apos;è --dither). Ruota
+alla sua dimensione, fino a 1024 pixel sul lato più lungo, o alla dimensione
+chiesta con --size: ridimensionata al pixel più vicino, o in modo uniforme per
+una foto; la finestra la riduce ancora dove la sua tela non entrerebbe nello
+schermo. Senza --canvas viene creata una tela su misura, con lo sfondo
+trasparente; su una --canvas viene disegnata sopra l&apos;immagine della tela,
+centrata.</translation>
+    </message>
+    <message>
+        <source>%1 needs a .gif: a .png frame keeps a photo&apos;s own colours</source>
+        <translation>%1 richiede un .gif: un fotogramma .png mantiene i colori propri di una foto</translation>
     </message>
 </context>
 </TS>

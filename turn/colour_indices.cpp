@@ -2,23 +2,16 @@
 
 #include "colour_histogram.h"
 #include "colour_reduction.h"
-#include "dither.h"
 #include "nearest_colour.h"
 
-IndexedColours IndexColours(const std::vector<uint32_t>& pixels, int width, const std::vector<uint32_t>* given,
-                            bool dither, int firstIndex, int wanted) {
+IndexedColours IndexColours(const std::vector<uint32_t>& pixels, const std::vector<uint32_t>* given, int firstIndex,
+                            int wanted) {
   IndexedColours indexed;
   indexed.indices.assign(pixels.size(), 0);
   const PictureColours counted = CountColours(pixels);
   const std::vector<ColourCount>& colours = counted.colours;
-  const bool many = static_cast<int>(colours.size()) > wanted;
   std::vector<int> entryOf;
   indexed.palette = given != nullptr ? *given : ReducedPalette(colours, wanted, &entryOf);
-  if (dither && many) {
-    DitherOntoPalette(pixels, width, indexed.palette, firstIndex, indexed.indices);
-    indexed.dithered = true;
-    return indexed;
-  }
   std::vector<uint8_t> indexOf(colours.size());
   if (given == nullptr) {
     // Kept exactly, each at its own index, or the entry the refinement left it.

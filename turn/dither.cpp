@@ -4,7 +4,7 @@
 #include <array>
 #include <cstddef>
 
-#include "nearest_colour.h"
+#include "palette_lookup.h"
 
 namespace {
 
@@ -12,12 +12,10 @@ constexpr int kMost16 = 255 * 16;
 // The most error a pixel passes on, in each channel: 2 levels.
 constexpr int kMostError16 = 2 * 16;
 
-}  // namespace
-
-void DitherOntoPalette(const std::vector<uint32_t>& pixels, int width, const std::vector<uint32_t>& palette,
-                       int firstIndex, std::vector<uint8_t>& indices) {
-  if (width <= 0 || palette.empty()) return;
-  const NearestColourSearch search(palette);
+// The diffusion, each wanted colour (in sixteenths) drawn with the index
+// and colour `choose` gives for it.
+template <typename Choose>
+void Diffuse(const std::vector<uint32_t>& pixels, int width, std::vector<uint8_t>& indices, const Choose& choose) {
   const auto w = static_cast<size_t>(width);
   const size_t height = pixels.size() / w;
   // The error waiting for this row and the next, one entry a pixel with a
@@ -41,9 +39,8 @@ void DitherOntoPalette(const std::vector<uint32_t>& pixels, int width, const std
         const int level = static_cast<int>(row[x] >> (16 - 8 * c) & 0xFF) * 16;
         wanted[c] = std::clamp(level + carried[c], 0, kMost16);
       }
-      const int entry = search.Nearest16(wanted[0], wanted[1], wanted[2]);
-      indices[y * w + static_cast<size_t>(x)] = static_cast<uint8_t>(firstIndex + entry);
-      const uint32_t drawn = palette[static_cast<size_t>(entry)];
+      uint32_t drawn = 0;
+      indices[y * w + static_cast<size_t>(x)] = choose(wanted, drawn);
       for (size_t c = 0; c < 3; ++c) {
         const int error =
             std::clamp(wanted[c] - static_cast<int>(drawn >> (16 - 8 * c) & 0xFF) * 16, -kMostError16, kMostError16);
@@ -57,4 +54,18 @@ void DitherOntoPalette(const std::vector<uint32_t>& pixels, int width, const std
     }
     here.swap(below);
   }
+}
+
+}  // namespace
+
+void DitherThroughLookup(const std::vector<uint32_t>& pixels, int width, const PaletteLookup& lookup,
+                         std::vector<uint8_t>& indices) {
+  if (width <= 0) return;
+  // Levels rounded from the sixteenths, halves up.
+  const auto level = [](int sixteenths) { return (sixteenths + 8) >> 4; };
+  Diffuse(pixels, width, indices, [&](const std::array<int, 3>& wanted, uint32_t& drawn) {
+    const uint8_t index = lookup.Index(level(wanted[0]), level(wanted[1]), level(wanted[2]));
+    drawn = lookup.ColourOf(index);
+    return index;
+  });
 }

@@ -1,5 +1,5 @@
 #pragma once
-// Error diffusion onto a palette: Floyd-Steinberg in serpentine order (rows
+// Error diffusion onto a palette, for a photo's GIF frames (frame_palette.h): Floyd-Steinberg in serpentine order (rows
 // left to right and right to left in turn), 7/16 of a pixel's error to the
 // next pixel on its row, 3/16, 5/16 and 1/16 to the three below it, behind,
 // under and ahead. Plain C++; colours are 0xRRGGBB.
@@ -17,8 +17,12 @@
 #include <cstdint>
 #include <vector>
 
+class PaletteLookup;
+
 // `pixels` row after row, `width` to a row: 0 background, any other
-// 0xFF000000 | colour. Each opaque pixel's index in `indices` becomes
-// `firstIndex` + its palette entry.
-void DitherOntoPalette(const std::vector<uint32_t>& pixels, int width, const std::vector<uint32_t>& palette,
-                       int firstIndex, std::vector<uint8_t>& indices);
+// 0xFF000000 | colour. Each opaque pixel's index in `indices` becomes the
+// one `lookup` (palette_lookup.h) gives for its colour with the error it is
+// carried added, and the error it leaves is against the colour of that
+// index.
+void DitherThroughLookup(const std::vector<uint32_t>& pixels, int width, const PaletteLookup& lookup,
+                         std::vector<uint8_t>& indices);

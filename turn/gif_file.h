@@ -1,11 +1,11 @@
 #pragma once
-// The turn written as a GIF file: one frame for each slider position, each
-// drawn and handed to the animation writer (animation_writer.h), which
-// compresses a few at once on threads of its own and writes them in order,
-// so that only the frame before and the few in hand are kept whatever
-// their number. More than one frame loop
-// forever; one frame is a still picture. Index 0 is transparent in the file
-// for a made canvas.
+// The turn written as a GIF file: one frame for each angle, drawn a few at
+// once on threads of their own (frame_pipeline.h) and handed in order to
+// the animation writer (animation_writer.h), which compresses a few at
+// once on threads of its own and writes them in order, so that only the
+// frame before and the few in hand are kept whatever their number. More
+// than one frame loop forever; one frame is a still picture. Index 0 is
+// transparent in the file for a made canvas.
 
 #include <cstdint>
 #include <vector>
@@ -15,11 +15,11 @@
 class OutputFile;
 
 struct GifFileOptions {
-  std::vector<int16_t> positions;  // one frame each
+  std::vector<FrameAngle> angles;  // one frame each
   int delayCentiseconds = 2;       // for more than one frame
   bool transparentBackground = false;
 };
 
 // Into `file`, open for writing; the caller commits it or discards it.
-FramesWritten WriteGifFile(OutputFile& file, TurnFrames& frames, const GifFileOptions& options,
+FramesWritten WriteGifFile(OutputFile& file, const TurnFrames& frames, const GifFileOptions& options,
                            const ExportProgress& progress);

@@ -1,6 +1,7 @@
 #include "load_turn.h"
 
 #include <algorithm>
+#include <cstring>
 #include <new>
 
 #include <QImage>
@@ -10,10 +11,8 @@
 #include "photo_scaling.h"
 #include "picture_conversion.h"
 #include "picture_read.h"
-#include "picture_sampling.h"
-#include "true_colour_source.h"
+#include "picture_turn.h"
 #include "turn_frames.h"
-#include "turn_geometry.h"
 
 namespace {
 
@@ -115,56 +114,58 @@ class Loader {
       Fail(std::move(*failure));
       return;
     }
-    for (const Text& note : about.notes) loaded_.notes.push_back(Text::Form("%1: %2").Arg(reading_).Arg(note));
+    for (const Text& note : about.notes) {
+      loaded_.notes.push_back(Text::Form("%1: %2").Arg(QuotedName(reading_)).Arg(note));
+    }
     if (about.frames > 1) {
       const Text note = about.pages ? Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 pages is turned"))
                                     : Text(QT_TRANSLATE_NOOP("ruota", "%1: the first of %2 frames is turned"));
       loaded_.notes.push_back(note.Arg(QuotedName(reading_)).Arg(about.frames));
     }
-    const ColourDither dither = request_.dither ? ColourDither::kFloydSteinberg : ColourDither::kNone;
-    ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size, dither);
+    ConvertedPicture converted = ConvertForTurn(image, canvas.get(), request_.size);
     if (about.drawing) converted.scaling = drawingScaled;
-    // Asked for, a dither that cannot act is said, not left silent.
-    if (request_.dither && !converted.dithered) {
+    // Asked for, a dither that cannot act is said, not left silent: only a
+    // photo's frames are dithered onto a palette.
+    if (request_.dither && !converted.photo) {
       loaded_.notes.push_back(
           Text(QT_TRANSLATE_NOOP("ruota", "%1: not dithered: a picture of 254 colours or fewer never is"))
               .Arg(QuotedName(reading_)));
     }
     Note(converted, given);
-    Origin().wideTurn = true;
+    Origin().turn = converted.photo ? TurnOrigin::Turn::kFiltered : TurnOrigin::Turn::kExact;
+    Origin().dither = request_.dither && converted.photo;
     loaded_.pictures.source = std::move(converted.source);
     if (canvas == nullptr) {
       canvas = std::move(converted.canvas);
       Origin().colours = converted.colours;
-      TurnInTrueColour(image, converted.drawn);
-    } else {
-      Origin().colours = ColoursDrawnFrom(*loaded_.pictures.source);
+      if (converted.photo) TurnAtShownScale(image, converted.drawn);
     }
   }
 
-  // A photo's true-colour sources, when it is one. The one of the 8-bit
-  // source's size takes the pixels the conversion took: the image scaled
-  // smoothly as the conversion scales a photo (picture_sampling.h). Memory
-  // that runs out here costs only the true colour: the 8-bit turn stands.
-  void TurnInTrueColour(const QImage& image, QSize drawn) {
+  // A photo on a made canvas, for a window that shows that canvas at more
+  // than one device pixel to a pixel (1.5 at a scale factor of 1.5): the
+  // photo resampled smoothly from the file's own pixels at that many times
+  // its size on the turn, rounded to whole pixels, on the canvas the turn
+  // makes for that size. Memory that runs out here costs only the device
+  // pixels: the turn at the canvas's own stands.
+  void TurnAtShownScale(const QImage& image, QSize drawn) {
     TurnPictures& pictures = loaded_.pictures;
-    const QImage argb = image.convertToFormat(QImage::Format_ARGB32);
-    if (!HasMoreColoursThan(argb, kExactColours)) return;
+    const double scale = shownScale_ ? shownScale_(QSize(pictures.canvas->Width(), pictures.canvas->Height())) : 1.0;
+    if (scale <= 1) return;
     try {
-      const QImage scaled = argb.size() == drawn ? argb : ScaledSmoothly(argb, drawn);
-      pictures.trueColourSource = MakeTrueColourSource(scaled, drawn, pictures.source->Width());
-      if (pictures.trueColourSource == nullptr) return;
-      Origin().trueColour = true;
-      const double scale = shownScale_ ? shownScale_(QSize(pictures.canvas->Width(), pictures.canvas->Height())) : 1.0;
-      if (scale <= 1) return;
       const QSize shown = (QSizeF(drawn) * scale).toSize();
-      const TurnGeometry fit = FitWideTurn(shown.width(), shown.height());
-      pictures.shownSource = MakeTrueColourSource(ScaledSmoothly(argb, shown), shown, fit.sourceSide);
-      if (pictures.shownSource != nullptr) pictures.shownCanvasSide = fit.canvasSide;
+      const QImage premultiplied = ScaledSmoothly(image.convertToFormat(QImage::Format_ARGB32), shown)
+                                       .convertToFormat(QImage::Format_ARGB32_Premultiplied);
+      std::unique_ptr<Picture> source = Picture::Create(shown.width(), shown.height(), 32);
+      if (source == nullptr || premultiplied.size() != shown) return;
+      for (int y = 0; y < shown.height(); ++y) {
+        std::memcpy(source->Row(y), premultiplied.constScanLine(y), static_cast<size_t>(shown.width()) * 4);
+      }
+      pictures.shownCanvas = MadeCanvasSize(shown);
+      pictures.shownSource = std::move(source);
     } catch (const std::bad_alloc&) {
       pictures.shownSource.reset();
-      pictures.shownCanvasSide = 0;
-      if (!Origin().trueColour) pictures.trueColourSource.reset();
+      pictures.shownCanvas = QSize();
     }
   }
 
@@ -176,22 +177,11 @@ class Loader {
     const QString from = SizeText(given.width(), given.height());
     if (converted.passesCanvas) {
       const Picture& canvas = *loaded_.pictures.canvas;
-      const QString canvasSize = SizeText(canvas.Width(), canvas.Height());
-      if (converted.held != converted.drawn) {
-        loaded_.notes.push_back(Text(QT_TRANSLATE_NOOP("ruota",
-                                                       "%1: at %2, as asked, only its middle %3 is turned on "
-                                                       "the %4 canvas"))
-                                    .Arg(file)
-                                    .Arg(drawn)
-                                    .Arg(SizeText(converted.held.width(), converted.held.height()))
-                                    .Arg(canvasSize));
-      } else {
-        loaded_.notes.push_back(
-            Text(QT_TRANSLATE_NOOP("ruota", "%1: at %2, as asked, its turn passes the edges of the %3 canvas"))
-                .Arg(file)
-                .Arg(drawn)
-                .Arg(canvasSize));
-      }
+      loaded_.notes.push_back(
+          Text(QT_TRANSLATE_NOOP("ruota", "%1: at %2, as asked, its turn passes the edges of the %3 canvas"))
+              .Arg(file)
+              .Arg(drawn)
+              .Arg(SizeText(canvas.Width(), canvas.Height())));
     }
     if (converted.drawn == given) return;
     switch (converted.scaling) {

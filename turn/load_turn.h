@@ -16,6 +16,7 @@
 #include <optional>
 #include <vector>
 
+#include <QSize>
 #include <QString>
 #include <QStringList>
 
@@ -33,37 +34,38 @@ struct TurnOrigin {
     kMade,     // made for a converted source; index 0 is transparent in files
   };
   Canvas canvas = Canvas::kShipped;
-  // A converted source is turned by the wide tables (wide_tables.h); one
-  // taken as stored by the tables of 256 entries, which hold it.
-  bool wideTurn = false;
-  // A photo (more than 254 colours) converted on a made canvas: besides the
-  // 8-bit turn, which files of the palette take, it is turned in its own
-  // colours (TurnPictures::trueColourSource).
-  bool trueColour = false;
-  int colours = 256;   // palette entries a file needs
-  QString canvasPath;  // absolute; empty for a made canvas
-  QString sourcePath;  // absolute
-  QStringList inputs;  // every file read, for the check that none is written
+  // How its frames are drawn.
+  enum class Turn {
+    kTables,    // the shipped source or one as stored: the tables of 256 entries (remap.h)
+    kExact,     // converted, of 254 colours or fewer: the exact turn of its indices (picture_turn.h)
+    kFiltered,  // a photo: the filtered turn in its own colours, put onto the palette for a GIF
+  };
+  Turn turn = Turn::kTables;
+  bool dither = false;  // a photo's GIF frames dithered onto the palette
+  int colours = 256;    // palette entries a file needs
+  QString canvasPath;   // absolute; empty for a made canvas
+  QString sourcePath;   // absolute
+  QStringList inputs;   // every file read, for the check that none is written
 
   bool MadeCanvas() const { return canvas == Canvas::kMade; }
+  bool GivenCanvas() const { return canvas == Canvas::kGiven; }
 };
 
 struct TurnPictures {
+  // 8 bits per pixel (the shipped one at any depth): the canvas every frame
+  // starts from, whose palette the files take.
   std::unique_ptr<Picture> canvas;
+  // 8-bit indices, or for a photo (origin.turn kFiltered) 32-bit
+  // premultiplied ARGB, the picture upright (picture_conversion.h).
   std::unique_ptr<Picture> source;
-  // Where origin.trueColour: the true-colour source (true_colour_source.h)
-  // of the same size as `source`, made from the same scaled pixels, so that
-  // both turns leave the same pixels background; its canvas is a 32-bit
-  // one of `canvas`'s size. Null otherwise.
-  std::unique_ptr<Picture> trueColourSource;
-  // Where origin.trueColour and the load was asked for a shown scale above
-  // 1: the true-colour source of the picture at that many times its size
-  // on the turn (1.5 times, say, rounded to whole pixels), resampled
-  // smoothly from the file's own pixels, for a box that paints one canvas
-  // pixel to one device pixel; its canvas is 32-bit, FitWideTurn's for that
-  // size. Null otherwise.
+  // Where the photo is on a made canvas and the load was asked for a shown
+  // scale above 1: the photo at that many times its size on the turn (1.5
+  // times, say, rounded to whole pixels), resampled smoothly from the
+  // file's own pixels, for a box that paints one canvas pixel to one device
+  // pixel; its canvas is the one the turn makes for that size, shownCanvas.
+  // Null otherwise.
   std::unique_ptr<Picture> shownSource;
-  int shownCanvasSide = 0;
+  QSize shownCanvas;
   TurnOrigin origin;
 };
 
@@ -76,8 +78,10 @@ struct LoadedTurn {
   // size asked for, "from 512x512 (2000x2000 asked) to 781x781", when there
   // was one), or "... to fit the canvas" on a given canvas. A size asked for
   // goes without a note, unless on a given canvas its turn passes the
-  // canvas's edges. A dither asked for that could not act (254 colours or
-  // fewer at the size turned) is said too.
+  // canvas's edges. A dither asked for that cannot act (a picture of 254
+  // colours or fewer) is said too, and so is what a reader says of how it
+  // read the file (ShownFile::notes: a drawing's images left out, a picture
+  // turned upright by its EXIF orientation).
   std::vector<Text> notes;
 };
 

@@ -8,12 +8,8 @@
 #include <QImageWriter>
 #include <QList>
 
-#include "angle_tables.h"
-#include "form_state.h"
-#include "offset_tables.h"
+#include "frame_pipeline.h"
 #include "output_file.h"
-#include "remap.h"
-#include "wide_tables.h"
 
 namespace {
 
@@ -52,28 +48,24 @@ FramesWritten WriteImage(OutputFile& file, const QImage& image, const ExportProg
 
 }  // namespace
 
-FramesWritten WritePngFile(OutputFile& file, TurnFrames& frames, const PngFileOptions& options,
+FramesWritten WritePngFile(OutputFile& file, const TurnFrames& frames, const PngFileOptions& options,
                            const ExportProgress& progress) {
-  if (!frames.Draw(options.position)) return {FramesWritten::End::kFailed, frames.Refused()};
-  return WriteImage(file, Indexed(frames.Canvas(), options), progress);
-}
-
-FramesWritten WriteTrueColourPngFile(OutputFile& file, const Picture& canvas, const Picture& source, int16_t position,
-                                     const ExportProgress& progress) {
-  const std::unique_ptr<Picture> frame = canvas.Copy();
-  auto angles = std::make_unique<FormState>();
-  FillAngleTables(*angles);
-  WideTables tables;
-  tables.SizeFor(source.Width(), source.Height(), source.Width());
-  ComputeWideTables(tables, *angles, position);
-  if (frame->Bits() == nullptr || !WideRemapTrueColour(tables, frame->Handle(), source.Handle())) {
-    return {FramesWritten::End::kFailed, Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"))};
+  if (frames.InColours()) {
+    const std::unique_ptr<Picture> frame = frames.NewColourFrame();
+    if (!frames.DrawColours(options.angle, *frame, DrawingThreads(8))) {
+      return {FramesWritten::End::kFailed, Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"))};
+    }
+    // The pixels are premultiplied (picture.h); the writer stores them
+    // straight.
+    QImage image(frame->Bits(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_ARGB32_Premultiplied);
+    image.setDotsPerMeterX(kDotsPerMeter);
+    image.setDotsPerMeterY(kDotsPerMeter);
+    return WriteImage(file, image, progress);
   }
-  // The pixels are premultiplied (picture.h); the writer stores them
-  // straight, the same for the opaque and the transparent ones the turn
-  // draws.
-  QImage image(frame->Bits(), frame->Width(), frame->Height(), frame->Stride(), QImage::Format_ARGB32_Premultiplied);
-  image.setDotsPerMeterX(kDotsPerMeter);
-  image.setDotsPerMeterY(kDotsPerMeter);
-  return WriteImage(file, image, progress);
+  const std::unique_ptr<Picture> frame = frames.NewFrame();
+  TurnFrames::Room room;
+  if (!frames.DrawIndexed(options.angle, *frame, room)) {
+    return {FramesWritten::End::kFailed, Text::Verbatim(room.refused)};
+  }
+  return WriteImage(file, Indexed(*frame, options), progress);
 }

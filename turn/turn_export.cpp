@@ -1,6 +1,7 @@
 #include "turn_export.h"
 
 #include <memory>
+#include <new>
 
 #include <QFileInfo>
 
@@ -34,7 +35,7 @@ std::optional<TurnExport::Format> ExportFormatOf(const QString& path) {
 }
 
 ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const TurnOrigin& origin, const TurnExport& job,
-                         const ExportProgress& progress, const Picture* trueColourSource) {
+                         const ExportProgress& progress) {
   if (canvas.BitsPerPixel() != 8) {
     // The remap's own words, as they are: "<canvas>: 8-bit bitmaps only".
     return Failed(Kind::kNotEightBit, origin.canvasPath, Text::Verbatim(EightBitOnlyWords()));
@@ -48,17 +49,17 @@ ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const Tur
   Text reason;
   if (!file.Open(reason)) return Failed(Kind::kCannotWrite, output, reason);
 
-  TurnFrames frames(canvas, source, origin.wideTurn);
   FramesWritten written;
-  const bool trueColour = origin.trueColour && trueColourSource != nullptr;
-  if (job.format == TurnExport::Format::Png && trueColour) {
-    const std::unique_ptr<Picture> colours = Picture::Create(canvas.Width(), canvas.Height(), 32);
-    if (colours == nullptr) return Failed(Kind::kOutOfMemory, output, OutOfMemoryReason());
-    written = WriteTrueColourPngFile(file, *colours, *trueColourSource, job.positions.front(), progress);
-  } else if (job.format == TurnExport::Format::Png) {
-    written = WritePngFile(file, frames, {job.positions.front(), origin.colours, origin.MadeCanvas()}, progress);
-  } else {
-    written = WriteGifFile(file, frames, {job.positions, job.delayCentiseconds, origin.MadeCanvas()}, progress);
+  try {
+    const TurnFrames frames(canvas, source, origin);
+    if (job.format == TurnExport::Format::Png) {
+      written = WritePngFile(file, frames, {job.angles.front(), origin.colours, origin.MadeCanvas()}, progress);
+    } else {
+      written = WriteGifFile(file, frames, {job.angles, job.delayCentiseconds, origin.MadeCanvas()}, progress);
+    }
+  } catch (const std::bad_alloc&) {
+    file.Discard();
+    return Failed(Kind::kOutOfMemory, output, OutOfMemoryReason());
   }
   ExportOutcome outcome;
   switch (written.end) {

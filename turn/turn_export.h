@@ -1,9 +1,9 @@
 #pragma once
 // The turn written to the file a user named, for the command line and the
 // window alike: one frame, as a GIF (gif_file.h) or a PNG (png_file.h), or
-// the whole sweep, a looping GIF. Every frame is drawn exactly as the window
-// draws it, into copies of the pictures (turn_frames.h), and encoded as it
-// is drawn. Before anything is opened, a canvas that is not 8 bits per pixel
+// many, the sweep or a spin, a looping GIF. Every frame is drawn exactly as
+// the window draws it at rest, from copies of the pictures (turn_frames.h),
+// and encoded as it is drawn. Before anything is opened, a canvas that is not 8 bits per pixel
 // is refused, and so is an output that is one of the pictures read, by any
 // name (output_file.h). The file appears only once complete: a failure or
 // a cancel leaves no file and an older one as it was. Needs no display and
@@ -15,6 +15,7 @@
 
 #include <QString>
 
+#include "frame_angle.h"
 #include "turn_failure.h"
 #include "turn_frames.h"
 
@@ -26,8 +27,8 @@ struct TurnExport {
 
   QString output;
   Format format = Format::Gif;
-  std::vector<int16_t> positions{1};  // slider positions, one frame each; one for a PNG
-  int delayCentiseconds = 2;          // for more than one frame
+  std::vector<FrameAngle> angles{FrameAngle()};  // one frame each; one for a PNG
+  int delayCentiseconds = 2;                     // for more than one frame
 };
 
 struct ExportOutcome {
@@ -38,12 +39,8 @@ struct ExportOutcome {
 };
 
 // `source` turned on `canvas`, the pictures `origin` describes (load_turn.h).
-// A PNG frame of a photo (origin.trueColour) is the true-colour turn of
-// `trueColourSource` (TurnPictures::trueColourSource) on a 32-bit canvas of
-// `canvas`'s size, RGBA (png_file.h); without one, and for every GIF, the
-// 8-bit turn.
 ExportOutcome ExportTurn(const Picture& canvas, const Picture& source, const TurnOrigin& origin, const TurnExport& job,
-                         const ExportProgress& progress = {}, const Picture* trueColourSource = nullptr);
+                         const ExportProgress& progress = {});
 
 // The format a file name asks for by its suffix, in any letter case: a
 // .gif or a .png; nothing for any other.

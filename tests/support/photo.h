@@ -15,3 +15,9 @@ bool WritePhoto(const QString& path, int width, int height);
 // once it is scaled down by a few times.
 QImage ManyColoursPhoto(int width, int height);
 bool WriteManyColoursPhoto(const QString& path, int width, int height);
+
+// A photo's texture, opaque: waves in every direction at every scale up
+// to the finest a picture holds, weaker as they are finer (as in a photo
+// of nature, each twice as fine half as strong), seeded, so that it is
+// the same on every run.
+QImage TexturedPhoto(int width, int height);
