@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 
 #include "file_name.h"
+#include "format_table.h"
 #include "picture_conversion.h"
 #include "spin_positions.h"
 #include "sweep_positions.h"
@@ -139,9 +140,7 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
                         "picture, centred."));
   parser.setApplicationDescription(description.In(language));
   parser.addOptions(options);
-  const Text source(QT_TRANSLATE_NOOP(
-      "ruota",
-      "The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM."));
+  const Text source = Text(QT_TRANSLATE_NOOP("ruota", "The picture to turn: %1.")).Arg(ReadableNames(Joined::kOr));
   parser.addPositionalArgument(QStringLiteral("SOURCE"), source.In(language), QStringLiteral("[SOURCE]"));
 }
 

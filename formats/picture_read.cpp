@@ -8,6 +8,7 @@
 
 #include "declared_size_check.h"
 #include "exif_orientation.h"
+#include "format_table.h"
 #include "gif_frames.h"
 #include "gif_loader.h"
 #include "heif_read.h"
