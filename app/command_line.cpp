@@ -7,6 +7,7 @@
 #include <QCommandLineParser>
 
 #include "file_name.h"
+#include "format_table.h"
 #include "picture_conversion.h"
 #include "sequence_name.h"
 #include "spin_positions.h"
@@ -181,9 +182,7 @@ void Declare(QCommandLineParser& parser, const QList<QCommandLineOption>& option
   parser.setApplicationDescription(
       description.Arg(kPhotoSpinGifMb).Arg(kPhotoSpinWebpMb).Arg(kPhotoSpinPngsMb).In(language));
   parser.addOptions(options);
-  const Text source(QT_TRANSLATE_NOOP(
-      "ruota",
-      "The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM."));
+  const Text source = Text(QT_TRANSLATE_NOOP("ruota", "The picture to turn: %1.")).Arg(ReadableNames(Joined::kOr));
   parser.addPositionalArgument(QStringLiteral("SOURCE"), source.In(language), QStringLiteral("[SOURCE]"));
 }
 

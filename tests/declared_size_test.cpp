@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <span>
 #include <string>
 #include <vector>
 
@@ -23,6 +24,7 @@
 #include "image_bytes.h"
 #include "measured_run.h"
 #include "photo.h"
+#include "picture_format.h"
 #include "png_writer.h"
 #include "program_run.h"
 
@@ -256,35 +258,38 @@ TEST(DeclaredSizes, GoodFilesOfEveryFormatHold) {
   PngPicture interlaced{9, 7, 6, 16, true, std::vector<uint16_t>(9 * 7 * 4, 4000), {}, {}};
   const struct {
     const char* name;
+    PictureFormat format;
     QByteArray bytes;
   } files[] = {
-      {"png", ImageBytes(colours, "PNG")},
-      {"png of one grey, 2000x2000", EncodePng(zeros)},
-      {"png interlaced, 16 bits", EncodePng(interlaced)},
-      {"jpeg", ImageBytes(colours, "JPEG")},
-      {"jpeg of one colour, 2000x2000", ImageBytes(solid, "JPEG", false, 0)},
-      {"progressive jpeg of one colour, 2000x2000", ImageBytes(solid, "JPEG", true, 0)},
-      {"grey jpeg of one colour, 2000x2000",
+      {"png", PictureFormat::kPng, ImageBytes(colours, "PNG")},
+      {"png of one grey, 2000x2000", PictureFormat::kPng, EncodePng(zeros)},
+      {"png interlaced, 16 bits", PictureFormat::kPng, EncodePng(interlaced)},
+      {"jpeg", PictureFormat::kJpeg, ImageBytes(colours, "JPEG")},
+      {"jpeg of one colour, 2000x2000", PictureFormat::kJpeg, ImageBytes(solid, "JPEG", false, 0)},
+      {"progressive jpeg of one colour, 2000x2000", PictureFormat::kJpeg, ImageBytes(solid, "JPEG", true, 0)},
+      {"grey jpeg of one colour, 2000x2000", PictureFormat::kJpeg,
        ImageBytes(solid.convertToFormat(QImage::Format_Grayscale8), "JPEG", false, 0)},
-      {"bmp", ImageBytes(colours, "BMP")},
-      {"bmp, 8 bits", ImageBytes(colours.convertToFormat(QImage::Format_Indexed8), "BMP")},
-      {"bmp, 1 bit", ImageBytes(colours.convertToFormat(QImage::Format_Mono), "BMP")},
-      {"run-length bmp", RunLengthBmp(4, 2, QByteArray("\x04\x07\0\0\x02\x09\x02\x05\0\1", 10))},
-      {"pbm", ImageBytes(colours.convertToFormat(QImage::Format_Mono), "PBM")},
-      {"pgm", ImageBytes(colours, "PGM")},
-      {"ppm", ImageBytes(colours, "PPM")},
-      {"pbm as text", QByteArray("P1\n# a comment\n3 2\n010\n1 0 1\n")},
-      {"pgm as text", QByteArray("P2\n2 2\n255\n0 255\n17 3\n")},
-      {"ppm as text", QByteArray("P3 1 1 255 1 2 3")},
-      {"xbm", ImageBytes(colours.convertToFormat(QImage::Format_Mono), "XBM")},
-      {"xpm", ImageBytes(colours, "XPM")},
-      {"ico", ImageBytes(colours, "ICO")},
-      {"cur", ImageBytes(colours, "CUR")},
+      {"bmp", PictureFormat::kBmp, ImageBytes(colours, "BMP")},
+      {"bmp, 8 bits", PictureFormat::kBmp, ImageBytes(colours.convertToFormat(QImage::Format_Indexed8), "BMP")},
+      {"bmp, 1 bit", PictureFormat::kBmp, ImageBytes(colours.convertToFormat(QImage::Format_Mono), "BMP")},
+      {"run-length bmp", PictureFormat::kBmp, RunLengthBmp(4, 2, QByteArray("\x04\x07\0\0\x02\x09\x02\x05\0\1", 10))},
+      {"pbm", PictureFormat::kPnm, ImageBytes(colours.convertToFormat(QImage::Format_Mono), "PBM")},
+      {"pgm", PictureFormat::kPnm, ImageBytes(colours, "PGM")},
+      {"ppm", PictureFormat::kPnm, ImageBytes(colours, "PPM")},
+      {"pbm as text", PictureFormat::kPnm, QByteArray("P1\n# a comment\n3 2\n010\n1 0 1\n")},
+      {"pgm as text", PictureFormat::kPnm, QByteArray("P2\n2 2\n255\n0 255\n17 3\n")},
+      {"ppm as text", PictureFormat::kPnm, QByteArray("P3 1 1 255 1 2 3")},
+      {"xbm", PictureFormat::kXbm, ImageBytes(colours.convertToFormat(QImage::Format_Mono), "XBM")},
+      {"xpm", PictureFormat::kXpm, ImageBytes(colours, "XPM")},
+      {"ico", PictureFormat::kIcon, ImageBytes(colours, "ICO")},
+      {"cur", PictureFormat::kIcon, ImageBytes(colours, "CUR")},
   };
   for (const auto& file : files) {
     ASSERT_FALSE(file.bytes.isEmpty()) << file.name;
-    const DeclaredSizeVerdict verdict = CheckDeclaredSizes(
-        {reinterpret_cast<const uint8_t*>(file.bytes.constData()), static_cast<size_t>(file.bytes.size())});
+    const std::span<const uint8_t> bytes(reinterpret_cast<const uint8_t*>(file.bytes.constData()),
+                                         static_cast<size_t>(file.bytes.size()));
+    EXPECT_EQ(FormatOf(bytes), file.format) << file.name;
+    const DeclaredSizeVerdict verdict = CheckDeclaredSizes(file.format, bytes);
     EXPECT_EQ(verdict.kind, DeclaredSizeVerdict::Kind::kHolds)
         << file.name << ": " << verdict.reason.English().toStdString();
   }

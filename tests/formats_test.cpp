@@ -23,6 +23,7 @@
 
 #include "exif_files.h"
 #include "format_files.h"
+#include "format_table.h"
 #include "gif_writer.h"
 #include "hostile_files.h"
 #include "image_bytes.h"

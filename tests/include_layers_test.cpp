@@ -1,7 +1,10 @@
 // The layer rule of the README, read off the #include lines of every folder:
 //
-//   app/     -> turn/, toolkit/, render/, picture/
-//   turn/    -> render/, gif/, webp/, picture/ (Qt Core and Gui, no widget)
+//   app/     -> turn/, formats/, words/, toolkit/, render/, picture/
+//   turn/    -> formats/, words/, render/, gif/, webp/, picture/
+//                                              (Qt Core and Gui, no widget)
+//   formats/ -> words/, gif/, picture/         (Qt Core and Gui, no widget)
+//   words/   -> nothing of ours                (Qt Core)
 //   toolkit/ -> picture/                       (widgets)
 //   gif/     -> picture/                       (no Qt)
 //   webp/    -> picture/                       (no Qt)
@@ -35,21 +38,24 @@ namespace {
 namespace fs = std::filesystem;
 
 // The library folders, each with the folders it may include from besides
-// itself and whether it may include Qt.
+// itself, whether it may include Qt, and whether Qt's widgets too.
 struct Layer {
   std::string folder;
   std::set<std::string> uses;
   bool qt;
+  bool widgets;
 };
 
 const std::vector<Layer> kLayers = {
-    {"app", {"turn", "toolkit", "render", "picture"}, true},
-    {"turn", {"render", "gif", "webp", "picture"}, true},
-    {"toolkit", {"picture"}, true},
-    {"gif", {"picture"}, false},
-    {"webp", {"picture"}, false},
-    {"render", {"picture"}, false},
-    {"picture", {}, false},
+    {"app", {"turn", "formats", "words", "toolkit", "render", "picture"}, true, true},
+    {"turn", {"formats", "words", "render", "gif", "webp", "picture"}, true, false},
+    {"formats", {"words", "gif", "picture"}, true, false},
+    {"words", {}, true, false},
+    {"toolkit", {"picture"}, true, true},
+    {"gif", {"picture"}, false, false},
+    {"webp", {"picture"}, false, false},
+    {"render", {"picture"}, false, false},
+    {"picture", {}, false, false},
 };
 
 // Folders whose files may include anything.
@@ -151,9 +157,9 @@ std::vector<std::string> Violations(const fs::path& root, const fs::path& widget
         const bool isQt = include.target.rfind('Q', 0) == 0;
         if (isQt && !layer.qt) wrong.push_back(where + ": no Qt in " + layer.folder + "/");
         const std::string bare = include.target.substr(include.target.rfind('/') + 1);
-        if (isQt && layer.folder == "turn" &&
+        if (isQt && layer.qt && !layer.widgets &&
             (include.target.rfind("QtWidgets/", 0) == 0 || fs::exists(widgetHeaders / bare))) {
-          wrong.push_back(where + ": turn/ builds no widget");
+          wrong.push_back(where + ": " + layer.folder + "/ builds no widget");
         }
         continue;
       }
@@ -259,6 +265,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"toolkit/scroll_bar.h", "#include \"load_turn.h\"\n"}},
                 "toolkit/ does not use turn/"},
         Planted{"turn_uses_the_window", {{"turn/turn_export.h", "#include \"form1.h\"\n"}}, "turn/ does not use app/"},
+        Planted{"words_use_turn", {{"words/text.h", "#include \"load_turn.h\"\n"}}, "words/ does not use turn/"},
+        Planted{"formats_use_turn",
+                {{"formats/picture_read.cpp", "#include \"load_turn.h\"\n"}},
+                "formats/ does not use turn/"},
         Planted{"render_uses_qt", {{"render/remap.cpp", "#include <QImage>\n"}}, "no Qt in render/"},
         Planted{"turn_builds_a_widget", {{"turn/png_file.cpp", "#include <QWidget>\n"}}, "turn/ builds no widget"},
         Planted{"layout_includes_the_window",

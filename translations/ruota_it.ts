@@ -400,8 +400,8 @@
         <translation>%1: ridimensionata da %2 (chiesta %3) a %4 per entrare nello schermo</translation>
     </message>
     <message>
-        <source>The picture to turn: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM or XPM.</source>
-        <translation>L&apos;immagine da ruotare: PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM o XPM.</translation>
+        <source>The picture to turn: %1.</source>
+        <translation>L&apos;immagine da ruotare: %1.</translation>
     </message>
     <message>
         <source>its picture data do not inflate: %1</source>
@@ -472,8 +472,12 @@
         <translation>%1: si ruota il primo di %2 fotogrammi</translation>
     </message>
     <message>
-        <source>not a picture file that can be read (its format is unknown; ruota reads PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)</source>
-        <translation>non è un file d&apos;immagine leggibile (il suo formato è sconosciuto; ruota legge PNG, JPEG, GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM e XPM)</translation>
+        <source>not a picture file that can be read (its format is unknown; ruota reads %1)</source>
+        <translation>non è un file d&apos;immagine leggibile (il suo formato è sconosciuto; ruota legge %1)</translation>
+    </message>
+    <message>
+        <source>%1 and %2</source>
+        <translation>%1 e %2</translation>
     </message>
     <message>
         <source>a %1 picture, and no reader for %1 is installed (Debian&apos;s qt6-image-formats-plugins has one)</source>

@@ -106,6 +106,7 @@ class Loader {
     ShownOptions options;
     options.leastSide = request_.size.longerSide;
     // A drawing is drawn at the size it is turned at, and so is not scaled again.
+    static_assert(kLargestTurnSide <= kLargestDrawnSide, "a drawing is drawn as large as it is turned");
     ConvertedPicture::Scaling drawingScaled = ConvertedPicture::Scaling::kNone;
     options.drawnSize = [&](QSize own) { return TurnDrawnSize(own, request_.size, canvas.get(), drawingScaled); };
     ShownFile about;

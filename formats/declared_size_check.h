@@ -38,13 +38,16 @@
 // Every other file is left to its decoder, which finds any other damage:
 // the check knows PNG, JPEG, BMP, ICO and CUR, PBM, PGM and PPM, XBM and
 // XPM, WebP and TIFF, the formats Qt reads here besides GIF (the GIF loader
-// checks its own, gif_loader.cpp).
+// checks its own, gif_loader.cpp); a file of any other format holds.
 //
-// The file's bytes in, a verdict out.
+// The file's format, as its first bytes told it (picture_format.h), and its
+// bytes in, a verdict out: the check walks the format it is told, and never
+// tells the format again.
 
 #include <cstdint>
 #include <span>
 
+#include "picture_format.h"
 #include "text.h"
 
 struct DeclaredSizeVerdict {
@@ -60,4 +63,4 @@ inline constexpr int64_t kMaxUnboundedPixels = int64_t{4096} * 4096;
 // Largest whole-picture coefficient buffer a JPEG decoder is let keep.
 inline constexpr int64_t kMaxCoefficientBytes = int64_t{1} << 30;
 
-DeclaredSizeVerdict CheckDeclaredSizes(std::span<const uint8_t> file);
+DeclaredSizeVerdict CheckDeclaredSizes(PictureFormat format, std::span<const uint8_t> file);

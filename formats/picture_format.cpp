@@ -116,17 +116,3 @@ QByteArray QtReaderOf(PictureFormat format, std::span<const uint8_t> file) {
   }
   return {};
 }
-
-Text UnknownFormatReason() {
-  return Text(QT_TRANSLATE_NOOP("ruota",
-                                "not a picture file that can be read (its format is unknown; ruota reads PNG, JPEG, "
-                                "GIF, WebP, HEIC, AVIF, TIFF, SVG, BMP, ICO, PBM, PGM, PPM, XBM and XPM)"));
-}
-
-QStringList ReadablePatterns() {
-  return {QStringLiteral("*.png"),  QStringLiteral("*.jpg"),  QStringLiteral("*.jpeg"), QStringLiteral("*.gif"),
-          QStringLiteral("*.webp"), QStringLiteral("*.heic"), QStringLiteral("*.heif"), QStringLiteral("*.avif"),
-          QStringLiteral("*.tif"),  QStringLiteral("*.tiff"), QStringLiteral("*.svg"),  QStringLiteral("*.bmp"),
-          QStringLiteral("*.ico"),  QStringLiteral("*.cur"),  QStringLiteral("*.pbm"),  QStringLiteral("*.pgm"),
-          QStringLiteral("*.ppm"),  QStringLiteral("*.xbm"),  QStringLiteral("*.xpm")};
-}

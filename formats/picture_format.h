@@ -7,12 +7,9 @@
 // a file is the one named here, never one that guessed.
 
 #include <QByteArray>
-#include <QStringList>
 #include <cstdint>
 #include <span>
 #include <string_view>
-
-#include "text.h"
 
 enum class PictureFormat {
   kUnknown,
@@ -39,9 +36,3 @@ bool HasBrand(std::span<const uint8_t> file, std::string_view brand);
 // The name of Qt's reader for `format`, as QImageReader takes it; empty for
 // the formats that Qt's readers do not read here (GIF, HEIF, SVG, unknown).
 QByteArray QtReaderOf(PictureFormat format, std::span<const uint8_t> file);
-
-// The file name patterns of every format read, for an open dialog's filter.
-QStringList ReadablePatterns();
-
-// The reason a file of an unknown format is refused, naming the formats read.
-Text UnknownFormatReason();

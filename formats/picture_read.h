@@ -47,13 +47,18 @@ struct PictureRead {
   std::optional<TurnFailure> failure;  // why not, when it could not
 };
 
+// A drawing is drawn at most this many pixels on a side, whatever size is
+// asked: the largest side a picture is turned at.
+inline constexpr int kLargestDrawnSide = 4096;
+
 // What a read of a picture as shown may be asked besides its file.
 struct ShownOptions {
   // A picture read scaled down keeps at least this many pixels on its
   // longer side (the size it is turned at), or 2048 when that is more.
   int leastSide = 0;
-  // For a drawing (an SVG), the size to draw it at, given its own size;
-  // unset: its own, at most 2048 pixels on its longer side.
+  // For a drawing (an SVG), the size to draw it at, given its own size
+  // (at most kLargestDrawnSide on a side); unset: its own, at most 2048
+  // pixels on its longer side.
   std::function<QSize(QSize)> drawnSize;
 };
 

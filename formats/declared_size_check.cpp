@@ -1024,18 +1024,31 @@ Verdict CheckTiff(Bytes file) {
 
 }  // namespace
 
-DeclaredSizeVerdict CheckDeclaredSizes(std::span<const uint8_t> file) {
-  if (StartsWith(file, kPngSignature)) return CheckPng(file);
-  if (StartsWith(file, "\xFF\xD8")) return CheckJpeg(file);
-  if (StartsWith(file, "BM")) return CheckBmp(file);
-  if (file.size() >= 2 && file[0] == 'P' && file[1] >= '1' && file[1] <= '6') return CheckPnm(file);
-  if (StartsWith(file, "/* XPM")) return CheckXpm(file);
-  if (StartsWith(file, "RIFF") && file.size() >= 12 && std::memcmp(file.data() + 8, "WEBP", 4) == 0) {
-    return CheckWebp(file);
+DeclaredSizeVerdict CheckDeclaredSizes(PictureFormat format, std::span<const uint8_t> file) {
+  switch (format) {
+    case PictureFormat::kPng:
+      return CheckPng(file);
+    case PictureFormat::kJpeg:
+      return CheckJpeg(file);
+    case PictureFormat::kBmp:
+      return CheckBmp(file);
+    case PictureFormat::kIcon:
+      return CheckIcon(file);
+    case PictureFormat::kPnm:
+      return CheckPnm(file);
+    case PictureFormat::kXbm:
+      return CheckXbm(file);
+    case PictureFormat::kXpm:
+      return CheckXpm(file);
+    case PictureFormat::kWebp:
+      return CheckWebp(file);
+    case PictureFormat::kTiff:
+      return CheckTiff(file);
+    case PictureFormat::kUnknown:
+    case PictureFormat::kGif:
+    case PictureFormat::kHeif:
+    case PictureFormat::kSvg:
+      break;
   }
-  if (StartsWith(file, std::string_view("II*\0", 4)) || StartsWith(file, std::string_view("MM\0*", 4))) {
-    return CheckTiff(file);
-  }
-  if (StartsWith(file, std::string_view("\0\0", 2))) return CheckIcon(file);
-  return CheckXbm(file);
+  return {};
 }

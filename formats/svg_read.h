@@ -11,7 +11,7 @@
 // refuses it, when it nests entities past that limit, or when what it draws,
 // counting each <use> as the elements it repeats, comes to more than
 // kMostSvgElements elements. Its size is bounded as every picture's is
-// (at most the largest side a turn is drawn at, kLargestTurnSide).
+// (at most the largest side a turn is drawn at, kLargestDrawnSide).
 //
 // A drawing is drawn from its own file alone, as a browser shows an SVG
 // given as a picture. Qt SVG would open whatever an <image> or a

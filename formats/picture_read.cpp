@@ -8,10 +8,10 @@
 
 #include "declared_size_check.h"
 #include "exif_orientation.h"
+#include "format_table.h"
 #include "gif_frames.h"
 #include "gif_loader.h"
 #include "heif_read.h"
-#include "picture_conversion.h"
 #include "picture_format.h"
 #include "png_chunks.h"
 #include "reader_damage.h"
@@ -112,8 +112,8 @@ TurnFailure FromGif(const LoadResult& loaded) {
 
 // A refusal for a file that declares more than it holds, before any
 // decoder allocates for it (declared_size_check.h).
-std::optional<TurnFailure> DeclaresMoreThanItHolds(const std::vector<uint8_t>& bytes) {
-  const DeclaredSizeVerdict verdict = CheckDeclaredSizes(bytes);
+std::optional<TurnFailure> DeclaresMoreThanItHolds(PictureFormat format, const std::vector<uint8_t>& bytes) {
+  const DeclaredSizeVerdict verdict = CheckDeclaredSizes(format, bytes);
   switch (verdict.kind) {
     case DeclaredSizeVerdict::Kind::kHolds:
       return std::nullopt;
@@ -266,7 +266,7 @@ std::optional<TurnFailure> ReadStored(const std::vector<uint8_t>& bytes, Picture
     std::vector<Text> notes;
     return DrawSvg(bytes, own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own), image, notes);
   }
-  if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
+  if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(format, bytes)) return failure;
   const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
   std::vector<uint8_t> kept;
@@ -368,13 +368,13 @@ std::optional<TurnFailure> DecodeShownImage(const std::vector<uint8_t>& bytes, Q
       about.drawing = true;
       QSize at = options.drawnSize ? options.drawnSize(own)
                                    : own.scaled(kReadSide, kReadSide, Qt::KeepAspectRatio).boundedTo(own);
-      at = at.boundedTo(QSize(kLargestTurnSide, kLargestTurnSide)).expandedTo(QSize(1, 1));
+      at = at.boundedTo(QSize(kLargestDrawnSide, kLargestDrawnSide)).expandedTo(QSize(1, 1));
       return DrawSvg(bytes, at, image, about.notes);
     }
     default:
       break;
   }
-  if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(bytes)) return failure;
+  if (std::optional<TurnFailure> failure = DeclaresMoreThanItHolds(format, bytes)) return failure;
 
   const QByteArray name = QtReaderOf(format, bytes);
   const DamageWatch watch;
