@@ -61,7 +61,15 @@
 #include "picture_box.h"
 #include "reference_remap.h"
 #include "remap.h"
-#include "wide_tables.h"
+#include "wide_remap_peer.h"
+
+// The remap of one's own pictures before the true turn, the peer.
+using wide_peer::CanvasBands;
+using wide_peer::ComputeWideTables;
+using wide_peer::kCanvasBands;
+using wide_peer::WideRemap;
+using wide_peer::WideRemapTrueColour;
+using wide_peer::WideTables;
 
 namespace {
 

@@ -54,11 +54,16 @@
 #include "message_box.h"
 #include "offset_tables.h"
 #include "picture.h"
-#include "remap.h"
 #include "turn_angle.h"
 #include "turn_geometry.h"
 #include "turn_placement.h"
-#include "wide_tables.h"
+#include "wide_remap_peer.h"
+
+// The remap of one's own pictures before the true turn, the peer.
+using wide_peer::ComputeWideTables;
+using wide_peer::WideRemap;
+using wide_peer::WideRemapTrueColour;
+using wide_peer::WideTables;
 
 namespace {
 
@@ -308,10 +313,9 @@ int main(int argc, char** argv) {
   // percentile among them.
   static const auto frameCanvas = Picture::Create(at2048.canvas.width, at2048.canvas.height, 32);
   for (const int threads : {1, 8, cores}) {
-    benchmark::RegisterBenchmark(("frame/2048/moving/threads:" + std::to_string(threads)).c_str(),
-                                 [threads](benchmark::State& b) {
-                                   FilteredFrame(b, at2048, *frameCanvas, TurnQuality::kMoving, threads);
-                                 })
+    benchmark::RegisterBenchmark(
+        ("frame/2048/moving/threads:" + std::to_string(threads)).c_str(),
+        [threads](benchmark::State& b) { FilteredFrame(b, at2048, *frameCanvas, TurnQuality::kMoving, threads); })
         ->Unit(benchmark::kMillisecond)
         ->UseRealTime()
         ->Iterations(1)

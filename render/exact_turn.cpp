@@ -186,8 +186,8 @@ __attribute__((always_inline)) inline void Transpose(Pixel (&tile)[kTile<Pixel>]
 template <typename Pixel>
 struct BlockWalk {
   int64_t lanes;
-  const Pixel* steps;    // per block, each lane's s2 above the block's least, in the order the lanes are read
-  const int64_t* least;  // per block, its least s2
+  const Pixel* steps;     // per block, each lane's s2 above the block's least, in the order the lanes are read
+  const int64_t* least;   // per block, its least s2
   const int64_t* spread;  // per block, its most s2 less its least
   const int64_t* offset;  // per row y of the turned source: where block 0's lanes of it lie in `rows`
   int64_t step;           // bytes from one block's lanes to the next's
@@ -195,7 +195,7 @@ struct BlockWalk {
   int64_t bytes;
   const int64_t* unsafe;  // per row y, the rows before it whose lanes of some block reach outside `rows` (read
                           // byte by byte, the bytes outside as 0); one more for all of them
-  int64_t height;    // of the turned source
+  int64_t height;         // of the turned source
   int64_t firstI1;
   bool backwards;  // the lanes read in reverse (a picture turned by a half)
   Drawn drawn;
@@ -347,9 +347,9 @@ RUOTA_AVX2_FUNCTION void RowBlocksAvx2(const BlockWalk<Pixel>& walk, int64_t top
   constexpr bool kIndices = sizeof(Pixel) == 1;
   const int64_t lanes = walk.lanes;
   const __m256i one = kIndices ? _mm256_set1_epi8(1) : _mm256_set1_epi32(1);
-  const __m256i order = kIndices ? _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18, 19,
-                                                  20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)
-                               : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
+  const __m256i order = kIndices ? _mm256_setr_epi8(0, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16, 17, 18,
+                                                    19, 20, 21, 22, 23, 24, 25, 26, 27, 28, 29, 30, 31)
+                                 : _mm256_setr_epi32(0, 1, 2, 3, 4, 5, 6, 7);
   for (int64_t block = (from - walk.firstI1) / lanes; block <= (to - 1 - walk.firstI1) / lanes; ++block) {
     const int64_t i1 = walk.firstI1 + block * lanes;
     const int64_t blockTop = top - walk.least[block];
@@ -363,8 +363,7 @@ RUOTA_AVX2_FUNCTION void RowBlocksAvx2(const BlockWalk<Pixel>& walk, int64_t top
     if (Safe(walk, blockTop, first, last)) {
       for (int64_t d = first; d <= last; ++d) {
         const __m256i taken = kIndices ? _mm256_cmpeq_epi8(steps, step) : _mm256_cmpeq_epi32(steps, step);
-        const __m256i loaded =
-            _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + walk.offset[blockTop - d]));
+        const __m256i loaded = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(at + walk.offset[blockTop - d]));
         pixels = _mm256_or_si256(pixels, _mm256_and_si256(loaded, taken));
         step = kIndices ? _mm256_add_epi8(step, one) : _mm256_add_epi32(step, one);
       }
@@ -378,8 +377,8 @@ RUOTA_AVX2_FUNCTION void RowBlocksAvx2(const BlockWalk<Pixel>& walk, int64_t top
     }
     if (walk.backwards) {
       if constexpr (kIndices) {
-        const __m256i reversed = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13,
-                                                  12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
+        const __m256i reversed = _mm256_setr_epi8(15, 14, 13, 12, 11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0, 15, 14, 13, 12,
+                                                  11, 10, 9, 8, 7, 6, 5, 4, 3, 2, 1, 0);
         pixels = _mm256_permute4x64_epi64(_mm256_shuffle_epi8(pixels, reversed), 0x4E);
       } else {
         pixels = _mm256_permutevar8x32_epi32(pixels, _mm256_setr_epi32(7, 6, 5, 4, 3, 2, 1, 0));
@@ -601,8 +600,7 @@ class InverseTurn {
           const Pixel* in =
               plan_.quarters == 1
                   ? reinterpret_cast<const Pixel*>(source_.Row(static_cast<int32_t>(x0 + k))) + pictureWidth - y0 - T
-                  : reinterpret_cast<const Pixel*>(source_.Row(static_cast<int32_t>(pictureHeight - 1 - x0 - k))) +
-                        y0;
+                  : reinterpret_cast<const Pixel*>(source_.Row(static_cast<int32_t>(pictureHeight - 1 - x0 - k))) + y0;
           std::memcpy(tile[k], in, sizeof tile[k]);
         }
         Transpose(tile);
@@ -675,8 +673,7 @@ class InverseTurn {
     for (int64_t i1 = from; i1 < to; ++i1) {
       const auto y = static_cast<int32_t>(row - dy_ - Second(i1));
       const auto x = static_cast<int32_t>(i1 - first_[y]);
-      const Pixel value = reinterpret_cast<const Pixel*>(
-          source_.Row(plan_.SourceRow(x, y)))[plan_.SourceColumn(x, y)];
+      const Pixel value = reinterpret_cast<const Pixel*>(source_.Row(plan_.SourceRow(x, y)))[plan_.SourceColumn(x, y)];
       if (!IsBackground(value, drawn_)) out[i1 + shift] = value;
     }
   }
