@@ -62,7 +62,9 @@ namespace wide_peer {
 
 namespace {
 
+#if RUOTA_SSE2
 constexpr int32_t kTransposeColumns = 8;  // columns of one half of a transpose
+#endif
 
 // A source byte v as the two canvas bytes it writes. Both bytes are equal,
 // so byte order plays no part in storing it.

@@ -48,7 +48,9 @@
 
 namespace {
 
+#if RUOTA_SSE2
 constexpr int32_t kTransposeColumns = 8;  // columns of one half of a transpose
+#endif
 constexpr int32_t kBlocks = kTableSize / kBlockRows;
 
 // A source byte v as the two canvas bytes it writes. Both bytes are equal,
