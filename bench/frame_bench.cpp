@@ -12,7 +12,8 @@
 // the calling thread would leave out.
 //
 // The rows under wide/ measure the wide turn (ComputeWideTables and
-// WideRemap), with a `pixel` counter, the time of a frame per source pixel:
+// WideRemap, the peer kept in wide_remap_peer.h), with a `pixel` counter,
+// the time of a frame per source pixel:
 //
 // - wide/256_into_384/16_bit and wide/256_into_384/wide: the 256-entry
 //   tables and remap (row 2), then the wide ones, on the same pictures.
@@ -61,7 +62,15 @@
 #include "picture_box.h"
 #include "reference_remap.h"
 #include "remap.h"
-#include "wide_tables.h"
+#include "wide_remap_peer.h"
+
+// The remap of one's own pictures before the true turn, the peer.
+using wide_peer::CanvasBands;
+using wide_peer::ComputeWideTables;
+using wide_peer::kCanvasBands;
+using wide_peer::WideRemap;
+using wide_peer::WideRemapTrueColour;
+using wide_peer::WideTables;
 
 namespace {
 

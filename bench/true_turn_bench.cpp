@@ -22,8 +22,8 @@
 // - exact/1024/8_bit, exact/1024/true_colour: ExactTurn of the 1024 x 1024
 //   disc of bench_pictures.h (few colours, 0 and 1 its background; in true
 //   colour through the canvas's palette), against remap/1024/8_bit and
-//   remap/1024/true_colour, the wide remap of the very same picture in the
-//   source FitWideTurn makes for it: the `pixel` counter is a frame's time
+//   remap/1024/true_colour, the wide remap (the peer, wide_remap_peer.h)
+//   of the very same picture in the source FitWideTurn makes for it: the `pixel` counter is a frame's time
 //   per pixel of the picture, 1024 x 1024 for all four.
 //
 // Qt's painter may hand bands of a large drawing to its thread pool; it is
@@ -54,11 +54,16 @@
 #include "message_box.h"
 #include "offset_tables.h"
 #include "picture.h"
-#include "remap.h"
 #include "turn_angle.h"
 #include "turn_geometry.h"
 #include "turn_placement.h"
-#include "wide_tables.h"
+#include "wide_remap_peer.h"
+
+// The remap of one's own pictures before the true turn, the peer.
+using wide_peer::ComputeWideTables;
+using wide_peer::WideRemap;
+using wide_peer::WideRemapTrueColour;
+using wide_peer::WideTables;
 
 namespace {
 

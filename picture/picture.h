@@ -31,13 +31,10 @@ class Picture {
   // The same for a picture of 32 bits per pixel: room for the true-colour
   // source and canvas of the largest picture the program turns, 4096 pixels
   // a side (the most --size asks for; the window's canvas fits a screen and
-  // is smaller). The canvas made for a picture of side P has about
-  // ((S - 1) / 1.5 + P / sqrt(2) + 3) pixels a side for a source of S
-  // (render/turn_geometry.h), S about 1.06 P, and a few more for the
-  // caches' sake: 5797 for 4096 x 4096, the largest, 134 MB at four bytes
-  // a pixel (the source, 4347 a side, 76 MB). 6000 x 6000 pixels leave
-  // room above that; tests/true_colour_turn_test.cpp checks that the
-  // largest fit.
+  // is smaller). The canvas made for a picture holds its diagonal and at
+  // most 8 pixels more (CanvasForTurn, render/turn_placement.h): at most
+  // 5801 a side for 4096 x 4096, 135 MB at four bytes a pixel (the source,
+  // 64 MB). 6000 x 6000 pixels leave room above that.
   static constexpr int64_t kMaxTrueColourBytes = int64_t{6000} * 6000 * 4;
 
   // The limit at `bitsPerPixel`: kMaxTrueColourBytes at 32, else kMaxBytes.

@@ -22,9 +22,6 @@
 // both of their tables, and the centre term is LastY/1.5 for both. A last
 // index of 0 (a source one pixel wide or high) gives the fraction 0 for its
 // one entry rather than 0/0.
-//
-// The wide tables are formed by the very same code, rounded to 32 bits
-// instead of 16; where both fit, they hold the same values.
 
 namespace {
 
@@ -35,12 +32,6 @@ double Fraction(int32_t index, int32_t last) {
 // Entries past 255 do not exist: a larger source is drawn only in part.
 int32_t LastEntry(int16_t last) { return std::min<int32_t>(last, kTableSize - 1); }
 
-// Nor do entries past the ends of wide tables sized for a smaller source.
-int32_t LastEntry(int32_t last, size_t sinEntries, size_t cosEntries) {
-  return static_cast<int32_t>(
-      std::min<int64_t>({int64_t{last}, static_cast<int64_t>(sinEntries) - 1, static_cast<int64_t>(cosEntries) - 1}));
-}
-
 // The two ends of the values that round into an entry of type Entry: R of a
 // value v fits when low < v < high.
 template <typename Entry>
@@ -48,16 +39,12 @@ constexpr double kLow = static_cast<double>(std::numeric_limits<Entry>::min()) -
 template <typename Entry>
 constexpr double kHigh = static_cast<double>(std::numeric_limits<Entry>::max()) + 0.5;
 
-// R itself: RoundToInt16 or RoundToInt32, which throw.
+// R itself: RoundToInt16, which throws.
 template <typename Entry>
 Entry RoundChecked(double value);
 template <>
 int16_t RoundChecked<int16_t>(double value) {
   return RoundToInt16(value);
-}
-template <>
-int32_t RoundChecked<int32_t>(double value) {
-  return RoundToInt32(value);
 }
 
 // R, the same value RoundChecked gives, without a call into the maths
@@ -185,18 +172,4 @@ void ComputeOffsetTables(FormState& state, float innerWidth, float innerHeight, 
   FillTables<int16_t>({state.ColX.data(), state.ColY.data(), lastX, LastEntry(lastX)},
                       {state.RowY.data(), state.RowX.data(), lastY, LastEntry(lastY)},
                       SpansOf(lastX, lastY, state, state.AngleIdx));
-}
-
-void ComputeWideTables(WideTables& tables, const FormState& angles, int16_t sliderPosition) {
-  // The source's size is whole, so its last indices are exact: R(w - 1.0) is w - 1.
-  const int32_t lastX = tables.width - 1;
-  const int32_t lastY = tables.height - 1;
-  tables.AngleIdx = static_cast<uint8_t>(sliderPosition & 0xFF);
-  // Entries past the tables' ends do not exist: tables sized for another
-  // source are filled only in part.
-  const int32_t endX = LastEntry(lastX, tables.ColX.size(), tables.ColY.size());
-  const int32_t endY = LastEntry(lastY, tables.RowY.size(), tables.RowX.size());
-  FillTables<int32_t>({tables.ColX.data(), tables.ColY.data(), lastX, endX},
-                      {tables.RowY.data(), tables.RowX.data(), lastY, endY},
-                      SpansOf(lastX, lastY, angles, tables.AngleIdx));
 }

@@ -13,6 +13,7 @@
 #include "instruction_set.h"
 #include "memory.h"
 #include "pixel_view.h"
+#include "walk_room.h"
 
 // The walk makes the plain walk's stores, in its order: source byte columns
 // ascending, rows ascending within each, the left write of a byte before its
@@ -21,11 +22,7 @@
 // here must keep:
 //
 // - No store may be merged with another or moved past one. A pair (v, v) is
-//   one 16-bit store only where both of its writes land inside. The one
-//   exception is the walk in bands of canvas rows (RunInBands): stores to
-//   bytes of different rows change their order there, but those to one
-//   byte never do, and a store made early is always made again in its
-//   place.
+//   one 16-bit store only where both of its writes land inside.
 // - A write outside the canvas is never made: blocks of rows are stored
 //   without a test only when the range of their rows' shares keeps every
 //   write inside; any other block tests each write. Canvas positions stay
@@ -40,37 +37,29 @@
 //   the same, and both must pass tests/remap_against_reference_test.cpp,
 //   which compares this walk with the plain reference byte for byte.
 //
-// The remap of the 256-entry tables and the wide remap are one walk over
-// tables of two widths: the wide one on 32-bit entries, with a place for
-// every column and row a canvas has, the other on 16-bit entries, where a
-// target past 16 bits has no place. Where the entries are the same, so are
-// the stores. The true-colour remap is the wide walk on pixels of 32 bits:
-// positions and offsets count pixels, a pair is one 64-bit store, and the
-// strip holds sixteen columns of pixels; every decision of the walk is the
-// same, taken on the same tables, so each canvas pixel receives the writes
-// its byte receives in the 8-bit walk.
+// The walk is written for tables of any width of entry, places, strip
+// layout and pixel, as it was when it also drew a picture of one's own
+// (the benchmarks keep that remap as their peer, bench/wide_remap_peer.h);
+// the program takes it on 16-bit entries only, where a target past 16 bits
+// has no place.
 //
 // docs/PERFORMANCE.md tells how the walk came to be this way, with the
 // figures and the variants that were tried and dropped.
 
 namespace {
 
+#if RUOTA_SSE2
 constexpr int32_t kTransposeColumns = 8;  // columns of one half of a transpose
+#endif
 constexpr int32_t kBlocks = kTableSize / kBlockRows;
 
 // A source byte v as the two canvas bytes it writes. Both bytes are equal,
 // so byte order plays no part in storing it.
 constexpr uint16_t Pair(uint8_t v) { return static_cast<uint16_t>(v * 0x0101u); }
-// A 32-bit pixel as the two canvas pixels it writes, one 64-bit store.
-constexpr uint64_t Pair(uint32_t v) { return v * uint64_t{0x100000001u}; }
 
 // The two writes of a pixel as one store.
 template <typename Pixel>
 using PairOf = std::conditional_t<sizeof(Pixel) == 1, uint16_t, uint64_t>;
-
-// A 32-bit pixel is background where its alpha (its top byte, 0xAARRGGBB)
-// is 0.
-constexpr uint32_t kAlpha = 0xFF000000u;
 
 void ClearCanvas(const BITMAP& header) {
   const int64_t bytes = int64_t{header.bmWidthBytes} * header.bmHeight;
@@ -98,10 +87,6 @@ struct StripLayout {
 // at most four times: with rows 256 bytes apart all the rows of a strip fall
 // into a few cache sets and evict each other before the next strip reads
 // the rest of their lines.
-//
-// A strip of 32-bit pixels (kTrueColour) holds them the same way, a pixel
-// where a byte would be, column-major only: sixteen pixels of a source row
-// are one 64-byte line, as sixty-four bytes are.
 template <StripLayout kLayout, typename Pixel = uint8_t>
 class Strip {
  public:
@@ -118,14 +103,6 @@ class Strip {
   // `count` columns from `first` of a source with `rows` rows of `stride` pixels.
   void Fill(const Pixel* source, int32_t stride, int32_t first, int32_t count, int32_t rows) {
     FillRows<true>(source, stride, first, count, rows, 0, rows);
-  }
-
-  // The same for the blocks of rows `firstRow` to `endRow` - 1 only, 0 <=
-  // firstRow < endRow <= rows, whole blocks: from that of row `firstRow` to
-  // that of row endRow - 1.
-  void FillBlocks(const Pixel* source, int32_t stride, int32_t first, int32_t count, int32_t rows, int32_t firstRow,
-                  int32_t endRow) {
-    FillRows<false>(source, stride, first, count, rows, firstRow, endRow);
   }
 
  private:
@@ -173,9 +150,6 @@ class Strip {
 
   // `count` bytes, 1 to 16, by at most two fixed-size copies that may
   // overlap: no call into the library for every short row.
-  static void CopyRow(uint32_t* to, const uint32_t* from, int32_t count) {
-    std::memcpy(to, from, static_cast<size_t>(count) * sizeof(uint32_t));
-  }
   static void CopyRow(uint8_t* to, const uint8_t* from, int32_t count) {
     if (count >= 8) {
       std::memcpy(to, from, 8);
@@ -189,39 +163,6 @@ class Strip {
     } else {
       to[0] = from[0];
     }
-  }
-
-  // Eight rows of sixteen pixels from `block`, `stride` apart, into block b
-  // of columns c0 to c0 + 15.
-  void TransposeBlock(const uint32_t* block, int32_t stride, int32_t b, int32_t c0) {
-#if RUOTA_SSE2
-    // Eight 4 x 4 transposes, of four columns and four rows each: two
-    // rounds of interleaving, 32-bit then 64-bit. Column c0 + c's rows
-    // 4h to 4h + 3 end up in one register, stored where its block holds them.
-    for (int32_t h = 0; h < kBlockRows / 4; ++h) {
-      const uint32_t* const rows = block + ptrdiff_t{4 * h} * stride;
-#pragma GCC unroll 4
-      for (int32_t g = 0; g < kStripColumns / 4; ++g) {
-        __m128i r[4];
-#pragma GCC unroll 4
-        for (int32_t k = 0; k < 4; ++k) {
-          r[k] = _mm_loadu_si128(reinterpret_cast<const __m128i*>(rows + ptrdiff_t{k} * stride + 4 * g));
-        }
-        const __m128i t0 = _mm_unpacklo_epi32(r[0], r[1]), t1 = _mm_unpacklo_epi32(r[2], r[3]);
-        const __m128i t2 = _mm_unpackhi_epi32(r[0], r[1]), t3 = _mm_unpackhi_epi32(r[2], r[3]);
-        const int32_t c = c0 + 4 * g;
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c) + 4 * h), _mm_unpacklo_epi64(t0, t1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c + 1) + 4 * h), _mm_unpackhi_epi64(t0, t1));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c + 2) + 4 * h), _mm_unpacklo_epi64(t2, t3));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(BlockAt(b, c + 3) + 4 * h), _mm_unpackhi_epi64(t2, t3));
-      }
-    }
-#else
-    for (int32_t c = 0; c < kStripColumns; ++c) {
-      uint32_t* const to = BlockAt(b, c0 + c);
-      for (int32_t k = 0; k < kBlockRows; ++k) to[k] = block[ptrdiff_t{k} * stride + c];
-    }
-#endif
   }
 
   // Eight rows of sixteen bytes from `block`, `stride` apart, into block b
@@ -297,25 +238,6 @@ inline unsigned BackgroundRows(const uint8_t* bytes) {
 #else
   unsigned rows = kNoBackground;
   for (int k = 0; k < kBlockRows; ++k) rows |= (bytes[k] <= 1 ? 1u : 0u) << k;
-  return rows;
-#endif
-}
-
-// The same for a block of eight 32-bit pixels.
-inline unsigned BackgroundRows(const uint32_t* pixels) {
-#if RUOTA_SSE2
-  const __m128i alpha = _mm_set1_epi32(static_cast<int32_t>(kAlpha));
-  const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-  const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4));
-  const __m128i lowBackground = _mm_cmpeq_epi32(_mm_and_si128(low, alpha), _mm_setzero_si128());
-  const __m128i highBackground = _mm_cmpeq_epi32(_mm_and_si128(high, alpha), _mm_setzero_si128());
-  // One bit per 32-bit lane, from its top bit.
-  const auto rows = static_cast<unsigned>(_mm_movemask_ps(_mm_castsi128_ps(lowBackground)) |
-                                          (_mm_movemask_ps(_mm_castsi128_ps(highBackground)) << 4));
-  return rows | kNoBackground;
-#else
-  unsigned rows = kNoBackground;
-  for (int k = 0; k < kBlockRows; ++k) rows |= ((pixels[k] & kAlpha) == 0 ? 1u : 0u) << k;
   return rows;
 #endif
 }
@@ -421,144 +343,9 @@ class Walk {
     }
   }
 
-  // The same stores, in bands of `bandRows` canvas rows: for each strip,
-  // the walk over its columns once per band, each column making the writes
-  // whose canvas row lies in the band. A byte's row fixes its band, so every
-  // byte receives the very writes of Run in their order, and the last one
-  // still wins; but the lines of the canvas a strip writes stay few enough
-  // for the first-level cache, where a column crossing the canvas's rows in
-  // one walk touches a line per row. The rows of a column landing in a band
-  // are one run, found without visiting the others, where the rows' shares
-  // of the canvas row rise or fall from row 0 on, as they do for every angle
-  // (RowY is one rounding of a value linear in the row); for tables where
-  // they do not, this is Run.
-  //
-  // The bands go the way the rows of a column go down the canvas, so that
-  // the rows after a column's run land in bands still to come. Its last
-  // block is then stored whole: its rows past the run are written early,
-  // before the writes that precede theirs in Run, and again in their own
-  // band, in their place, so the last write to every byte is still the same.
-  // Only the rows of its first block before the run, which belong to bands
-  // done already, are left out.
-  //
-  // RunBandByBand is the same with the bands outermost, each band's canvas
-  // rows cleared just before its writes: a band's lines then stay in the
-  // cache from the clear to the last write, where a canvas larger than the
-  // cache, cleared whole and then written, goes to memory twice. For each
-  // band, a strip is filled only with the blocks of the rows of its columns
-  // that land there (and not at all where none does); for every angle those
-  // are about the band's share of the rows, so that the source is read about
-  // once in all. The early writes of a run's last block land in bands still
-  // to come, which are cleared after them and written again in their place.
-  // False, with nothing cleared or drawn, for tables that allow no bands.
-  bool RunBandByBand(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) {
-    if (blocks_ == 0) return false;
-    const std::optional<Bands> bands = BandsOf(bandRows, firstRowAt, bandEntries);
-    if (!bands) return false;
-    const int64_t bandCount = (int64_t{lastRow_} + bandRows) / bandRows;
-    for (int64_t n = 0; n < bandCount; ++n) {
-      const int64_t top = (bands->Rising() ? n : bandCount - 1 - n) * bandRows;
-      const int64_t end = std::min<int64_t>(top + bandRows, int64_t{lastRow_} + 1);
-      RtlZeroMemory(canvas_ + top * stride_, static_cast<size_t>((end - top) * stride_) * sizeof(Pixel));
-      for (int32_t first = 0; first < columns_; first += StripType::kColumns) {
-        const int32_t count = std::min(StripType::kColumns, columns_ - first);
-        int32_t from = rows_, to = 0;
-        for (int32_t c = 0; c < count; ++c) {
-          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[first + c]);
-          if (j0 < j1) from = std::min(from, j0), to = std::max(to, j1);
-        }
-        if (from >= to) continue;
-        strip_.FillBlocks(source_, sourceStride_, first, count, rows_, from, to);
-        for (int32_t c = 0; c < count; ++c) {
-          const int32_t i = first + c;
-          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[i]);
-          if (j0 < j1) ColumnRows(i, c, j0, j1);
-        }
-      }
-    }
-    return true;
-  }
-
-  void RunInBands(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) {
-    if (blocks_ == 0) return;
-    const std::optional<Bands> bands = BandsOf(bandRows, firstRowAt, bandEntries);
-    if (!bands) {
-      Run();
-      return;
-    }
-    const int64_t bandCount = (int64_t{lastRow_} + bandRows) / bandRows;
-    for (int32_t first = 0; first < columns_; first += StripType::kColumns) {
-      const int32_t count = std::min(StripType::kColumns, columns_ - first);
-      strip_.Fill(source_, sourceStride_, first, count, rows_);
-      for (int64_t n = 0; n < bandCount; ++n) {
-        const int64_t top = (bands->Rising() ? n : bandCount - 1 - n) * bandRows;
-        const int64_t end = std::min<int64_t>(top + bandRows, int64_t{lastRow_} + 1);
-        for (int32_t c = 0; c < count; ++c) {
-          const int32_t i = first + c;
-          const auto [j0, j1] = bands->Landing(top, end, tables_.colY[i]);
-          if (j0 < j1) ColumnRows(i, c, j0, j1);
-        }
-      }
-    }
-  }
-
  private:
   using StripType = Strip<kLayout, Pixel>;
   using PairType = PairOf<Pixel>;
-
-  // The rows' shares of the canvas row as a key that never falls from one
-  // row to the next: the share itself, or the share negated.
-  class Bands {
-   public:
-    Bands(int32_t* firstRowAt, int64_t least, int64_t greatest, bool rising, int32_t rows)
-        : firstRowAt_(firstRowAt), least_(least), greatest_(greatest), rising_(rising), rows_(rows) {}
-
-    // Rows j0 to j1 - 1 of a column with this ColY: those whose targets
-    // lie in canvas rows top to end - 1, a target's row being ColY plus
-    // the row's share.
-    std::pair<int32_t, int32_t> Landing(int64_t top, int64_t end, int64_t columnY) const {
-      // Rising, the rows from FirstWithKey(row - columnY) on land at `row`
-      // or below; falling, those before FirstWithKey(columnY - row + 1).
-      if (rising_) return {FirstWithKey(top - columnY), FirstWithKey(end - columnY)};
-      return {FirstWithKey(columnY - end + 1), FirstWithKey(columnY - top + 1)};
-    }
-
-    bool Rising() const { return rising_; }
-
-   private:
-    // The first row with a key of at least `key`.
-    int32_t FirstWithKey(int64_t key) const {
-      if (key <= least_) return 0;
-      if (key > greatest_) return rows_;
-      return firstRowAt_[key - least_];
-    }
-
-    const int32_t* firstRowAt_;  // per key from `least_` to `greatest_`, the first row with a key at least that
-    int64_t least_;              // the keys of the first and the last row
-    int64_t greatest_;
-    bool rising_;
-    int32_t rows_;
-  };
-
-  // The keys' index for this frame, in the room's memory, or none: bands of
-  // no rows, a room without it, shares that rise and fall, or too many
-  // keys for the room.
-  std::optional<Bands> BandsOf(int32_t bandRows, int32_t* firstRowAt, std::size_t bandEntries) const {
-    if (bandRows <= 0 || firstRowAt == nullptr) return std::nullopt;
-    const bool rising = MinusRowY(rows_ - 1) >= MinusRowY(0);
-    const auto key = [this, rising](int32_t j) { return rising ? MinusRowY(j) : -MinusRowY(j); };
-    for (int32_t j = 1; j < rows_; ++j) {
-      if (key(j) < key(j - 1)) return std::nullopt;
-    }
-    const int64_t least = key(0), greatest = key(rows_ - 1);
-    if (greatest - least + 2 > static_cast<int64_t>(bandEntries)) return std::nullopt;
-    int32_t j = 0;
-    for (int64_t k = least; k <= greatest + 1; ++k) {
-      while (j < rows_ && key(j) < k) ++j;
-      firstRowAt[k - least] = j;
-    }
-    return Bands(firstRowAt, least, greatest, rising, rows_);
-  }
 
   // Whether every write of a pixel of column (columnX, columnY) and a row
   // within `rows` lands inside, both bytes of the pair.
@@ -570,7 +357,6 @@ class Walk {
   // Source byte column i, column c of the strip: all its rows, or rows j0
   // to the end of the block of row j1 - 1 (j0 < j1).
   void Column(int32_t i, int32_t c) const { Rows<true>(i, c, 0, rows_); }
-  void ColumnRows(int32_t i, int32_t c, int32_t j0, int32_t j1) const { Rows<false>(i, c, j0, j1); }
 
   template <bool kAllRows>
   void Rows(int32_t i, int32_t c, int32_t j0, int32_t j1) const {
@@ -681,45 +467,6 @@ class Walk {
     }
   }
 
-  // The same for a block of 32-bit pixels, each stored as its pair
-  // straight from the strip: a pair takes a whole 64-bit register.
-  template <bool kFull, bool kFromRowZero, bool kNoBranch = false>
-  static void StoreRows(uint32_t* first, const int64_t* offsets, int64_t less, const uint32_t* pixels,
-                        unsigned background, uint64_t* spare = nullptr) {
-#if RUOTA_SSE2
-    // The pairs of two rows in one register, each pixel doubled: no pair is
-    // formed in the general registers.
-    const __m128i low = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels));
-    const __m128i high = _mm_loadu_si128(reinterpret_cast<const __m128i*>(pixels + 4));
-    const __m128i pairs[4] = {_mm_unpacklo_epi32(low, low), _mm_unpackhi_epi32(low, low),
-                              _mm_unpacklo_epi32(high, high), _mm_unpackhi_epi32(high, high)};
-    // The high halves moved down: the one store of a high half that takes
-    // any address (movhps through _mm_storeh_pd stores a double) would ask
-    // for eight-byte alignment.
-    const __m128i seconds[4] = {_mm_unpackhi_epi64(pairs[0], pairs[0]), _mm_unpackhi_epi64(pairs[1], pairs[1]),
-                                _mm_unpackhi_epi64(pairs[2], pairs[2]), _mm_unpackhi_epi64(pairs[3], pairs[3])};
-#endif
-#pragma GCC unroll 8
-    for (int32_t row = 0; row < kBlockRows; ++row) {
-      uint32_t* target = first + (kFromRowZero ? offsets[row] : offsets[row] - less);
-      if constexpr (kNoBranch) {
-        const uintptr_t away = uintptr_t{0} - ((background >> row) & 1u);  // all ones for a row left out
-        // The mask picks one of two real pointers, `target` or `spare`, as
-        // the 8-bit walk does.
-        // NOLINTNEXTLINE(performance-no-int-to-ptr)
-        target = reinterpret_cast<uint32_t*>((reinterpret_cast<uintptr_t>(target) & ~away) |
-                                             (reinterpret_cast<uintptr_t>(spare) & away));
-      } else if (!kFull && ((background >> row) & 1u) != 0) {
-        continue;
-      }
-#if RUOTA_SSE2
-      _mm_storel_epi64(reinterpret_cast<__m128i*>(target), row % 2 == 0 ? pairs[row / 2] : seconds[row / 2]);
-#else
-      StorePair(target, Pair(pixels[row]));
-#endif
-    }
-  }
-
   // Row j's share of a target: canvas column ColX[i] + RowX(j), canvas row
   // ColY[i] + MinusRowY(j), MinusRowY(j) being -RowY[j].
   int64_t RowX(int32_t j) const { return tables_.rowX[j]; }
@@ -767,10 +514,10 @@ struct NarrowRoom {
   RowBlock blocks[kBlocks];
   alignas(16) uint8_t strip[StripBytes(kTableSize, 1)];  // aligned for the 16-byte stores of its layout
 
-  WalkRoom View() { return {fromFirstRow, blocks, strip, nullptr, 0}; }
+  WalkRoom View() { return {fromFirstRow, blocks, strip}; }
 };
 
-// What both remaps do with the two headers before their walks: the refusal
+// What the remap does with the two headers before its walk: the refusal
 // of a canvas that is not 8 bits per pixel, then the clear. Runs `walk` on
 // the two views where both have memory and the canvas has a byte.
 template <typename RunWalk>
@@ -795,44 +542,6 @@ void Remap(uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages, c
   walk(Plane<uint8_t>(canvas), Plane<const uint8_t>(source));
 }
 
-// The wide walk of one frame over planes of `Pixel`, in bands where the
-// source has more rows than `bands` says. With `clear`, the walk clears the
-// canvas itself: band by band where it walks in bands (RunBandByBand), else
-// by `clear` before it starts.
-template <typename Pixel, StripLayout kLayout, typename Clear = std::nullptr_t>
-void WideWalk(WideTables& tables, const Plane<Pixel>& canvas, const Plane<const Pixel>& source, CanvasBands bands,
-              Clear clear = nullptr) {
-  // Columns and rows only as far as every table and the room reach.
-  const auto columns = std::min(tables.ColX.size(), tables.ColY.size());
-  const auto rows = std::min({tables.RowX.size(), tables.RowY.size(), static_cast<size_t>(tables.room.rows)});
-  const Tables<int32_t> view{tables.ColX.data(),
-                             tables.ColY.data(),
-                             tables.RowX.data(),
-                             tables.RowY.data(),
-                             static_cast<int32_t>(columns),
-                             static_cast<int32_t>(rows)};
-  const WalkRoom room = tables.room.View();
-  Walk<int32_t, std::numeric_limits<int32_t>::max(), kLayout, Pixel> walk(view, room, canvas, source);
-  if constexpr (!std::is_same_v<Clear, std::nullptr_t>) {
-    if (static_cast<int64_t>(rows) > bands.fromSourceRows &&
-        walk.RunBandByBand(bands.rows, room.firstRowAt, room.bandEntries)) {
-      return;
-    }
-    clear();
-    walk.Run();
-  } else if (static_cast<int64_t>(rows) > bands.fromSourceRows) {
-    walk.RunInBands(bands.rows, room.firstRowAt, room.bandEntries);
-  } else {
-    walk.Run();
-  }
-}
-
-// The true-colour walk's strip: sixteen columns of 32-bit pixels, the same
-// bytes a column as the wide strip's sixty-four of 8-bit ones, so the
-// room's strip (walk_room.h) holds it.
-constexpr StripLayout kTrueColourStrip{1, true};
-static_assert(kTrueColourStrip.groups * static_cast<int32_t>(sizeof(uint32_t)) <= kWideStripGroups);
-
 }  // namespace
 
 void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
@@ -844,31 +553,4 @@ void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHa
                                        state.RowY.data(), kTableSize,        kTableSize};
           Walk<int16_t, 32767, StripLayout{1, false}>(tables, room.View(), canvas, source).Run();
         });
-}
-
-void WideRemap(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages,
-               CanvasBands bands) {
-  Remap(canvasHandle, sourceHandle, messages,
-        [&tables, bands](const Plane<uint8_t>& canvas, const Plane<const uint8_t>& source) {
-          WideWalk<uint8_t, StripLayout{kWideStripGroups, true}>(tables, canvas, source, bands);
-        });
-}
-
-bool WideRemapTrueColour(WideTables& tables, uint32_t canvasHandle, uint32_t sourceHandle, CanvasBands bands) {
-  BITMAP canvasHeader{};
-  BITMAP sourceHeader{};
-  GetObjectA(canvasHandle, static_cast<int>(sizeof(BITMAP)), &canvasHeader);
-  GetObjectA(sourceHandle, static_cast<int>(sizeof(BITMAP)), &sourceHeader);
-  if (canvasHeader.bmBitsPixel != 32 || sourceHeader.bmBitsPixel != 32) return false;
-
-  const PixelView canvas(canvasHeader);
-  const PixelView source(sourceHeader);
-  const Plane<uint32_t> canvasPixels(canvas);
-  if (!canvas.HasMemory() || !source.HasMemory() || canvasPixels.columns == 0 || canvasPixels.rows == 0) {
-    ClearCanvas(canvasHeader);  // and no write can land
-    return true;
-  }
-  WideWalk<uint32_t, kTrueColourStrip>(tables, canvasPixels, Plane<const uint32_t>(source), bands,
-                                       [&canvasHeader] { ClearCanvas(canvasHeader); });
-  return true;
 }

@@ -1,20 +1,15 @@
 #pragma once
 // The room the remap's walk (remap.cpp) works in for one frame: what it forms
 // once a frame for each source row and each block of eight rows, and the
-// strip, a copy of sixteen source byte columns at a time (64 for the wide
-// remap, or 16 of 32-bit pixels in the same bytes for the true-colour one)
-// laid out for the walk down each column; for the wide remap also the
-// index a walk in bands of canvas rows finds each column's rows by. The remap of the 256-entry
-// tables keeps it on its stack; the wide remap keeps it with its tables
-// (wide_tables.h), sized once per source, so that no frame allocates.
+// strip, a copy of sixteen source byte columns at a time laid out for the
+// walk down each column. The remap keeps it on its stack, so that no frame
+// allocates.
 
 #include <cstddef>
 #include <cstdint>
-#include <vector>
 
-inline constexpr int32_t kStripColumns = 16;    // source byte columns transposed at once
-inline constexpr int32_t kBlockRows = 8;        // source rows tested at once
-inline constexpr int32_t kWideStripGroups = 4;  // sets of sixteen columns in the wide remap's strip
+inline constexpr int32_t kStripColumns = 16;  // source byte columns transposed at once
+inline constexpr int32_t kBlockRows = 8;      // source rows tested at once
 
 // Blocks of eight rows that `rows` source rows take.
 constexpr int32_t BlocksFor(int32_t rows) { return rows > 0 ? (rows + kBlockRows - 1) / kBlockRows : 0; }
@@ -54,33 +49,7 @@ constexpr std::size_t StripBytes(int32_t rows, int32_t groups) {
 
 // The room as the walk reaches it, for `rows` rows (whole blocks of them).
 struct WalkRoom {
-  int64_t* fromFirstRow;    // per row: its share's canvas index less row 0's
-  RowBlock* blocks;         // per block
-  uint8_t* strip;           // StripBytes(rows, groups)
-  int32_t* firstRowAt;      // a walk in bands of canvas rows: per key of a row's share, the first row reaching it
-  std::size_t bandEntries;  // entries of firstRowAt; 0 where the walk has no bands
-};
-
-// The room of the wide remap, in memory of its own.
-struct WideWalkRoom {
-  // For a source of `sourceRows` rows whose rows' shares of the canvas row
-  // lie within `shareSpan` of each other (the wide tables': within the
-  // source's width).
-  void SizeFor(int32_t sourceRows, int32_t shareSpan) {
-    rows = sourceRows > 0 ? sourceRows : 0;
-    const auto perRow = static_cast<std::size_t>(BlocksFor(rows)) * kBlockRows;
-    fromFirstRow.assign(perRow, 0);
-    blocks.assign(static_cast<std::size_t>(BlocksFor(rows)), RowBlock{});
-    strip.assign(StripBytes(rows, kWideStripGroups), 0);
-    // Every share from the least to one past the greatest.
-    firstRowAt.assign(static_cast<std::size_t>(shareSpan > 0 ? shareSpan : 0) + 2, 0);
-  }
-
-  WalkRoom View() { return {fromFirstRow.data(), blocks.data(), strip.data(), firstRowAt.data(), firstRowAt.size()}; }
-
-  int32_t rows = 0;  // the rows it has room for
-  std::vector<int64_t> fromFirstRow;
-  std::vector<RowBlock> blocks;
-  std::vector<uint8_t> strip;
-  std::vector<int32_t> firstRowAt;
+  int64_t* fromFirstRow;  // per row: its share's canvas index less row 0's
+  RowBlock* blocks;       // per block
+  uint8_t* strip;         // StripBytes(rows, groups)
 };

@@ -1,8 +1,7 @@
-// The turning core (the tables and DoImagePro, and the wide turn's tables
-// and remap) allocates nothing, frame after frame: checked by counting every
-// heap allocation of this program while the core runs, first on its own and
-// then driven through the real window on the offscreen platform, by slider
-// moves and by the sweep.
+// The turning core (the tables and DoImagePro) allocates nothing, frame
+// after frame: checked by counting every heap allocation of this program
+// while the core runs, first on its own and then driven through the real
+// window on the offscreen platform, by slider moves and by the sweep.
 //
 // The counting replaces the heap functions of this one test program: malloc
 // and its relatives forward to the C library's own, and every form of
@@ -30,7 +29,6 @@
 #include "offset_tables.h"
 #include "picture.h"
 #include "remap.h"
-#include "wide_tables.h"
 
 // ---- Counting heap ---------------------------------------------------------
 
@@ -192,47 +190,6 @@ TEST(NoAllocation, InTheCoreOverAFewHundredFrames) {
     DoImagePro(state, canvas->Handle(), source->Handle(), messages);
   }
   EXPECT_EQ(coreCalls, 510);
-  EXPECT_EQ(coreAllocations, 0);
-}
-
-// The wide turn's tables and remap allocate nothing either, once the
-// tables are sized for the source.
-TEST(NoAllocation, InTheWideTurnOverAFewHundredFrames) {
-  auto source = Picture::Create(301, 263, 8);
-  auto canvas = Picture::Create(420, 410, 8);
-  for (int64_t n = 0; n < source->ByteCount(); ++n) source->Bits()[n] = static_cast<uint8_t>(n * 7);
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source->Width(), source->Height(), source->Stride());
-  NoMessages messages;
-  ResetCounts();
-  ++coreDepth;
-  for (int frame = 0; frame < 510; ++frame) {
-    ComputeWideTables(tables, angles, static_cast<int16_t>(1 + frame % 255));
-    WideRemap(tables, canvas->Handle(), source->Handle(), messages);
-  }
-  --coreDepth;
-  EXPECT_EQ(coreAllocations, 0);
-}
-
-// Nor does the true-colour turn, in one walk or band by band.
-TEST(NoAllocation, InTheTrueColourTurnOverAFewHundredFrames) {
-  auto source = Picture::Create(301, 263, 32);
-  auto canvas = Picture::Create(420, 410, 32);
-  for (int64_t n = 0; n < source->ByteCount(); ++n) source->Bits()[n] = static_cast<uint8_t>(n * 7);
-  FormState angles;
-  FillAngleTables(angles);
-  WideTables tables;
-  tables.SizeFor(source->Width(), source->Height(), source->Width());
-  ResetCounts();
-  ++coreDepth;
-  for (int frame = 0; frame < 510; ++frame) {
-    ComputeWideTables(tables, angles, static_cast<int16_t>(1 + frame % 255));
-    const CanvasBands bands = frame % 2 == 0 ? kCanvasBands : CanvasBands{0, 64};
-    EXPECT_TRUE(WideRemapTrueColour(tables, canvas->Handle(), source->Handle(), bands));
-  }
-  --coreDepth;
   EXPECT_EQ(coreAllocations, 0);
 }
 

@@ -159,10 +159,15 @@ TEST_P(AgainstReference, ExactTurnInEightBits) {
   for (const TurnBackground* background : std::initializer_list<const TurnBackground*>{&usual, &scattered, &none}) {
     for (const TurnAngle& angle : Angles()) {
       canvases.Smudge(SeedOf(GetParam().name) + 1, 0.5);
-      ASSERT_TRUE(ExactTurn(*source, *background, canvases.Actual(), angle, Placement()));
       ASSERT_TRUE(ReferenceExactTurn(*source, *background, canvases.Expected(), angle, Placement()));
-      const auto fault = canvases.Fault();
-      ASSERT_FALSE(fault) << angle.Degrees() << " degrees, background " << background->to_string() << ": " << *fault;
+      for (const TurnPath path : kPaths) {
+        if (!CanTake(path)) continue;
+        canvases.Smudge(SeedOf(GetParam().name) + 1, 0.5, false);
+        ASSERT_TRUE(ExactTurnOn(path, *source, *background, canvases.Actual(), angle, Placement()));
+        const auto fault = canvases.Fault();
+        ASSERT_FALSE(fault) << NameOf(path) << ", " << angle.Degrees() << " degrees, background "
+                            << background->to_string() << ": " << *fault;
+      }
     }
   }
 }
@@ -172,10 +177,14 @@ TEST_P(AgainstReference, ExactTurnInTrueColour) {
   Canvases canvases(CanvasSize(), 32);
   for (const TurnAngle& angle : Angles()) {
     canvases.Smudge(SeedOf(GetParam().name) + 2, 0.1);
-    ASSERT_TRUE(ExactTurn(*source, canvases.Actual(), angle, Placement()));
     ASSERT_TRUE(ReferenceExactTurn(*source, canvases.Expected(), angle, Placement()));
-    const auto fault = canvases.Fault();
-    ASSERT_FALSE(fault) << angle.Degrees() << " degrees: " << *fault;
+    for (const TurnPath path : kPaths) {
+      if (!CanTake(path)) continue;
+      canvases.Smudge(SeedOf(GetParam().name) + 2, 0.1, false);
+      ASSERT_TRUE(ExactTurnOn(path, *source, canvases.Actual(), angle, Placement()));
+      const auto fault = canvases.Fault();
+      ASSERT_FALSE(fault) << NameOf(path) << ", " << angle.Degrees() << " degrees: " << *fault;
+    }
   }
 }
 

@@ -1,6 +1,5 @@
 #include "reference_remap.h"
 
-#include <algorithm>
 #include <cstddef>
 
 namespace {
@@ -36,13 +35,5 @@ void Remap(const Table& colX, const Table& colY, const Table& rowX, const Table&
 void ReferenceRemap(const FormState& state, uint8_t* canvas, int32_t canvasStride, int32_t canvasRows,
                     const uint8_t* source, int32_t sourceStride, int32_t sourceRows) {
   Remap(state.ColX, state.ColY, state.RowX, state.RowY, kTableSize, kTableSize, 32767, canvas, canvasStride, canvasRows,
-        source, sourceStride, sourceRows);
-}
-
-void ReferenceWideRemap(const WideTables& tables, uint8_t* canvas, int32_t canvasStride, int32_t canvasRows,
-                        const uint8_t* source, int32_t sourceStride, int32_t sourceRows) {
-  const auto columns = static_cast<int64_t>(std::min(tables.ColX.size(), tables.ColY.size()));
-  const auto rows = static_cast<int64_t>(std::min(tables.RowX.size(), tables.RowY.size()));
-  Remap(tables.ColX, tables.ColY, tables.RowX, tables.RowY, columns, rows, INT64_MAX, canvas, canvasStride, canvasRows,
         source, sourceStride, sourceRows);
 }

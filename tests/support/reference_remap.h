@@ -5,7 +5,6 @@
 #include <cstdint>
 
 #include "form_state.h"
-#include "wide_tables.h"
 
 // Clears the canvas and copies every source byte above 1 to canvas
 // (x, y) and (x + 1, y), x = ColX[i] + RowX[j], y = ColY[i] - RowY[j],
@@ -14,8 +13,3 @@
 // and neither is a target past 16 bits.
 void ReferenceRemap(const FormState& state, uint8_t* canvas, int32_t canvasStride, int32_t canvasRows,
                     const uint8_t* source, int32_t sourceStride, int32_t sourceRows);
-
-// The same from the wide tables: byte columns and rows as far as the
-// tables reach, every target inside the canvas written.
-void ReferenceWideRemap(const WideTables& tables, uint8_t* canvas, int32_t canvasStride, int32_t canvasRows,
-                        const uint8_t* source, int32_t sourceStride, int32_t sourceRows);

@@ -1,11 +1,11 @@
 #pragma once
-// The wide turn: the same turn as the tables of 256 entries (form_state.h),
+// The wide turn: the same turn as the tables of 256 entries (render/form_state.h),
 // for a source of any size. The angle tables are the same ones (SinTab and
 // CosTab of the form state), and the offset tables are formed by the same
-// operations in the same order and rounded the same way (offset_tables.cpp),
+// operations in the same order and rounded the same way (render/offset_tables.cpp),
 // but to 32 bits, and each is as long as the source's side. For a source of
 // at most 256 pixels a side their entries are those of the 256-entry
-// tables, and the wide remap (remap.h) draws the very same bytes.
+// tables, and the wide remap (wide_remap_peer.h) draws the very same bytes.
 //
 // The tables and the remap's room are sized once per source (SizeFor); a
 // frame allocates nothing:
@@ -23,7 +23,9 @@
 #include <cstdint>
 #include <vector>
 
-#include "walk_room.h"
+#include "wide_walk_room.h"
+
+namespace wide_peer {
 
 struct WideTables {
   // For a source of `width` x `height` pixels whose rows take `byteColumns`
@@ -41,3 +43,5 @@ struct WideTables {
   std::vector<int32_t> RowY;  // per source row: sine term, subtracted from the canvas row
   WideWalkRoom room;          // the remap's, for the source's rows
 };
+
+}  // namespace wide_peer

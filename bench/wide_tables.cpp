@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+namespace wide_peer {
+
 void WideTables::SizeFor(int32_t sourceWidth, int32_t sourceHeight, int32_t byteColumns) {
   width = std::max(sourceWidth, 0);
   height = std::max(sourceHeight, 0);
@@ -16,3 +18,5 @@ void WideTables::SizeFor(int32_t sourceWidth, int32_t sourceHeight, int32_t byte
   // at most LastX: its entries lie within `width` of each other.
   room.SizeFor(height, width);
 }
+
+}  // namespace wide_peer
