@@ -1,12 +1,13 @@
 // The layer rule of the README, read off the #include lines of every folder:
 //
 //   app/     -> turn/, toolkit/, render/, picture/
-//   turn/    -> render/, gif/, webp/, picture/ (Qt Core and Gui, no widget)
-//   toolkit/ -> picture/                       (widgets)
-//   gif/     -> picture/                       (no Qt)
-//   webp/    -> picture/                       (no Qt)
-//   render/  -> picture/                       (no Qt)
-//   picture/ -> nothing of ours                (no Qt)
+//   turn/    -> render/, palette/, gif/, webp/, picture/ (Qt Core and Gui, no widget)
+//   toolkit/ -> picture/                                 (widgets)
+//   gif/     -> picture/                                 (no Qt)
+//   webp/    -> picture/                                 (no Qt)
+//   render/  -> picture/                                 (no Qt)
+//   palette/ -> picture/                                 (no Qt)
+//   picture/ -> nothing of ours                          (no Qt)
 //
 // and inside app/: the window's own files (form1.h and the form1*.cpp that
 // implement it) stand above the rest of app/, and start-up (startup,
@@ -44,11 +45,12 @@ struct Layer {
 
 const std::vector<Layer> kLayers = {
     {"app", {"turn", "toolkit", "render", "picture"}, true},
-    {"turn", {"render", "gif", "webp", "picture"}, true},
+    {"turn", {"render", "palette", "gif", "webp", "picture"}, true},
     {"toolkit", {"picture"}, true},
     {"gif", {"picture"}, false},
     {"webp", {"picture"}, false},
     {"render", {"picture"}, false},
+    {"palette", {"picture"}, false},
     {"picture", {}, false},
 };
 
@@ -260,6 +262,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "toolkit/ does not use turn/"},
         Planted{"turn_uses_the_window", {{"turn/turn_export.h", "#include \"form1.h\"\n"}}, "turn/ does not use app/"},
         Planted{"render_uses_qt", {{"render/remap.cpp", "#include <QImage>\n"}}, "no Qt in render/"},
+        Planted{"palette_uses_qt", {{"palette/dither.cpp", "#include <QColor>\n"}}, "no Qt in palette/"},
+        Planted{"palette_uses_turn",
+                {{"palette/palette.cpp", "#include \"load_turn.h\"\n"}},
+                "palette/ does not use turn/"},
         Planted{"turn_builds_a_widget", {{"turn/png_file.cpp", "#include <QWidget>\n"}}, "turn/ builds no widget"},
         Planted{"layout_includes_the_window",
                 {{"app/form1_layout.cpp", "#include \"form1.h\"\n"}},

@@ -8,11 +8,10 @@
 
 #include <QImage>
 
-#include "colour_histogram.h"
-#include "colour_indices.h"
 #include "photo_scaling.h"
 #include "picture_sampling.h"
 #include "picture_turn.h"
+#include "quantizer.h"
 
 namespace {
 
@@ -159,8 +158,7 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
     if (canvas == nullptr) {
       // The palette of the GIF frames: from the pixels the photo is turned
       // with, those of alpha 128 or more.
-      const PictureColours counted = CountColours(SampleForTurn(scaled, drawn));
-      converted.canvas = MadeCanvas(drawn, ReducedPalette(counted.colours, kColourIndices), converted.colours);
+      converted.canvas = MadeCanvas(drawn, PaletteFor(SampleForTurn(scaled, drawn), kColourIndices), converted.colours);
     }
     return converted;
   }
