@@ -7,6 +7,7 @@
 #include "languages.h"
 #include "rounding.h"
 #include "toolkit_message_box.h"
+#include "turn_failure.h"
 
 void Complain(const Text& text) {
   std::fprintf(stderr, "ruota: %s\n", text.In(TerminalLanguage()).toLocal8Bit().constData());
@@ -28,9 +29,7 @@ void EndWithErrorReport(const Text& text) {
 }
 
 Text ReasonOf(const std::exception& error) {
-  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) {
-    return Text(QT_TRANSLATE_NOOP("ruota", "not enough memory"));
-  }
+  if (dynamic_cast<const std::bad_alloc*>(&error) != nullptr) return NotEnoughMemory();
   if (dynamic_cast<const Overflow*>(&error) != nullptr) return Text(QT_TRANSLATE_NOOP("ruota", "overflow"));
   return Text::Verbatim(QString::fromUtf8(error.what()));
 }

@@ -35,12 +35,6 @@ class PixelView {
   // view that has memory.
   uint8_t At(int32_t column, int32_t row) const { return data_[column + int64_t{row} * columns_]; }
 
-  // Stores only inside the bounds and only where there is pixel memory; a
-  // column past the row's end never carries over into the next row.
-  void Put(int32_t column, int32_t row, uint8_t value) {
-    if (data_ != nullptr && Contains(column, row)) data_[column + int64_t{row} * columns_] = value;
-  }
-
   uint8_t* Data() const { return data_; }
 
  private:

@@ -1,7 +1,7 @@
 // The layer rule of the README, read off the #include lines of every folder:
 //
 //   app/     -> turn/, formats/, words/, toolkit/, render/, picture/
-//   turn/    -> formats/, words/, render/, gif/, webp/, picture/
+//   turn/    -> formats/, words/, render/, palette/, gif/, webp/, picture/
 //                                              (Qt Core and Gui, no widget)
 //   formats/ -> words/, gif/, picture/         (Qt Core and Gui, no widget)
 //   words/   -> nothing of ours                (Qt Core)
@@ -9,6 +9,7 @@
 //   gif/     -> picture/                       (no Qt)
 //   webp/    -> picture/                       (no Qt)
 //   render/  -> picture/                       (no Qt)
+//   palette/ -> picture/                       (no Qt)
 //   picture/ -> nothing of ours                (no Qt)
 //
 // and inside app/: the window's own files (form1.h and the form1*.cpp that
@@ -48,13 +49,14 @@ struct Layer {
 
 const std::vector<Layer> kLayers = {
     {"app", {"turn", "formats", "words", "toolkit", "render", "picture"}, true, true},
-    {"turn", {"formats", "words", "render", "gif", "webp", "picture"}, true, false},
+    {"turn", {"formats", "words", "render", "palette", "gif", "webp", "picture"}, true, false},
     {"formats", {"words", "gif", "picture"}, true, false},
     {"words", {}, true, false},
     {"toolkit", {"picture"}, true, true},
     {"gif", {"picture"}, false, false},
     {"webp", {"picture"}, false, false},
     {"render", {"picture"}, false, false},
+    {"palette", {"picture"}, false, false},
     {"picture", {}, false, false},
 };
 
@@ -270,6 +272,10 @@ INSTANTIATE_TEST_SUITE_P(
                 {{"formats/picture_read.cpp", "#include \"load_turn.h\"\n"}},
                 "formats/ does not use turn/"},
         Planted{"render_uses_qt", {{"render/remap.cpp", "#include <QImage>\n"}}, "no Qt in render/"},
+        Planted{"palette_uses_qt", {{"palette/dither.cpp", "#include <QColor>\n"}}, "no Qt in palette/"},
+        Planted{"palette_uses_turn",
+                {{"palette/palette.cpp", "#include \"load_turn.h\"\n"}},
+                "palette/ does not use turn/"},
         Planted{"turn_builds_a_widget", {{"turn/png_file.cpp", "#include <QWidget>\n"}}, "turn/ builds no widget"},
         Planted{"layout_includes_the_window",
                 {{"app/form1_layout.cpp", "#include \"form1.h\"\n"}},

@@ -223,27 +223,26 @@ TEST(Picture, CopyHasItsOwnPixelsPaletteAndHandle) {
   EXPECT_EQ(empty->BitsPerPixel(), 24);
 }
 
-// outside the bounds lands nowhere, in particular not in a neighbouring row.
+// A view indexes byte column and row as the header lays them out, the
+// padding columns included; a column past the row's end is outside it, not
+// in the next row.
 TEST(PixelView, IndexesByteColumnAndRowWithinTheHeader) {
   auto picture = Picture::Create(6, 3, 8);
-  PixelView view(picture->Header());
+  const PixelView view(picture->Header());
   EXPECT_EQ(view.LastColumn(), 7);
   EXPECT_EQ(view.LastRow(), 2);
-  view.Put(7, 1, 9);
-  view.Put(0, 2, 4);
-  EXPECT_EQ(picture->Bits()[7 + 1 * 8], 9);
+  picture->Bits()[7 + 1 * 8] = 9;
+  picture->Bits()[0 + 2 * 8] = 4;
   EXPECT_EQ(view.At(7, 1), 9);
   EXPECT_EQ(view.At(0, 2), 4);
+  EXPECT_TRUE(view.Contains(7, 2));
   for (const auto& [column, row] :
        {std::pair{8, 0}, std::pair{-1, 1}, std::pair{0, 3}, std::pair{0, -1}, std::pair{-8, 1}, std::pair{16, 0}}) {
-    view.Put(column, row, 0x55);
+    EXPECT_FALSE(view.Contains(column, row)) << column << "," << row;
   }
-  int written = 0;
-  for (int64_t n = 0; n < picture->ByteCount(); ++n) written += picture->Bits()[n] != 0;
-  EXPECT_EQ(written, 2);
 }
 
-TEST(PixelView, WithNoMemoryOrNoHeaderStoresNothing) {
+TEST(PixelView, WithNoMemoryOrNoHeaderHasNothing) {
   const PixelView empty{BITMAP{}};
   EXPECT_EQ(empty.LastColumn(), -1);
   EXPECT_EQ(empty.LastRow(), -1);
@@ -254,7 +253,6 @@ TEST(PixelView, WithNoMemoryOrNoHeaderStoresNothing) {
   PixelView noMemory(header);
   EXPECT_EQ(noMemory.LastColumn(), 7);
   EXPECT_EQ(noMemory.LastRow(), 2);
-  noMemory.Put(1, 1, 9);  // nowhere to store it, and no crash
   EXPECT_FALSE(noMemory.HasMemory());
 }
 

@@ -640,8 +640,8 @@
         <translation>un&apos;animazione senza fotogrammi</translation>
     </message>
     <message>
-        <source>the frames could not be put together: not enough memory</source>
-        <translation>non è stato possibile riunire i fotogrammi: memoria insufficiente</translation>
+        <source>the frames could not be put together: %1</source>
+        <translation>non è stato possibile riunire i fotogrammi: %1</translation>
     </message>
     <message>
         <source>the frames could not be put together (libwebp error %1)</source>

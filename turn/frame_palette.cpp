@@ -6,11 +6,9 @@
 
 #include "dither.h"
 #include "picture.h"
+#include "picture_sampling.h"
 
 namespace {
-
-// Alpha below this is GIF's transparent background on a made canvas.
-constexpr uint32_t kOpaqueAlpha = 128;
 
 std::vector<uint32_t> Entries(const Picture& canvas, int colours) {
   std::vector<uint32_t> entries;
@@ -20,8 +18,8 @@ std::vector<uint32_t> Entries(const Picture& canvas, int colours) {
 }
 
 // A premultiplied channel divided by its alpha, rounded to nearest, for
-// every alpha of 128 or more (the others are background): a table, made
-// once, in place of three divisions a pixel.
+// every alpha of kOpaqueAlpha or more (the others are background): a
+// table, made once, in place of three divisions a pixel.
 class StraightTable {
  public:
   StraightTable() {

@@ -8,17 +8,16 @@
 
 #include <QImage>
 
-#include "colour_histogram.h"
-#include "colour_indices.h"
 #include "photo_scaling.h"
 #include "picture_sampling.h"
 #include "picture_turn.h"
+#include "quantizer.h"
 
 namespace {
 
 // Index of the first colour of the picture's own; 0 and 1 are background.
 constexpr int kFirstColourIndex = 2;
-constexpr int kColourIndices = 256 - kFirstColourIndex;
+static_assert(kFirstColourIndex + kExactColours == 256, "the picture's colours fill the palette from there");
 constexpr uint32_t kBackgroundColour = 0xFFFFFFFFu;
 
 using Scaling = ConvertedPicture::Scaling;
@@ -159,8 +158,7 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
     if (canvas == nullptr) {
       // The palette of the GIF frames: from the pixels the photo is turned
       // with, those of alpha 128 or more.
-      const PictureColours counted = CountColours(SampleForTurn(scaled, drawn));
-      converted.canvas = MadeCanvas(drawn, ReducedPalette(counted.colours, kColourIndices), converted.colours);
+      converted.canvas = MadeCanvas(drawn, PaletteFor(SampleForTurn(scaled, drawn), kExactColours), converted.colours);
     }
     return converted;
   }
@@ -169,11 +167,11 @@ ConvertedPicture ConvertForTurn(const QImage& image, const Picture* canvas, cons
   const std::vector<uint32_t> pixels = SampleForTurn(argb, drawn);
   std::vector<uint32_t> lent;
   if (canvas != nullptr) {
-    lent.reserve(kColourIndices);
+    lent.reserve(kExactColours);
     for (int n = kFirstColourIndex; n < 256; ++n) lent.push_back(canvas->Colors()[static_cast<size_t>(n)] & 0xFFFFFFu);
   }
   const IndexedColours indexed =
-      IndexColours(pixels, canvas != nullptr ? &lent : nullptr, kFirstColourIndex, kColourIndices);
+      IndexColours(pixels, canvas != nullptr ? &lent : nullptr, kFirstColourIndex, kExactColours);
   converted.source = Picture::Create(drawn.width(), drawn.height(), 8);
   if (converted.source == nullptr) throw std::bad_alloc();
   for (int y = 0; y < drawn.height(); ++y) {

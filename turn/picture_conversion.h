@@ -22,7 +22,7 @@
 //     onto a palette (frame_palette.h): without a given canvas, the 254
 //     colours that stand for it best, by a median cut refined by k-means
 //     over the colours of its pixels of alpha 128 or more
-//     (colour_reduction.h); on a given canvas, that canvas's.
+//     (quantizer.h); on a given canvas, that canvas's.
 //   - The source is the picture as it is, upright, its own size on the
 //     turn: no margin, nothing mirrored.
 //   - Without a given canvas, one is made: the canvas the turn makes for

@@ -2,12 +2,7 @@
 
 #include <QImage>
 
-#include "photo_scaling.h"
-
 namespace {
-
-// Half or more transparent: background.
-constexpr int kOpaqueAlpha = 128;
 
 uint32_t Sampled(QRgb pixel) { return qAlpha(pixel) < kOpaqueAlpha ? 0 : 0xFF000000u | (pixel & 0xFFFFFFu); }
 
@@ -47,9 +42,6 @@ std::vector<uint32_t> SampleForTurn(const QImage& image, const QSize& size) {
       for (int x = 0; x < width; ++x) to[x] = Sampled(row[x]);
     }
     return pixels;
-  }
-  if (HasMoreColoursThan(image, kExactColours)) {
-    return SampleForTurn(ScaledSmoothly(image, size), size);
   }
   for (int y = 0; y < height; ++y) {
     const int from = static_cast<int>((2 * qint64{y} + 1) * image.height() / (2 * qint64{height}));

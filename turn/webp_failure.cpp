@@ -3,6 +3,8 @@
 #include <webp/encode.h>
 #include <webp/mux.h>
 
+#include "turn_failure.h"
+
 namespace {
 
 // libwebp's reason a frame could not be encoded (WebPEncodingError).
@@ -10,7 +12,7 @@ Text EncodingReason(int code) {
   switch (code) {
     case VP8_ENC_ERROR_OUT_OF_MEMORY:
     case VP8_ENC_ERROR_BITSTREAM_OUT_OF_MEMORY:
-      return Text(QT_TRANSLATE_NOOP("ruota", "not enough memory"));
+      return NotEnoughMemory();
     case VP8_ENC_ERROR_BAD_DIMENSION:
       return Text(QT_TRANSLATE_NOOP("ruota", "its size is more than WebP holds"));
     case VP8_ENC_ERROR_PARTITION0_OVERFLOW:
@@ -47,7 +49,7 @@ Text WebpFailureText(WebpWriteFailure failure, int encodingError, int muxError) 
       return Text(QT_TRANSLATE_NOOP("ruota", "an animation of no frames"));
     case WebpWriteFailure::kAssemble:
       if (muxError == WEBP_MUX_MEMORY_ERROR) {
-        return Text(QT_TRANSLATE_NOOP("ruota", "the frames could not be put together: not enough memory"));
+        return Text(QT_TRANSLATE_NOOP("ruota", "the frames could not be put together: %1")).Arg(NotEnoughMemory());
       }
       return Text(QT_TRANSLATE_NOOP("ruota", "the frames could not be put together (libwebp error %1)")).Arg(muxError);
   }

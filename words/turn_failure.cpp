@@ -12,3 +12,5 @@ TurnFailure Refusal(TurnFailure::Kind kind, Text reason) {
   failure.reason = std::move(reason);
   return failure;
 }
+
+Text NotEnoughMemory() { return Text(QT_TRANSLATE_NOOP("ruota", "not enough memory")); }

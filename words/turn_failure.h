@@ -41,3 +41,6 @@ struct TurnFailure {
 // A failure of `kind` with `reason`, for its path to be added by the caller
 // that knows the file (TurnFailure::path).
 TurnFailure Refusal(TurnFailure::Kind kind, Text reason);
+
+// The reason when memory ran out, in the same words wherever it did.
+Text NotEnoughMemory();

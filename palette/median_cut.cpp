@@ -1,22 +1,12 @@
-#include "colour_reduction.h"
+#include "median_cut.h"
 
 #include <algorithm>
 #include <array>
 #include <cstddef>
 #include <limits>
+#include <utility>
 
 namespace {
-
-// A histogram of more colours than this is first cut and refined over a
-// coarser one, of no more cells than this where it can.
-constexpr size_t kMostCells = 32768;
-// A step that gains less than this part of the error is the last.
-constexpr double kLeastGain = 0.0002;
-constexpr int kMostSteps = 100;
-// Over a picture's own colours after the coarser histogram.
-constexpr int kMostFineSteps = 1;
-
-int Channel(uint32_t colour, size_t channel) { return static_cast<int>(colour >> (16 - 8 * channel) & 0xFF); }
 
 // The whole level below a cell's mean in one channel.
 size_t LevelOf(const HistogramCell& cell, size_t channel) { return cell.sums[channel] / cell.pixels; }
@@ -101,64 +91,4 @@ std::vector<uint32_t> CutIntoBoxes(const std::vector<HistogramCell>& cells, int 
   palette.reserve(boxes.size());
   for (const Box& box : boxes) palette.push_back(box.total.Mean());
   return palette;
-}
-
-std::vector<uint32_t> ReducedPalette(const std::vector<ColourCount>& colours, int wanted, std::vector<int>* entryOf) {
-  std::vector<uint32_t> palette;
-  if (static_cast<int>(colours.size()) <= wanted) {
-    for (const ColourCount& c : colours) palette.push_back(c.colour);
-    if (entryOf != nullptr) {
-      entryOf->resize(colours.size());
-      for (size_t n = 0; n < colours.size(); ++n) (*entryOf)[n] = static_cast<int>(n);
-    }
-    return palette;
-  }
-  std::vector<HistogramCell> fine(colours.size());
-  for (size_t n = 0; n < colours.size(); ++n) fine[n].Add(colours[n].colour, colours[n].pixels);
-  if (colours.size() <= kMostCells) {
-    palette = CutIntoBoxes(fine, wanted);
-    Refinement refinement = RefinePalette(fine, palette, kLeastGain, kMostSteps);
-    if (entryOf != nullptr) *entryOf = std::move(refinement.entryOf);
-    return palette;
-  }
-  // Cells of 2 levels a side, or of 4 where those are still too many.
-  std::vector<HistogramCell> coarse;
-  for (int shift = 1; shift <= 2; ++shift) {
-    const uint32_t side = 256u >> shift;
-    std::vector<int> cellOf(size_t{side} * side * side, -1);
-    coarse.clear();
-    for (const ColourCount& c : colours) {
-      const size_t box =
-          (size_t{c.colour >> (16 + shift) & (side - 1)} * side + (c.colour >> (8 + shift) & (side - 1))) * side +
-          (c.colour >> shift & (side - 1));
-      if (cellOf[box] < 0) {
-        cellOf[box] = static_cast<int>(coarse.size());
-        coarse.emplace_back();
-      }
-      coarse[static_cast<size_t>(cellOf[box])].Add(c.colour, c.pixels);
-    }
-    if (coarse.size() <= kMostCells) break;
-  }
-  palette = CutIntoBoxes(coarse, wanted);
-  RefinePalette(coarse, palette, kLeastGain, kMostSteps);
-  Refinement refinement = RefinePalette(fine, palette, kLeastGain, kMostFineSteps);
-  if (entryOf != nullptr) *entryOf = std::move(refinement.entryOf);
-  return palette;
-}
-
-int NearestColour(const std::vector<uint32_t>& palette, uint32_t colour) {
-  int best = 0;
-  int bestDistance = std::numeric_limits<int>::max();
-  for (size_t n = 0; n < palette.size(); ++n) {
-    int distance = 0;
-    for (size_t channel = 0; channel < 3; ++channel) {
-      const int d = Channel(palette[n], channel) - Channel(colour, channel);
-      distance += d * d;
-    }
-    if (distance < bestDistance) {
-      bestDistance = distance;
-      best = static_cast<int>(n);
-    }
-  }
-  return best;
 }

@@ -1,4 +1,4 @@
-#include "palette_refinement.h"
+#include "kmeans_refinement.h"
 
 #include <algorithm>
 #include <array>
@@ -9,25 +9,16 @@
 
 namespace {
 
-int Channel(uint32_t colour, size_t channel) { return static_cast<int>(colour >> (16 - 8 * channel) & 0xFF); }
-
 // The cell's error drawn with `colour`: the sum over its pixels of
 // (p - c)^2 = p^2 - 2 p c + c^2, channel by channel.
 uint64_t CellError(const HistogramCell& cell, uint32_t colour) {
   int64_t error = 0;
   for (size_t c = 0; c < 3; ++c) {
-    const int64_t level = Channel(colour, c);
+    const int64_t level = ChannelLevel(colour, c);
     error += static_cast<int64_t>(cell.squares[c]) + static_cast<int64_t>(cell.pixels) * level * level -
              2 * level * static_cast<int64_t>(cell.sums[c]);
   }
   return static_cast<uint64_t>(error);
-}
-
-// The whole level nearest to sum / count, halves up.
-uint32_t RoundedLevel(uint64_t sum, uint64_t count) { return static_cast<uint32_t>((2 * sum + count) / (2 * count)); }
-
-uint32_t MeanColour(const uint64_t sums[3], uint64_t count) {
-  return RoundedLevel(sums[0], count) << 16 | RoundedLevel(sums[1], count) << 8 | RoundedLevel(sums[2], count);
 }
 
 // The cell's mean in sixteenths of a level, for the search.
@@ -38,41 +29,6 @@ int Mean16(const HistogramCell& cell, size_t channel) {
 using Mean = std::array<int, 3>;
 
 }  // namespace
-
-void HistogramCell::Add(uint32_t colour, uint64_t count) {
-  pixels += count;
-  for (size_t c = 0; c < 3; ++c) {
-    const auto level = static_cast<uint64_t>(Channel(colour, c));
-    sums[c] += count * level;
-    squares[c] += count * level * level;
-  }
-}
-
-void HistogramCell::Merge(const HistogramCell& other) {
-  pixels += other.pixels;
-  for (size_t c = 0; c < 3; ++c) {
-    sums[c] += other.sums[c];
-    squares[c] += other.squares[c];
-  }
-}
-
-HistogramCell HistogramCell::Less(const HistogramCell& part) const {
-  HistogramCell rest = *this;
-  rest.pixels -= part.pixels;
-  for (size_t c = 0; c < 3; ++c) {
-    rest.sums[c] -= part.sums[c];
-    rest.squares[c] -= part.squares[c];
-  }
-  return rest;
-}
-
-uint32_t HistogramCell::Mean() const { return pixels == 0 ? 0 : MeanColour(sums, pixels); }
-
-double HistogramCell::Spread(size_t channel) const {
-  if (pixels == 0) return 0;
-  const auto sum = static_cast<double>(sums[channel]);
-  return static_cast<double>(squares[channel]) - sum * sum / static_cast<double>(pixels);
-}
 
 Refinement RefinePalette(const std::vector<HistogramCell>& cells, std::vector<uint32_t>& palette, double leastGain,
                          int mostSteps) {
@@ -95,7 +51,7 @@ Refinement RefinePalette(const std::vector<HistogramCell>& cells, std::vector<ui
   const auto away = [&means, &palette](size_t cell, size_t entry) {
     int64_t distance = 0;
     for (size_t c = 0; c < 3; ++c) {
-      const int64_t d = means[cell][c] - 16 * Channel(palette[entry], c);
+      const int64_t d = means[cell][c] - 16 * ChannelLevel(palette[entry], c);
       distance += d * d;
     }
     return distance;
@@ -160,7 +116,7 @@ Refinement RefinePalette(const std::vector<HistogramCell>& cells, std::vector<ui
     for (size_t n = 0; n < palette.size(); ++n) {
       int64_t distance = 0;
       for (size_t c = 0; c < 3; ++c) {
-        const int64_t d = 16 * (Channel(palette[n], c) - Channel(before[n], c));
+        const int64_t d = 16 * (ChannelLevel(palette[n], c) - ChannelLevel(before[n], c));
         distance += d * d;
       }
       moved = std::max(moved, std::sqrt(static_cast<double>(distance)));

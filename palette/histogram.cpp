@@ -1,4 +1,4 @@
-#include "colour_histogram.h"
+#include "histogram.h"
 
 #include <array>
 
@@ -28,4 +28,39 @@ PictureColours CountColours(const std::vector<uint32_t>& pixels) {
     counted.colourOf[static_cast<uint32_t>(v)] = static_cast<uint32_t>(counted.colours.size() - 1);
   }
   return counted;
+}
+
+void HistogramCell::Add(uint32_t colour, uint64_t count) {
+  pixels += count;
+  for (size_t c = 0; c < 3; ++c) {
+    const auto level = static_cast<uint64_t>(ChannelLevel(colour, c));
+    sums[c] += count * level;
+    squares[c] += count * level * level;
+  }
+}
+
+void HistogramCell::Merge(const HistogramCell& other) {
+  pixels += other.pixels;
+  for (size_t c = 0; c < 3; ++c) {
+    sums[c] += other.sums[c];
+    squares[c] += other.squares[c];
+  }
+}
+
+HistogramCell HistogramCell::Less(const HistogramCell& part) const {
+  HistogramCell rest = *this;
+  rest.pixels -= part.pixels;
+  for (size_t c = 0; c < 3; ++c) {
+    rest.sums[c] -= part.sums[c];
+    rest.squares[c] -= part.squares[c];
+  }
+  return rest;
+}
+
+uint32_t HistogramCell::Mean() const { return pixels == 0 ? 0 : MeanColour(sums, pixels); }
+
+double HistogramCell::Spread(size_t channel) const {
+  if (pixels == 0) return 0;
+  const auto sum = static_cast<double>(sums[channel]);
+  return static_cast<double>(squares[channel]) - sum * sum / static_cast<double>(pixels);
 }

@@ -1,8 +1,8 @@
 #pragma once
-// Error diffusion onto a palette, for a photo's GIF frames (frame_palette.h): Floyd-Steinberg in serpentine order (rows
-// left to right and right to left in turn), 7/16 of a pixel's error to the
-// next pixel on its row, 3/16, 5/16 and 1/16 to the three below it, behind,
-// under and ahead. Plain C++; colours are 0xRRGGBB.
+// Error diffusion onto a palette, for a photo's GIF frames: Floyd-Steinberg
+// in serpentine order (rows left to right and right to left in turn), 7/16
+// of a pixel's error to the next pixel on its row, 3/16, 5/16 and 1/16 to
+// the three below it, behind, under and ahead. Plain C++; colours are 0xRRGGBB.
 //
 // Background pixels neither give nor take error: a share meant for one is
 // dropped, and its own index is left as it is. The error is carried in

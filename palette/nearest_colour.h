@@ -19,17 +19,12 @@ class NearestColourSearch {
   explicit NearestColourSearch(const std::vector<uint32_t>& palette);
 
   // Queries in sixteenths of a level (0 .. 255 * 16 in each channel), so
-  // that a mean or a colour with an error added asks without rounding.
-  int Nearest16(int red, int green, int blue) const { return Nearest16(red, green, blue, -1, nullptr); }
-  // The same, starting from the entry `hint` (one likely near, or -1): the
-  // nearer it is, the sooner the walk stops. With `second`, the walk goes
-  // on until it also knows the squared distance to the nearest of the other
-  // entries, and puts it there (INT64_MAX for a palette of one).
+  // that a mean or a colour with an error added asks without rounding,
+  // starting from the entry `hint` (one likely near, or -1): the nearer it
+  // is, the sooner the walk stops. With `second`, the walk goes on until it
+  // also knows the squared distance to the nearest of the other entries,
+  // and puts it there (INT64_MAX for a palette of one).
   int Nearest16(int red, int green, int blue, int hint, int64_t* second) const;
-  int Nearest(uint32_t colour) const {
-    return Nearest16(static_cast<int>(colour >> 16 & 0xFF) * 16, static_cast<int>(colour >> 8 & 0xFF) * 16,
-                     static_cast<int>(colour & 0xFF) * 16);
-  }
 
  private:
   struct Entry {
