@@ -5,15 +5,15 @@
 #include <QApplication>
 
 #include "error_report.h"
-#include "form1.h"
+#include "main_window.h"
 
 namespace {
 
 // The load event, with what leaves it as its failure's text; empty when it
 // went through.
-Text Load(Form1& window) {
+Text Load(MainWindow& window) {
   try {
-    if (const std::optional<TurnFailure> failure = window.Form_Load()) return failure->Message();
+    if (const std::optional<TurnFailure> failure = window.LoadPictures()) return failure->Message();
   } catch (const std::exception& error) {
     return ReasonOf(error);
   }
@@ -27,7 +27,7 @@ int RunWindow(const TurnRequest& request, const FrameAngle& first) {
   // it ends the loop (the application quits when its last window closes),
   // and a sweep still running inside the loop notices the close and returns
   // first, so nothing of the window is destroyed under it.
-  Form1 window(request);
+  MainWindow window(request);
   window.SetStartAngle(first);
   const Text failure = Load(window);
   if (!failure.IsEmpty()) {

@@ -1,5 +1,5 @@
 // A bare Qt window with the program's five controls and their texts
-// (app/form1_texts.h), in Qt's default font, each put in its place at 96 dpi
+// (app/main_window_texts.h), in Qt's default font, each put in its place at 96 dpi
 // by a plain setGeometry: none of the program's own layout or font work,
 // and no pictures: two empty framed boxes (the second hidden), the slider,
 // the label and the button. It shows what Qt itself costs for a window like
@@ -26,7 +26,7 @@
 #include <QWidget>
 #include <string>
 
-#include "form1_texts.h"
+#include "main_window_texts.h"
 #include "window_probe.h"
 
 namespace {
@@ -53,26 +53,26 @@ class BareWindow : public QWidget {
  public:
   explicit BareWindow(bool sweep)
       : sweep_(sweep),
-        command1_(new QPushButton(QString::fromUtf8(kCommand1Caption), this)),
-        hscroll1_(new QScrollBar(Qt::Horizontal, this)),
-        pictbox_(new EmptyBox(this)),
-        pictbuf_(new EmptyBox(this)),
-        label1_(new QLabel(QString::fromUtf8(kLabel1Caption), this)) {
-    setWindowTitle(QString::fromUtf8(kForm1Caption));
+        sweepButton_(new QPushButton(QString::fromUtf8(kSweepButtonCaption), this)),
+        angleSlider_(new QScrollBar(Qt::Horizontal, this)),
+        pictureBox_(new EmptyBox(this)),
+        sourceBox_(new EmptyBox(this)),
+        creditLabel_(new QLabel(QString::fromUtf8(kCreditLabelCaption), this)) {
+    setWindowTitle(QString::fromUtf8(kMainWindowCaption));
     // The design at 96 dpi, in pixels.
     resize(224, 265);
-    command1_->setGeometry(104, 233, 119, 32);
-    hscroll1_->setGeometry(2, 212, 204, 20);
-    pictbox_->setGeometry(8, 4, 204, 204);
-    pictbuf_->setGeometry(8, 5, 200, 204);
-    label1_->setGeometry(0, 234, 110, 31);
-    hscroll1_->setRange(1, 255);
-    hscroll1_->setPageStep(5);
-    pictbuf_->hide();
-    label1_->setWordWrap(true);
-    label1_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-    pictbox_->lower();
-    command1_->raise();
+    sweepButton_->setGeometry(104, 233, 119, 32);
+    angleSlider_->setGeometry(2, 212, 204, 20);
+    pictureBox_->setGeometry(8, 4, 204, 204);
+    sourceBox_->setGeometry(8, 5, 200, 204);
+    creditLabel_->setGeometry(0, 234, 110, 31);
+    angleSlider_->setRange(1, 255);
+    angleSlider_->setPageStep(5);
+    sourceBox_->hide();
+    creditLabel_->setWordWrap(true);
+    creditLabel_->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+    pictureBox_->lower();
+    sweepButton_->raise();
   }
 
  protected:
@@ -89,14 +89,14 @@ class BareWindow : public QWidget {
     const double firstFrameMs = static_cast<double>(probe::NowNs() - probe::StartNs()) / 1e6;
     std::string line = "program=bare first_frame_ms=" + std::to_string(firstFrameMs) +
                        " rss_kib=" + std::to_string(probe::ResidentKib());
-    const int before = pictbox_->paints;
+    const int before = pictureBox_->paints;
     const int64_t start = probe::NowNs();
     for (int step = 0; step < kSweepSteps; ++step) {
-      pictbox_->update();
+      pictureBox_->update();
       QCoreApplication::processEvents();
     }
     const double sweepMs = static_cast<double>(probe::NowNs() - start) / 1e6;
-    const int frames = pictbox_->paints - before;
+    const int frames = pictureBox_->paints - before;
     line += " sweep_ms=" + std::to_string(sweepMs) + " frames=" + std::to_string(frames) +
             " fps=" + std::to_string(frames / (sweepMs / 1000.0)) +
             " rss_after_sweep_kib=" + std::to_string(probe::ResidentKib());
@@ -106,11 +106,11 @@ class BareWindow : public QWidget {
 
   bool sweep_;
   bool reported_ = false;
-  QPushButton* command1_;
-  QScrollBar* hscroll1_;
-  EmptyBox* pictbox_;
-  EmptyBox* pictbuf_;
-  QLabel* label1_;
+  QPushButton* sweepButton_;
+  QScrollBar* angleSlider_;
+  EmptyBox* pictureBox_;
+  EmptyBox* sourceBox_;
+  QLabel* creditLabel_;
 };
 
 }  // namespace

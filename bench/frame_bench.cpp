@@ -100,7 +100,7 @@ struct Scene {
 
   void Tables(int angle) { ComputeOffsetTables(state, width, height, static_cast<int16_t>(angle)); }
 
-  void Remap() { DoImagePro(state, box.PictureHandle(), source->Handle(), messages); }
+  void Remap() { RemapFrame(state, box.PictureHandle(), source->Handle(), messages); }
 
   void Reference() {
     Picture& canvas = Canvas();
@@ -256,7 +256,7 @@ void Tables256(benchmark::State& bench, const BenchPictures& pictures) {
   for (auto _ : bench) {
     for (int angle = kFirstAngle; angle <= kLastAngle; ++angle) {
       ComputeOffsetTables(*state, width, height, static_cast<int16_t>(angle));
-      DoImagePro(*state, pictures.canvas->Handle(), pictures.source->Handle(), messages);
+      RemapFrame(*state, pictures.canvas->Handle(), pictures.source->Handle(), messages);
       benchmark::ClobberMemory();
     }
   }

@@ -5,7 +5,7 @@
 // display). Reports the median and the 90th percentile of both, and the
 // least, the median and the 90th percentile of the two together, with the
 // canvas the box shows; then the redraw at rest that follows the drag once
-// the slider rests (Form1::DrawAtRest), least and median of as many:
+// the slider rests (MainWindow::DrawAtRest), least and median of as many:
 //
 //   ruota_photo_drag PICTURE [--size N] [--steps N]
 //
@@ -18,7 +18,7 @@
 #include <string>
 #include <vector>
 
-#include "form1.h"
+#include "main_window.h"
 #include "picture.h"
 #include "picture_box.h"
 #include "turn_request.h"
@@ -48,8 +48,8 @@ int main(int argc, char** argv) {
       request.source = argument;
     }
   }
-  Form1 form(request);
-  if (form.Form_Load()) return 1;
+  MainWindow form(request);
+  if (form.LoadPictures()) return 1;
   form.show();
   for (int n = 0; n < 50; ++n) application.processEvents();
   auto* slider = form.findChild<QScrollBar*>();

@@ -1,7 +1,7 @@
 // The 16-bit remap of several versions of render/remap.cpp in one process,
 // frame by frame in turns, so that a shared machine's noise falls on all of
-// them alike. bench/remap_versions.sh builds it: each version's DoImagePro
-// is compiled under the name DoImagePro_<n>, n = 0, 1, ...
+// them alike. bench/remap_versions.sh builds it: each version's RemapFrame
+// is compiled under the name RemapFrame_<n>, n = 0, 1, ...
 //
 // For both benchmark pictures, it prints per version the least, the tenth
 // and the middle of ROUNDS timings of a whole turn, per frame.
@@ -23,7 +23,7 @@
 #error "RUOTA_VERSIONS: the number of versions linked"
 #endif
 
-#define RUOTA_DECLARE(n) void DoImagePro_##n(const FormState&, uint32_t, uint32_t, MessageBox&);
+#define RUOTA_DECLARE(n) void RemapFrame_##n(const FormState&, uint32_t, uint32_t, MessageBox&);
 RUOTA_DECLARE(0)
 RUOTA_DECLARE(1)
 RUOTA_DECLARE(2)
@@ -37,7 +37,7 @@ class SilentMessages : public MessageBox {
 };
 
 using Remap = void (*)(const FormState&, uint32_t, uint32_t, MessageBox&);
-const Remap kRemaps[] = {DoImagePro_0, DoImagePro_1, DoImagePro_2, DoImagePro_3};
+const Remap kRemaps[] = {RemapFrame_0, RemapFrame_1, RemapFrame_2, RemapFrame_3};
 
 }  // namespace
 

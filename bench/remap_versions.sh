@@ -28,7 +28,7 @@ for revision in "$@"; do
   done
   # Older revisions named the refusal's style otherwise.
   sed -i 's/kCriticalStyle/MessageStyle::CriticalStop/' "$work/remap_$n.cpp"
-  c++ -I"$work/headers_$n" "${flags[@]}" -DDoImagePro=DoImagePro_$n -DWideRemap=WideRemap_$n \
+  c++ -I"$work/headers_$n" "${flags[@]}" -DRemapFrame=RemapFrame_$n -DWideRemap=WideRemap_$n \
     -DWideRemapTrueColour=WideRemapTrueColour_$n -c "$work/remap_$n.cpp" -o "$work/remap_$n.o"
   echo "version $n: $revision ($(git -C "$top" rev-parse --short "$revision"))"
   objects+=("$work/remap_$n.o")
@@ -36,7 +36,7 @@ for revision in "$@"; do
 done
 # Versions not given are the first one again.
 for ((k = n; k < 4; ++k)); do
-  c++ -I"$work/headers_0" "${flags[@]}" -DDoImagePro=DoImagePro_$k -DWideRemap=WideRemap_$k \
+  c++ -I"$work/headers_0" "${flags[@]}" -DRemapFrame=RemapFrame_$k -DWideRemap=WideRemap_$k \
     -DWideRemapTrueColour=WideRemapTrueColour_$k -c "$work/remap_0.cpp" -o "$work/remap_$k.o"
   objects+=("$work/remap_$k.o")
 done

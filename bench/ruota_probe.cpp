@@ -6,7 +6,7 @@
 // It reports the time from start to the end of the first paint of the
 // visible picture box and the resident memory then; with --sweep it then
 // clicks "Ruota da solo" and reports the sweep's wall time, the redraws
-// (dorotate calls: the step's own and the slider's change notification),
+// (DrawFrame calls: the step's own and the slider's change notification),
 // the frames shown (paints of the picture box) and frames per second, and
 // the resident memory after it. Then it closes the
 // window. Run under Xvfb (bench/measure_window.sh) next to bare_window.
@@ -16,7 +16,7 @@
 #include <QTimer>
 #include <string>
 
-#include "form1.h"
+#include "main_window.h"
 #include "picture_box.h"
 #include "startup.h"
 #include "window_probe.h"
@@ -43,12 +43,12 @@ class FirstPaintWatch : public QObject {
  private:
   void AfterFirstPaint(PictureBox* box) {
     const double firstFrameMs = static_cast<double>(probe::NowNs() - probe::StartNs()) / 1e6;
-    auto* form = dynamic_cast<Form1*>(box->window());
+    auto* form = dynamic_cast<MainWindow*>(box->window());
     std::string line = "program=ruota first_frame_ms=" + std::to_string(firstFrameMs) +
                        " rss_kib=" + std::to_string(probe::ResidentKib());
     if (sweep_ && form != nullptr) {
       int redraws = 0;
-      QObject::connect(form, &Form1::frameDrawn, this, [&redraws] { ++redraws; });
+      QObject::connect(form, &MainWindow::frameDrawn, this, [&redraws] { ++redraws; });
       const int before = paints_;
       const int64_t start = probe::NowNs();
       // "Ruota da solo", the window's one push button.

@@ -56,7 +56,7 @@ void DrawAndCompare(const FormState& state, Picture& canvas, const Picture& sour
   std::vector<uint8_t> expected(static_cast<size_t>(canvas.ByteCount()), 0xEE);
   ReferenceRemap(state, expected.data(), canvas.Stride(), canvas.Height(), source.Bits(), source.Stride(),
                  source.Height());
-  DoImagePro(state, canvas.Handle(), source.Handle(), box);
+  RemapFrame(state, canvas.Handle(), source.Handle(), box);
   Check(std::memcmp(expected.data(), canvas.Bits(), expected.size()) == 0,
         "the remap and the reference remap drew different frames");
 }
@@ -95,7 +95,7 @@ bool RunLoaderInput(const uint8_t* data, std::size_t size) {
     DrawAndCompare(state, loaded, *other, box);
     DrawAndCompare(state, *other, loaded, box);
   }
-  DoImagePro(state, loaded.Handle(), loaded.Handle(), box);
+  RemapFrame(state, loaded.Handle(), loaded.Handle(), box);
   const uint8_t* bits = loaded.Bits();
   Check(std::all_of(bits, bits + loaded.ByteCount(), [](uint8_t v) { return v == 0; }),
         "a picture drawn from itself is not all 0");

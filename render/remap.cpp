@@ -544,7 +544,7 @@ void Remap(uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages, c
 
 }  // namespace
 
-void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
+void RemapFrame(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages) {
   Remap(canvasHandle, sourceHandle, messages,
         [&state](const Plane<uint8_t>& canvas, const Plane<const uint8_t>& source) {
           // A target that leaves signed 16 bits has no place on any canvas.

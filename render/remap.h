@@ -21,4 +21,4 @@
 #include "form_state.h"
 #include "message_box.h"
 
-void DoImagePro(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages);
+void RemapFrame(const FormState& state, uint32_t canvasHandle, uint32_t sourceHandle, MessageBox& messages);

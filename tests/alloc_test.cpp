@@ -1,4 +1,4 @@
-// The turning core (the tables and DoImagePro) allocates nothing, frame
+// The turning core (the tables and RemapFrame) allocates nothing, frame
 // after frame: checked by counting every heap allocation of this program
 // while the core runs, first on its own and then driven through the real
 // window on the offscreen platform, by slider moves and by the sweep.
@@ -23,9 +23,9 @@
 #include <string>
 
 #include "angle_tables.h"
-#include "form1.h"
-#include "form1_peer.h"
 #include "form_state.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "offset_tables.h"
 #include "picture.h"
 #include "remap.h"
@@ -51,7 +51,7 @@ namespace {
 // the depth and the switch are each thread's own, so theirs never count.
 thread_local int coreDepth = 0;         // > 0 while the core runs
 long coreAllocations = 0;               // allocations made while it did
-long coreCalls = 0;                     // DoImagePro calls seen
+long coreCalls = 0;                     // RemapFrame calls seen
 thread_local bool countingAll = false;  // count every allocation, the core's or not
 long allAllocations = 0;
 
@@ -130,18 +130,18 @@ void operator delete[](void* block, size_t, std::align_val_t) noexcept { __libc_
 
 // ---- The core's entry points, wrapped by the link --------------------------
 
-void RealDoImagePro(const FormState&, uint32_t, uint32_t,
-                    MessageBox&) __asm__("__real__Z10DoImageProRK9FormStatejjR10MessageBox");
-void WrappedDoImagePro(const FormState&, uint32_t, uint32_t,
-                       MessageBox&) __asm__("__wrap__Z10DoImageProRK9FormStatejjR10MessageBox");
+void RealRemapFrame(const FormState&, uint32_t, uint32_t,
+                    MessageBox&) __asm__("__real__Z10RemapFrameRK9FormStatejjR10MessageBox");
+void WrappedRemapFrame(const FormState&, uint32_t, uint32_t,
+                       MessageBox&) __asm__("__wrap__Z10RemapFrameRK9FormStatejjR10MessageBox");
 void RealComputeOffsetTables(FormState&, float, float, int16_t) __asm__("__real__Z19ComputeOffsetTablesR9FormStateffs");
 void WrappedComputeOffsetTables(FormState&, float, float,
                                 int16_t) __asm__("__wrap__Z19ComputeOffsetTablesR9FormStateffs");
 
-void WrappedDoImagePro(const FormState& state, uint32_t canvas, uint32_t source, MessageBox& messages) {
+void WrappedRemapFrame(const FormState& state, uint32_t canvas, uint32_t source, MessageBox& messages) {
   ++coreCalls;
   ++coreDepth;
-  RealDoImagePro(state, canvas, source, messages);
+  RealRemapFrame(state, canvas, source, messages);
   --coreDepth;
 }
 
@@ -187,7 +187,7 @@ TEST(NoAllocation, InTheCoreOverAFewHundredFrames) {
   ResetCounts();
   for (int frame = 0; frame < 510; ++frame) {
     ComputeOffsetTables(state, 150.0f, 150.0f, static_cast<int16_t>(1 + frame % 255));
-    DoImagePro(state, canvas->Handle(), source->Handle(), messages);
+    RemapFrame(state, canvas->Handle(), source->Handle(), messages);
   }
   EXPECT_EQ(coreCalls, 510);
   EXPECT_EQ(coreAllocations, 0);
@@ -201,8 +201,8 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   char* argv[] = {name, nullptr};
   QApplication application(argc, argv);
   qputenv("RUOTA_SWEEP_PACE", "none");  // the sweep's steps back to back: the pace's waits are not the core's
-  Form1 form(QStringLiteral(RUOTA_ASSETS_DIR));
-  ASSERT_FALSE(form.Form_Load());
+  MainWindow form(QStringLiteral(RUOTA_ASSETS_DIR));
+  ASSERT_FALSE(form.LoadPictures());
   form.show();
   QApplication::processEvents();
 
@@ -210,8 +210,8 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   allAllocations = 0;
   countingAll = true;
   for (int step = 0; step < 300; ++step) {
-    Parts(form).HScroll1->setValue(1 + (step * 37 + 1) % 255);  // never the position it has
-    QApplication::processEvents();                              // the repaint
+    Parts(form).angleSlider->setValue(1 + (step * 37 + 1) % 255);  // never the position it has
+    QApplication::processEvents();                                 // the repaint
   }
   countingAll = false;
   EXPECT_GE(coreCalls, 300);
@@ -222,7 +222,7 @@ TEST(NoAllocation, InTheCoreWhenTheWindowDraws) {
   std::printf("allocations per slider step, outside the turning core: %ld\n", allAllocations / 300);
 
   ResetCounts();
-  Parts(form).Command1->click();  // the sweep: 306 steps
+  Parts(form).sweepButton->click();  // the sweep: 306 steps
   EXPECT_GE(coreCalls, 306);
   EXPECT_EQ(coreAllocations, 0);
 }

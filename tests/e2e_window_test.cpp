@@ -2,7 +2,7 @@
 // no window manager, so the window's client area is the whole X window),
 // looked at and worked as a person would:
 //
-// - at each scale factor, the screenshot shows where Pictbox sits the frame
+// - at each scale factor, the screenshot shows where pictureBox sits the frame
 //   for the slider's starting position pixel for pixel in the canvas's
 //   colours, every canvas pixel a square block of one size, the window as
 //   large as its controls under the canvas need, and tesseract reads both
@@ -80,10 +80,10 @@ constexpr uint32_t kControl = 0xffe3;
 constexpr uint32_t kDown = 0xff54;
 
 // The window's design at 96 dpi, in its units (15 twips each): the corner of
-// Pictbox, inside which the picture lies at most kMaxFrame further in; the
+// pictureBox, inside which the picture lies at most kMaxFrame further in; the
 // label's text beside the button; the button.
-constexpr int kPictboxLeft = 8;
-constexpr int kPictboxTop = 4;
+constexpr int kPictureBoxLeft = 8;
+constexpr int kPictureBoxTop = 4;
 constexpr int kMaxFrame = 4;
 const QRect kLabelText(0, 234, 104, 31);
 const QRect kButton(104, 233, 119, 32);
@@ -141,7 +141,7 @@ int Mismatches(const QImage& shot, const QImage& frame, QPoint at) {
   return wrong;
 }
 
-// Where in `shot` the picture lies that matches `frame` best, near Pictbox's
+// Where in `shot` the picture lies that matches `frame` best, near pictureBox's
 // corner at `scale`, and how many of its pixels differ there.
 struct Match {
   int wrong = -1;
@@ -149,8 +149,8 @@ struct Match {
 };
 Match FindFrame(const QImage& shot, const QImage& frame, double scale) {
   Match best;
-  const int left = static_cast<int>(std::floor(kPictboxLeft * scale));
-  const int top = static_cast<int>(std::floor(kPictboxTop * scale));
+  const int left = static_cast<int>(std::floor(kPictureBoxLeft * scale));
+  const int top = static_cast<int>(std::floor(kPictureBoxTop * scale));
   const int reach = static_cast<int>(std::ceil(kMaxFrame * scale)) + 1;
   for (int y = top; y <= top + reach; ++y) {
     for (int x = left; x <= left + reach; ++x) {
@@ -361,13 +361,13 @@ TEST_F(RealWindow, EveryFocusStopShowsItsFocus) {
   client_->Click(window, QPoint(20, 250));  // on the label: the window takes the keyboard, the focus stays
   QThread::msleep(200);
   before = client_->Capture(window);
-  const QRect box(kPictboxLeft, kPictboxTop, 204, 204);
+  const QRect box(kPictureBoxLeft, kPictureBoxTop, 204, 204);
   const QRect canvas = box.adjusted(2, 2, -2, -2);
   struct Stop {
     const char* name;
     QRect area;
   };
-  const Stop stops[] = {{"HScroll1", kSlider}, {"Command1", kButton}, {"Pictbox", box}};
+  const Stop stops[] = {{"angleSlider", kSlider}, {"sweepButton", kButton}, {"pictureBox", box}};
   for (const Stop& stop : stops) {
     QImage unfocused = client_->Capture(window);
     client_->PressKey(kTab);
@@ -590,7 +590,7 @@ TEST_F(RealWindow, OwnPictureOpenedSavedAndExportedThroughTheMenu) {
   const QImage opened = settled(grown);
   opened.save(kScreenshotDir + "/e2e_window_open.png", "PNG");
   EXPECT_EQ(opened.size(), grown);
-  const QRect canvas(kPictboxLeft + 2, kPictboxTop + 2, side, side);
+  const QRect canvas(kPictureBoxLeft + 2, kPictureBoxTop + 2, side, side);
 
   // A broken file: a box, and after OK the window as it was.
   ASSERT_TRUE(throughDialog('o', QStringLiteral("Apri immagine"), broken)) << "the open dialog did not close";
@@ -817,7 +817,7 @@ TEST_P(SmallPicture, FillsTheBoxInWholeBlocks) {
   const auto at = [&](int corner) {
     return static_cast<int>(std::round(corner * scale) + std::floor((kRoom * scale - expected.width()) / 2));
   };
-  const QPoint centred(at(kPictboxLeft + 2), at(kPictboxTop + 2));
+  const QPoint centred(at(kPictureBoxLeft + 2), at(kPictureBoxTop + 2));
 
   ChildProcess program;
   program.process.setProcessEnvironment(ProgramEnvironment(server.Display(), scale));

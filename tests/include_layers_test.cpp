@@ -12,11 +12,11 @@
 //   palette/ -> picture/                       (no Qt)
 //   picture/ -> nothing of ours                (no Qt)
 //
-// and inside app/: the window's own files (form1.h and the form1*.cpp that
+// and inside app/: the window's own files (main_window.h and the main_window*.cpp that
 // implement it) stand above the rest of app/, and start-up (startup,
 // ruota_main, main.cpp) above the window; nothing includes a file above
-// it, so form1.h is included only by the window's files and start-up, and
-// nothing that form1.h includes includes it back. No header of any folder
+// it, so main_window.h is included only by the window's files and start-up, and
+// nothing that main_window.h includes includes it back. No header of any folder
 // includes itself back through others. Tests, benchmarks, fuzz targets and
 // the picture generator may include anything; no library includes them.
 //
@@ -66,9 +66,9 @@ const std::vector<std::string> kOutside = {"tests", "bench", "fuzz", "assets/gen
 // Inside app/: the level of a file by its name; a file includes only files
 // of its level or below.
 int AppLevel(const std::string& file) {
-  static const std::set<std::string> kWindow = {"form1.h",          "form1.cpp",      "form1_load.cpp",
-                                                "form1_menu.cpp",   "form1_open.cpp", "form1_save.cpp",
-                                                "form1_screen.cpp", "form1_sweep.cpp"};
+  static const std::set<std::string> kWindow = {
+      "main_window.h",        "main_window.cpp",      "main_window_load.cpp",   "main_window_menu.cpp",
+      "main_window_open.cpp", "main_window_save.cpp", "main_window_screen.cpp", "main_window_sweep.cpp"};
   static const std::set<std::string> kStartUp = {"startup.h", "startup.cpp", "ruota_main.h", "ruota_main.cpp",
                                                  "main.cpp"};
   if (kStartUp.count(file) != 0) return 2;
@@ -214,7 +214,7 @@ std::string Lines(const std::vector<std::string>& lines) {
 TEST(IncludeLayers, EveryFolderIncludesOnlyWhatLiesBelowIt) {
   const std::vector<std::string> wrong = Violations(RUOTA_SOURCE_DIR, RUOTA_QT_WIDGETS_HEADERS);
   EXPECT_TRUE(wrong.empty()) << Lines(wrong);
-  // The checker saw the sources: form1.h is there and includes something.
+  // The checker saw the sources: main_window.h is there and includes something.
   EXPECT_FALSE(IncludesIn(RUOTA_SOURCE_DIR, "app").empty());
 }
 
@@ -238,9 +238,9 @@ TEST_P(PlantedFault, IsFound) {
       {"gif/gif_loader.h", "#pragma once\n#include \"picture.h\"\n"},
       {"turn/load_turn.h", "#pragma once\n#include <QString>\n#include \"gif_loader.h\"\n"},
       {"toolkit/picture_box.h", "#pragma once\n#include <QFrame>\n#include \"picture.h\"\n"},
-      {"app/form1_layout.h", "#pragma once\n#include <QRect>\n"},
-      {"app/form1.h", "#pragma once\n#include \"form1_layout.h\"\n#include \"load_turn.h\"\n"},
-      {"app/startup.cpp", "#include \"form1.h\"\n"},
+      {"app/main_window_layout.h", "#pragma once\n#include <QRect>\n"},
+      {"app/main_window.h", "#pragma once\n#include \"main_window_layout.h\"\n#include \"load_turn.h\"\n"},
+      {"app/startup.cpp", "#include \"main_window.h\"\n"},
   };
   for (const auto& [path, text] : base) {
     fs::create_directories((root / path).parent_path());
@@ -266,7 +266,9 @@ INSTANTIATE_TEST_SUITE_P(
         Planted{"toolkit_uses_turn",
                 {{"toolkit/scroll_bar.h", "#include \"load_turn.h\"\n"}},
                 "toolkit/ does not use turn/"},
-        Planted{"turn_uses_the_window", {{"turn/turn_export.h", "#include \"form1.h\"\n"}}, "turn/ does not use app/"},
+        Planted{"turn_uses_the_window",
+                {{"turn/turn_export.h", "#include \"main_window.h\"\n"}},
+                "turn/ does not use app/"},
         Planted{"words_use_turn", {{"words/text.h", "#include \"load_turn.h\"\n"}}, "words/ does not use turn/"},
         Planted{"formats_use_turn",
                 {{"formats/picture_read.cpp", "#include \"load_turn.h\"\n"}},
@@ -278,10 +280,10 @@ INSTANTIATE_TEST_SUITE_P(
                 "palette/ does not use turn/"},
         Planted{"turn_builds_a_widget", {{"turn/png_file.cpp", "#include <QWidget>\n"}}, "turn/ builds no widget"},
         Planted{"layout_includes_the_window",
-                {{"app/form1_layout.cpp", "#include \"form1.h\"\n"}},
-                "app/form1_layout.cpp includes \"form1.h\": a file of app/ includes one above it"},
+                {{"app/main_window_layout.cpp", "#include \"main_window.h\"\n"}},
+                "app/main_window_layout.cpp includes \"main_window.h\": a file of app/ includes one above it"},
         Planted{"window_includes_start_up",
-                {{"app/form1_open.cpp", "#include \"startup.h\"\n"}, {"app/startup.h", ""}},
+                {{"app/main_window_open.cpp", "#include \"startup.h\"\n"}, {"app/startup.h", ""}},
                 "a file of app/ includes one above it"},
         Planted{"headers_in_a_circle",
                 {{"turn/turn_request.h", "#include \"turn_failure.h\"\n"},

@@ -206,7 +206,7 @@ TEST_P(RemapAgainstReference, DrawsWhatTheReferenceDraws) {
     frames.Smudge(static_cast<uint8_t>(0x80 | frame));
 
     NoMessages messages;
-    DoImagePro(*state, canvas.Handle(), source->Handle(), messages);
+    RemapFrame(*state, canvas.Handle(), source->Handle(), messages);
     ReferenceRemap(*state, expected.Bits(), expected.Stride(), expected.Height(), source->Bits(), source->Stride(),
                    source->Height());
 

@@ -201,7 +201,7 @@ TEST_P(Remap, DrawsTheFrame) {
   const uint32_t sourceHandle = HandleOf(c.source, source.get());
 
   MessageRecorder messages;
-  DoImagePro(*state, canvasHandle, sourceHandle, messages);
+  RemapFrame(*state, canvasHandle, sourceHandle, messages);
 
   if (c.refused) {
     ASSERT_EQ(messages.shown.size(), 1u);
@@ -231,8 +231,8 @@ TEST(Remap, RefusesAtEveryFrame) {
   auto source = Picture::Create(2, 2, 8);
   FormState state;
   MessageRecorder messages;
-  DoImagePro(state, canvas->Handle(), source->Handle(), messages);
-  DoImagePro(state, canvas->Handle(), source->Handle(), messages);
+  RemapFrame(state, canvas->Handle(), source->Handle(), messages);
+  RemapFrame(state, canvas->Handle(), source->Handle(), messages);
   EXPECT_EQ(messages.shown.size(), 2u);
 }
 
@@ -253,7 +253,7 @@ TEST(Remap, SourceLargerThanTheTablesIsDrawnOnlyInItsFirst256) {
   state->ColY[255] = 4;
 
   MessageRecorder messages;
-  DoImagePro(*state, canvas->Handle(), source->Handle(), messages);
+  RemapFrame(*state, canvas->Handle(), source->Handle(), messages);
 
   for (int32_t y = 0; y < canvas->Height(); ++y) {
     for (int32_t x = 0; x < canvas->Stride(); ++x) {
@@ -278,7 +278,7 @@ TEST(Remap, OnePixelSidedSourcesAreStillDrawn) {
     auto canvas = Picture::Create(200, 200, 8);
     ASSERT_NO_THROW(ComputeOffsetTables(state, static_cast<float>(side.width), static_cast<float>(side.height), 128));
     MessageRecorder messages;
-    DoImagePro(state, canvas->Handle(), source->Handle(), messages);
+    RemapFrame(state, canvas->Handle(), source->Handle(), messages);
     int drawn = 0;
     for (int64_t n = 0; n < canvas->ByteCount(); ++n) drawn += canvas->Bits()[n] == 5;
     EXPECT_GT(drawn, 0) << side.width << "x" << side.height;

@@ -19,8 +19,8 @@
 #include <random>
 #include <vector>
 
-#include "form1.h"
-#include "form1_peer.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "window_fixture.h"
 
 namespace {
@@ -53,7 +53,7 @@ class Stress {
         closedInSweep_ = false;
       }
       QCoreApplication::processEvents();
-      const int position = Parts(*window_).HScroll1->sliderPosition();
+      const int position = Parts(*window_).angleSlider->sliderPosition();
       QVERIFY(position >= 1 && position <= 255);
       if (CanvasBytes(*window_) != ExpectedFrame(pictures_, position)) {
         QFAIL(qPrintable(
@@ -70,9 +70,9 @@ class Stress {
 
  private:
   void Open() {
-    window_ = std::make_unique<Form1>(pictures_.Path());
-    QVERIFY(!window_->Form_Load());
-    QObject::connect(window_.get(), &Form1::frameDrawn, [this](int angle) {
+    window_ = std::make_unique<MainWindow>(pictures_.Path());
+    QVERIFY(!window_->LoadPictures());
+    QObject::connect(window_.get(), &MainWindow::frameDrawn, [this](int angle) {
       ++frames_;
       reachedFirst_ = reachedFirst_ || angle == 1;
       reachedLast_ = reachedLast_ || angle == 255;
@@ -89,13 +89,13 @@ class Stress {
   // timer, one per step.
   void OneEvent() {
     ++events_;
-    QScrollBar* bar = Parts(*window_).HScroll1;
+    QScrollBar* bar = Parts(*window_).angleSlider;
     if (std::find(std::begin(kClicks), std::end(kClicks), events_) != std::end(kClicks)) {
       ++sweeps_;
       if (depth_ > 0) ++nestedSweeps_;
       ++depth_;
       if (depth_ == 1) QTimer::singleShot(0, [this] { DuringSweep(); });
-      QTest::mouseClick(Parts(*window_).Command1, Qt::LeftButton);
+      QTest::mouseClick(Parts(*window_).sweepButton, Qt::LeftButton);
       --depth_;
       return;
     }
@@ -138,7 +138,7 @@ class Stress {
   }
 
   const TestPictures& pictures_;
-  std::unique_ptr<Form1> window_;
+  std::unique_ptr<MainWindow> window_;
   std::mt19937 random_{kSeed};
   int events_ = 0;
   int sweeps_ = 0;

@@ -30,9 +30,9 @@
 #include <QTimer>
 #include <QUrl>
 
-#include "form1.h"
-#include "form1_peer.h"
 #include "language_environment.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "photo.h"
 #include "picture_box.h"
 #include "session_bus.h"
@@ -110,9 +110,9 @@ class PacedSweeps {
 
 // Calls `action` once, at the first frame that satisfies `when`.
 template <typename When, typename Action>
-void AtFrame(Form1& form, When when, Action action) {
+void AtFrame(MainWindow& form, When when, Action action) {
   auto done = std::make_shared<bool>(false);
-  QObject::connect(&form, &Form1::frameDrawn, &form, [done, when, action](int angle) {
+  QObject::connect(&form, &MainWindow::frameDrawn, &form, [done, when, action](int angle) {
     if (*done || !when(angle)) return;
     *done = true;
     action();
@@ -133,9 +133,9 @@ class PaintCount : public QObject {
 // Counts frames and marks the one at which the window received its close.
 class CloseWatch : public QObject {
  public:
-  explicit CloseWatch(Form1& form) {
+  explicit CloseWatch(MainWindow& form) {
     form.installEventFilter(this);
-    connect(&form, &Form1::frameDrawn, this, [this] { ++frames; });
+    connect(&form, &MainWindow::frameDrawn, this, [this] { ++frames; });
   }
   bool eventFilter(QObject*, QEvent* event) override {
     if (event->type() == QEvent::Close && framesAtClose < 0) framesAtClose = frames;
@@ -156,16 +156,16 @@ int RunChild(const QString& dir, int clickAt, int closeAt, int failAt) {
   int framesAfterClose = 0;
   bool closed = false;
   QTimer::singleShot(0, [&] {
-    Form1* form = nullptr;
+    MainWindow* form = nullptr;
     for (QWidget* widget : QApplication::topLevelWidgets()) {
-      if (auto* found = qobject_cast<Form1*>(widget)) form = found;
+      if (auto* found = qobject_cast<MainWindow*>(widget)) form = found;
     }
     if (form == nullptr) return;
-    QObject::connect(form, &Form1::frameDrawn, form, [&, form] {
+    QObject::connect(form, &MainWindow::frameDrawn, form, [&, form] {
       ++frames;
       if (closed) ++framesAfterClose;
-      if (frames == clickAt) PostClick(Parts(*form).Command1);
-      if (frames == failAt) Parts(*form).Pictbuf->SetPicture(Picture::Create(40000, 1, 8));
+      if (frames == clickAt) PostClick(Parts(*form).sweepButton);
+      if (frames == failAt) Parts(*form).sourceBox->SetPicture(Picture::Create(40000, 1, 8));
       if (frames == closeAt)
         QMetaObject::invokeMethod(
             form,
@@ -175,7 +175,7 @@ int RunChild(const QString& dir, int clickAt, int closeAt, int failAt) {
             },
             Qt::QueuedConnection);
     });
-    Parts(*form).Command1->click();
+    Parts(*form).sweepButton->click();
   });
   const BoxCloser boxes;
   const int status = RunWindow(TurnRequest::Shipped(dir));
@@ -264,16 +264,16 @@ void SweepTest::sweepSetsEachPositionAndDrawsIt_data() {
 
 void SweepTest::sweepSetsEachPositionAndDrawsIt() {
   QFETCH(int, start);
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  Parts(form).HScroll1->setValue(start);
-  QSignalSpy changed(Parts(form).HScroll1, &QScrollBar::valueChanged);
-  QSignalSpy frames(&form, &Form1::frameDrawn);
-  Parts(form).Command1->setFocus();  // the click's focus change would repaint the box once more
+  Parts(form).angleSlider->setValue(start);
+  QSignalSpy changed(Parts(form).angleSlider, &QScrollBar::valueChanged);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
+  Parts(form).sweepButton->setFocus();  // the click's focus change would repaint the box once more
   QCoreApplication::processEvents();
-  const PaintCount canvasPaints(Parts(form).Pictbox);
+  const PaintCount canvasPaints(Parts(form).pictureBox);
 
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
 
   const QList<Move> moves = SweepMoves();
   QCOMPARE(moves.size(), 306);
@@ -290,20 +290,20 @@ void SweepTest::sweepSetsEachPositionAndDrawsIt() {
     }
   }
   QCOMPARE(changes, expectedChanges);
-  QCOMPARE(Parts(form).HScroll1->value(), 1);
+  QCOMPARE(Parts(form).angleSlider->value(), 1);
   QCOMPARE(form.State().AngleIdx, uint8_t{1});
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
-  QVERIFY(Parts(form).Command1->isEnabled() && Parts(form).HScroll1->isEnabled());
+  QVERIFY(Parts(form).sweepButton->isEnabled() && Parts(form).angleSlider->isEnabled());
 }
 
 void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
   AtFrame(
-      form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
+      form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).sweepButton); });
 
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
 
   // Outer 1, 6, 11; then a whole sweep; then the outer from 16 on.
   const QList<Move> sweep = SweepMoves();
@@ -311,21 +311,22 @@ void SweepTest::clickDuringSweepRunsANestedSweepThenTheOuterGoesOn() {
   moves += sweep;
   moves += sweep.mid(3);
   QCOMPARE(Angles(frames), FramesOf(moves, 1));
-  QCOMPARE(Parts(form).HScroll1->value(), 1);
+  QCOMPARE(Parts(form).angleSlider->value(), 1);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
 }
 
 void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
   AtFrame(
       form, [](int angle) { return angle == 31; },
       [&form] {
-        QCoreApplication::postEvent(Parts(form).HScroll1, new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
+        QCoreApplication::postEvent(Parts(form).angleSlider,
+                                    new QKeyEvent(QEvent::KeyPress, Qt::Key_End, Qt::NoModifier));
       });
 
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
 
   const QList<Move> sweep = SweepMoves();
   QList<Move> moves = sweep.mid(0, 7);  // 1 .. 31
@@ -333,7 +334,7 @@ void SweepTest::sliderMoveDuringSweepIsDrawnThenOverridden() {
   moves.push_back({255, false});
   moves += sweep.mid(7);  // 36 ...
   QCOMPARE(Angles(frames), FramesOf(moves, 1));
-  QCOMPARE(Parts(form).HScroll1->value(), 1);
+  QCOMPARE(Parts(form).angleSlider->value(), 1);
 }
 
 void SweepTest::refreshPeriod_data() {
@@ -362,7 +363,7 @@ void SweepTest::refreshPeriod() {
 // late this process runs at either end.
 void SweepTest::pacedStepsBeginARefreshApart() {
   const PacedSweeps paced(true);
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   const qint64 periodNs = SweepPace::RefreshPeriodNs(form.screen()->refreshRate());
   QElapsedTimer clock;
@@ -375,15 +376,15 @@ void SweepTest::pacedStepsBeginARefreshApart() {
   // and the last tick before then.
   QList<qint64> stepTimes;
   QList<qint64> ticksBefore;
-  connect(Parts(form).HScroll1, &QScrollBar::valueChanged, &form, [&] {
+  connect(Parts(form).angleSlider, &QScrollBar::valueChanged, &form, [&] {
     stepTimes.push_back(clock.nsecsElapsed());
     ticksBefore.push_back(lastTick);
   });
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
   AtFrame(
-      form, [](int angle) { return angle == 61; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
+      form, [](int angle) { return angle == 61; }, [&form] { PostKey(Parts(form).angleSlider, Qt::Key_Escape); });
 
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
   ticks.stop();
 
   QCOMPARE(Angles(frames), FramesOf(SweepMoves().mid(0, 13), 1));  // 1, 6, ..., 61
@@ -413,37 +414,37 @@ void SweepTest::escStopsEverySweepAtItsNextStep() {
   QFETCH(bool, paced);
   QFETCH(bool, nested);
   const PacedSweeps pace(paced);
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
   const QList<Move> sweep = SweepMoves();
   QList<Move> moves = sweep.mid(0, 3);  // 1, 6, 11
   if (nested) {
     AtFrame(
-        form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).Command1); });
+        form, [](int angle) { return angle == 11; }, [&form] { PostClick(Parts(form).sweepButton); });
     moves += sweep.mid(0, 5);  // the nested sweep's 1 .. 21
   } else {
     AtFrame(
-        form, [](int angle) { return angle == 11; }, [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Right); });
+        form, [](int angle) { return angle == 11; }, [&form] { PostKey(Parts(form).angleSlider, Qt::Key_Right); });
     moves.push_back({12, false});
     moves += sweep.mid(3, 2);  // 16, 21
   }
   AtFrame(
       form, [&frames](int angle) { return angle == 21 && frames.size() > 5; },
-      [&form] { PostKey(Parts(form).HScroll1, Qt::Key_Escape); });
+      [&form] { PostKey(Parts(form).angleSlider, Qt::Key_Escape); });
 
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
 
   QCOMPARE(Angles(frames), FramesOf(moves, 1));
-  QCOMPARE(Parts(form).HScroll1->value(), 21);
+  QCOMPARE(Parts(form).angleSlider->value(), 21);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 21));
 
   // Esc again with no sweep running does nothing; the next click sweeps.
-  QTest::keyClick(Parts(form).HScroll1, Qt::Key_Escape);
+  QTest::keyClick(Parts(form).angleSlider, Qt::Key_Escape);
   AtFrame(
-      form, [](int angle) { return angle == 36; }, [&form] { PostKey(Parts(form).Pictbox, Qt::Key_Escape); });
+      form, [](int angle) { return angle == 36; }, [&form] { PostKey(Parts(form).pictureBox, Qt::Key_Escape); });
   frames.clear();
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
   QCOMPARE(Angles(frames), FramesOf(sweep.mid(0, 8), 21));
 }
 
@@ -470,12 +471,12 @@ void SweepTest::closingStopsTheSweep() {
   QFETCH(bool, destroy);
   QFETCH(int, endAt);
   const PacedSweeps pace(paced);
-  QPointer<Form1> form = new Form1(pictures_->Path());
+  QPointer<MainWindow> form = new MainWindow(pictures_->Path());
   QVERIFY(LoadAndShow(*form));
   CloseWatch watch(*form);
   if (nested)
     AtFrame(
-        *form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(Parts(*form).Command1); });
+        *form, [&watch](int) { return watch.frames == 10; }, [&form] { PostClick(Parts(*form).sweepButton); });
   int framesAtEnd = -1;
   AtFrame(
       *form, [&watch, endAt](int) { return watch.frames == endAt; },
@@ -490,7 +491,7 @@ void SweepTest::closingStopsTheSweep() {
         }
       });
 
-  Parts(*form).Command1->click();
+  Parts(*form).sweepButton->click();
 
   QCoreApplication::processEvents();
   if (destroy) {
@@ -508,19 +509,19 @@ void SweepTest::closingStopsTheSweep() {
 // A window closed (during a sweep or not) and shown again runs every step
 // of its next sweep.
 void SweepTest::windowShownAgainAfterACloseSweepsAgain() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   AtFrame(
       form, [](int angle) { return angle == 51; },
       [&form] { QMetaObject::invokeMethod(&form, "close", Qt::QueuedConnection); });
-  Parts(form).Command1->click();
+  Parts(form).sweepButton->click();
   QVERIFY(!form.isVisible());
 
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form, 60000));  // a limit for a machine under load, not a pause
-  Parts(form).HScroll1->setValue(1);
-  QSignalSpy frames(&form, &Form1::frameDrawn);
-  Parts(form).Command1->click();
+  Parts(form).angleSlider->setValue(1);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
+  Parts(form).sweepButton->click();
   QCOMPARE(Angles(frames), FramesOf(SweepMoves(), 1));
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures_, 1));
 }
@@ -586,11 +587,11 @@ QList<int> FramesAroundAnOpen(qsizetype framesAtOpen) {
 // Esc, queued once `when` holds at a frame, and `frames` further on: a
 // paced sweep need not run its five seconds to show that it goes on.
 template <typename When>
-void StopFramesAfter(Form1& form, int frames, When when) {
+void StopFramesAfter(MainWindow& form, int frames, When when) {
   auto left = std::make_shared<int>(-1);
-  QObject::connect(&form, &Form1::frameDrawn, &form, [&form, left, frames, when] {
+  QObject::connect(&form, &MainWindow::frameDrawn, &form, [&form, left, frames, when] {
     if (*left < 0 && when()) *left = frames;
-    if (*left > 0 && --*left == 0) PostKey(Parts(form).HScroll1, Qt::Key_Escape);
+    if (*left > 0 && --*left == 0) PostKey(Parts(form).angleSlider, Qt::Key_Escape);
   });
 }
 
@@ -612,9 +613,9 @@ void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw() {
   QFETCH(bool, paced);
   QFETCH(bool, dropped);
   const PacedSweeps pace(paced);
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
   QMimeData data;
   data.setUrls({QUrl::fromLocalFile(photo_)});
   AtFrame(
@@ -627,7 +628,7 @@ void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw() {
                 QVERIFY(form.OpenPicture(photo_));
                 return;
               }
-              const QPoint at = Parts(form).Pictbox->geometry().center();
+              const QPoint at = Parts(form).pictureBox->geometry().center();
               QDragEnterEvent enter(at, Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
               QApplication::sendEvent(&form, &enter);
               QVERIFY(enter.isAccepted());
@@ -639,15 +640,15 @@ void SweepTest::pictureOpenedDuringASweepIsWhatItsNextStepsDraw() {
   connect(&form, &QWidget::windowTitleChanged, [&] { framesAtOpen = frames.size(); });
   if (paced) StopFramesAfter(form, 20, [&framesAtOpen] { return framesAtOpen >= 0; });
 
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
 
   // Opened after the step at 51, or at the step after it for a drop.
   const qsizetype at51 = FramesOf(SweepMoves(), 1).indexOf(51);
   QVERIFY(framesAtOpen >= at51 + 2 && framesAtOpen <= at51 + 4);
   QCOMPARE(Angles(frames), FramesAroundAnOpen(framesAtOpen).mid(0, frames.size()));
-  if (!paced) QCOMPARE(Parts(form).HScroll1->value(), 1);
+  if (!paced) QCOMPARE(Parts(form).angleSlider->value(), 1);
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
-  QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, Parts(form).HScroll1->value()));
+  QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, Parts(form).angleSlider->value()));
 }
 
 void SweepTest::aDialogHoldsTheSweepUntilItCloses_data() {
@@ -667,14 +668,14 @@ void SweepTest::aDialogHoldsTheSweepUntilItCloses() {
   const PacedSweeps pace(true);
   QTemporaryDir out;
   const QString output = out.filePath(entry == "save" ? "frame.gif" : "turn.gif");
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  Form1Peer::SetProgressDelay(form, 0);
-  QAction* action = entry == "open"     ? Parts(form).mnuOpen
-                    : entry == "save"   ? Parts(form).mnuSave
-                    : entry == "export" ? Parts(form).mnuExport
-                                        : Parts(form).mnuAbout;
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  MainWindowPeer::SetProgressDelay(form, 0);
+  QAction* action = entry == "open"     ? Parts(form).openAction
+                    : entry == "save"   ? Parts(form).saveAction
+                    : entry == "export" ? Parts(form).exportAction
+                                        : Parts(form).aboutAction;
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
   AtFrame(
       form, [](int angle) { return angle == 51; },
       [action] { QMetaObject::invokeMethod(action, &QAction::trigger, Qt::QueuedConnection); });
@@ -718,14 +719,14 @@ void SweepTest::aDialogHoldsTheSweepUntilItCloses() {
   StopFramesAfter(form, 20,
                   [&] { return held.size() == dialogs.size() && QApplication::activeModalWidget() == nullptr; });
 
-  QTest::mouseClick(Parts(form).Command1, Qt::LeftButton);
+  QTest::mouseClick(Parts(form).sweepButton, Qt::LeftButton);
   poll.stop();
 
   QCOMPARE(held, dialogs);
   const qsizetype at51 = FramesOf(SweepMoves(), 1).indexOf(51);
   QVERIFY(frames.size() >= at51 + 20);
   QCOMPARE(Angles(frames), FramesAroundAnOpen(framesAtOpen).mid(0, frames.size()));
-  const int position = Parts(form).HScroll1->value();
+  const int position = Parts(form).angleSlider->value();
   QVERIFY(CanvasBytes(form) ==
           (entry == "open" ? ConvertedFrame(photo_, position) : ExpectedFrame(*pictures_, position)));
   if (entry == "save" || entry == "export") QVERIFY(QFileInfo(output).size() > 0);

@@ -15,11 +15,11 @@
 #include <QTest>
 
 #include "angle_tables.h"
-#include "form1.h"
-#include "form1_peer.h"
 #include "form_state.h"
 #include "gif_writer.h"
 #include "load_turn.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "reference_remap.h"
@@ -100,14 +100,17 @@ std::vector<uint8_t> ConvertedFrame(const QString& path, int position) {
   return std::vector<uint8_t>(canvas.Bits(), canvas.Bits() + canvas.ByteCount());
 }
 
-std::vector<uint8_t> CanvasBytes(const Form1& form) {
-  const Picture* canvas = Parts(form).Pictbox->GetPicture();
+std::vector<uint8_t> CanvasBytes(const MainWindow& form) {
+  const Picture* canvas = Parts(form).pictureBox->GetPicture();
   if (canvas == nullptr) return {};
   return std::vector<uint8_t>(canvas->Bits(), canvas->Bits() + canvas->ByteCount());
 }
 
-QImage PaintedCanvas(const Form1& form) {
-  return Parts(form).Pictbox->grab(Parts(form).Pictbox->contentsRect()).toImage().convertToFormat(QImage::Format_RGB32);
+QImage PaintedCanvas(const MainWindow& form) {
+  return Parts(form)
+      .pictureBox->grab(Parts(form).pictureBox->contentsRect())
+      .toImage()
+      .convertToFormat(QImage::Format_RGB32);
 }
 
 QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint8_t>& canvas) {
@@ -121,7 +124,7 @@ QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint
   return image;
 }
 
-DropAnswer DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data) {
+DropAnswer DeliverDrop(MainWindow& form, QPoint at, Qt::DropActions actions, const QMimeData& data) {
   QDropEvent drop(QPointF(at), actions, &data, Qt::LeftButton, Qt::NoModifier);
   drop.ignore();
   static_cast<QObject&>(form).event(&drop);
@@ -184,8 +187,8 @@ void MousePress(QWidget* widget, QPoint at) { SendMouse(widget, QEvent::MouseBut
 void MouseMove(QWidget* widget, QPoint to) { SendMouse(widget, QEvent::MouseMove, to, Qt::LeftButton); }
 void MouseRelease(QWidget* widget, QPoint at) { SendMouse(widget, QEvent::MouseButtonRelease, at, Qt::NoButton); }
 
-bool LoadAndShow(Form1& form) {
-  if (form.Form_Load()) return false;
+bool LoadAndShow(MainWindow& form) {
+  if (form.LoadPictures()) return false;
   form.show();
   return QTest::qWaitForWindowExposed(&form);
 }

@@ -14,7 +14,7 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
-class Form1;
+class MainWindow;
 class QFileDialog;
 class QMimeData;
 class QScrollBar;
@@ -44,16 +44,16 @@ std::vector<uint8_t> ConvertedFrame(const QString& path, int position);
 
 // The load event, then the window shown as the program shows it; false if
 // it never came on screen.
-bool LoadAndShow(Form1& form);
+bool LoadAndShow(MainWindow& form);
 
 // The canvas bytes, stride included, that a frame at `position` leaves.
 std::vector<uint8_t> ExpectedFrame(const TestPictures& pictures, int position);
 
 // The canvas bytes the window holds now.
-std::vector<uint8_t> CanvasBytes(const Form1& form);
+std::vector<uint8_t> CanvasBytes(const MainWindow& form);
 
-// Pictbox as it paints, its inner area cropped out of a grab of the box.
-QImage PaintedCanvas(const Form1& form);
+// pictureBox as it paints, its inner area cropped out of a grab of the box.
+QImage PaintedCanvas(const MainWindow& form);
 // The canvas bytes seen through the palette, the way the box must paint them.
 QImage CanvasThroughPalette(const TestPictures& pictures, const std::vector<uint8_t>& canvas);
 
@@ -64,7 +64,7 @@ struct DropAnswer {
   bool accepted = false;
   Qt::DropAction action = Qt::IgnoreAction;
 };
-DropAnswer DeliverDrop(Form1& form, QPoint at, Qt::DropActions actions, const QMimeData& data);
+DropAnswer DeliverDrop(MainWindow& form, QPoint at, Qt::DropActions actions, const QMimeData& data);
 
 // A file dialog answered as a user does: `path` typed where the file's
 // name goes, then the dialog's button.

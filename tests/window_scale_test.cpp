@@ -22,9 +22,9 @@
 #include <QTextLayout>
 
 #include "focus_frame.h"
-#include "form1.h"
-#include "form1_layout.h"
-#include "form1_peer.h"
+#include "main_window.h"
+#include "main_window_layout.h"
+#include "main_window_peer.h"
 #include "photo.h"
 #include "picture.h"
 #include "picture_box.h"
@@ -55,10 +55,10 @@ QStringList LabelLines(const QLabel& label) {
 
 // The window's design at 96 dpi, in its units: where each control lies
 // before a canvas is shown, and the window's inner area.
-const std::map<QString, QRect> kDesigned{{"Pictbox", QRect(8, 4, 204, 204)},
-                                         {"HScroll1", QRect(2, 212, 204, 20)},
-                                         {"Label1", QRect(0, 234, 110, 31)},
-                                         {"Command1", QRect(104, 233, 119, 32)}};
+const std::map<QString, QRect> kDesigned{{"pictureBox", QRect(8, 4, 204, 204)},
+                                         {"angleSlider", QRect(2, 212, 204, 20)},
+                                         {"creditLabel", QRect(0, 234, 110, 31)},
+                                         {"sweepButton", QRect(104, 233, 119, 32)}};
 constexpr QSize kDesignedInner(224, 265);
 
 // The side of the block each canvas pixel fills at each factor CTest runs:
@@ -83,7 +83,7 @@ QRect DevicePixels(const QRect& units, double ratio, bool touching = false) {
 // canvases of one's own took the window's width: the controls' places and
 // the window's least size.
 struct ShippedWindow {
-  QRect pictbox, hscroll1, label1, command1;
+  QRect pictureBox, angleSlider, creditLabel, sweepButton;
   QSize inner;
 };
 const std::map<double, ShippedWindow> kShipped{
@@ -196,19 +196,19 @@ void WindowScaleTest::contrastIsMeasuredAsTheGuidelinesDefineIt() {
 // whose block holds it; the box's inner area is as large as the blocks, in
 // whole units rounded up, and the redraw still reads the source's own size.
 void WindowScaleTest::canvasPixelsAreSquareBlocksOfOneSize() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  QTest::keyClick(Parts(form).HScroll1, Qt::Key_End);  // a frame with more edges in it than the first
+  QTest::keyClick(Parts(form).angleSlider, Qt::Key_End);  // a frame with more edges in it than the first
   const std::vector<uint8_t> canvas = CanvasBytes(form);
   QVERIFY(canvas == ExpectedFrame(*pictures_, 255));
-  QCOMPARE(Parts(form).Pictbuf->InnerWidth(), static_cast<float>(pictures_->sourceWidth));
-  QCOMPARE(Parts(form).Pictbuf->InnerHeight(), static_cast<float>(pictures_->sourceHeight));
+  QCOMPARE(Parts(form).sourceBox->InnerWidth(), static_cast<float>(pictures_->sourceWidth));
+  QCOMPARE(Parts(form).sourceBox->InnerHeight(), static_cast<float>(pictures_->sourceHeight));
   const int span = static_cast<int>(std::ceil(pictures_->canvasWidth * block_ / ratio_ - 1e-9));
-  QCOMPARE(Parts(form).Pictbox->contentsRect().size(), QSize(span, span));
+  QCOMPARE(Parts(form).pictureBox->contentsRect().size(), QSize(span, span));
 
-  const QImage painted = Painted(Parts(form).Pictbox);
+  const QImage painted = Painted(Parts(form).pictureBox);
   const QImage frame = CanvasThroughPalette(*pictures_, canvas);
-  const int corner = static_cast<int>(std::round(Parts(form).Pictbox->contentsRect().left() * ratio_));
+  const int corner = static_cast<int>(std::round(Parts(form).pictureBox->contentsRect().left() * ratio_));
   int wrong = 0;
   for (int y = 0; y < frame.height() * block_; ++y) {
     for (int x = 0; x < frame.width() * block_; ++x) {
@@ -233,7 +233,7 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox_data() {
 // as it is.
 void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
   QFETCH(bool, ownPicture);
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   if (ownPicture) {
     const QString photo = pictures_->dir.filePath("Paesaggio.png");
@@ -242,17 +242,17 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
   }
   const double dpiY = form.screen()->logicalDotsPerInchY();
   const int designedGap = TwipsToPixels(3180, dpiY) - TwipsToPixels(60 + 3060, dpiY);
-  const QRect box = Parts(form).Pictbox->geometry();
-  const int gap = Parts(form).HScroll1->y() - (box.bottom() + 1);
+  const QRect box = Parts(form).pictureBox->geometry();
+  const int gap = Parts(form).angleSlider->y() - (box.bottom() + 1);
   QVERIFY2(gap >= 0 && gap <= designedGap,
            qPrintable(QStringLiteral("the slider %1 under the box, the design's gap %2").arg(gap).arg(designedGap)));
 
-  const QRect labelText(Parts(form).Label1->mapTo(&form, Parts(form).Label1->contentsRect().topLeft()),
-                        Parts(form).Label1->contentsRect().size());
-  const std::map<QString, QRect> placed{{"Pictbox", box},
-                                        {"HScroll1", Parts(form).HScroll1->geometry()},
-                                        {"Label1's text", labelText},
-                                        {"Command1", Parts(form).Command1->geometry()}};
+  const QRect labelText(Parts(form).creditLabel->mapTo(&form, Parts(form).creditLabel->contentsRect().topLeft()),
+                        Parts(form).creditLabel->contentsRect().size());
+  const std::map<QString, QRect> placed{{"pictureBox", box},
+                                        {"angleSlider", Parts(form).angleSlider->geometry()},
+                                        {"creditLabel's text", labelText},
+                                        {"sweepButton", Parts(form).sweepButton->geometry()}};
   int lowest = 0;
   for (auto a = placed.begin(); a != placed.end(); ++a) {
     lowest = std::max(lowest, a->second.bottom() + 1);
@@ -260,16 +260,16 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
       QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " and " + b->first + " overlap"));
     }
   }
-  lowest = std::max(lowest, Parts(form).Label1->geometry().bottom() + 1);
+  lowest = std::max(lowest, Parts(form).creditLabel->geometry().bottom() + 1);
   QCOMPARE(form.minimumSize().height(), lowest);
-  const int margin = kDesignedInner.width() - (kDesigned.at("Pictbox").right() + 1);
+  const int margin = kDesignedInner.width() - (kDesigned.at("pictureBox").right() + 1);
   QCOMPARE(form.minimumSize().width(), std::max(kDesignedInner.width(), box.right() + 1 + margin));
 
   if (!ownPicture && block_ == ratio_ && dpiY == 96.0) {
-    const std::map<QString, QWidget*> controls{{"Pictbox", Parts(form).Pictbox},
-                                               {"HScroll1", Parts(form).HScroll1},
-                                               {"Label1", Parts(form).Label1},
-                                               {"Command1", Parts(form).Command1}};
+    const std::map<QString, QWidget*> controls{{"pictureBox", Parts(form).pictureBox},
+                                               {"angleSlider", Parts(form).angleSlider},
+                                               {"creditLabel", Parts(form).creditLabel},
+                                               {"sweepButton", Parts(form).sweepButton}};
     for (const auto& [name, control] : controls) QCOMPARE(control->geometry(), kDesigned.at(name));
     QCOMPARE(form.minimumSize(), kDesignedInner);
   }
@@ -278,17 +278,18 @@ void WindowScaleTest::controlsKeepTheDesignsGapUnderTheBox() {
 // The pair in the program's directory lays the window out as it always has,
 // at every factor.
 void WindowScaleTest::shippedWindowIsAsItWas() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  const ShippedWindow placed{Parts(form).Pictbox->geometry(), Parts(form).HScroll1->geometry(),
-                             Parts(form).Label1->geometry(), Parts(form).Command1->geometry(), form.minimumSize()};
+  const ShippedWindow placed{Parts(form).pictureBox->geometry(), Parts(form).angleSlider->geometry(),
+                             Parts(form).creditLabel->geometry(), Parts(form).sweepButton->geometry(),
+                             form.minimumSize()};
   const auto found = kShipped.find(ratio_);
   QVERIFY(found != kShipped.end());
   const ShippedWindow& was = found->second;
-  QCOMPARE(placed.pictbox, was.pictbox);
-  QCOMPARE(placed.hscroll1, was.hscroll1);
-  QCOMPARE(placed.label1, was.label1);
-  QCOMPARE(placed.command1, was.command1);
+  QCOMPARE(placed.pictureBox, was.pictureBox);
+  QCOMPARE(placed.angleSlider, was.angleSlider);
+  QCOMPARE(placed.creditLabel, was.creditLabel);
+  QCOMPARE(placed.sweepButton, was.sweepButton);
   QCOMPARE(placed.inner, was.inner);
 }
 
@@ -297,51 +298,52 @@ void WindowScaleTest::shippedWindowIsAsItWas() {
 // the design's distance from the right side, the label its size and place
 // at the left, and no two of them overlap, nor any with the box.
 void WindowScaleTest::controlsTakeTheWidthOfAWideCanvas() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  const QRect shippedLabel = Parts(form).Label1->geometry();
-  const QSize shippedButton = Parts(form).Command1->size();
+  const QRect shippedLabel = Parts(form).creditLabel->geometry();
+  const QSize shippedButton = Parts(form).sweepButton->size();
   const QString photo = pictures_->dir.filePath("Largo.png");
   QVERIFY(WritePhoto(photo, 440, 410));
   QVERIFY(form.OpenPicture(photo));
-  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+  const Picture& canvas = *Parts(form).pictureBox->GetPicture();
   qInfo("a canvas of %d x %d", canvas.Width(), canvas.Height());
   QVERIFY(canvas.Width() >= 3 * 200);
 
-  const QRect box = Parts(form).Pictbox->geometry();
-  const QRect slider = Parts(form).HScroll1->geometry();
-  const QRect label = Parts(form).Label1->geometry();
-  const QRect button = Parts(form).Command1->geometry();
+  const QRect box = Parts(form).pictureBox->geometry();
+  const QRect slider = Parts(form).angleSlider->geometry();
+  const QRect label = Parts(form).creditLabel->geometry();
+  const QRect button = Parts(form).sweepButton->geometry();
   const int inner = form.minimumSize().width();
   QCOMPARE(form.width(), inner);
-  const int margin = kDesignedInner.width() - (kDesigned.at("Pictbox").right() + 1);
+  const int margin = kDesignedInner.width() - (kDesigned.at("pictureBox").right() + 1);
   QCOMPARE(inner, box.right() + 1 + margin);
-  QCOMPARE(slider.x(), kDesigned.at("HScroll1").x());
-  QCOMPARE(inner - (slider.right() + 1), kDesignedInner.width() - (kDesigned.at("HScroll1").right() + 1));
-  QCOMPARE(inner - (button.right() + 1), kDesignedInner.width() - (kDesigned.at("Command1").right() + 1));
+  QCOMPARE(slider.x(), kDesigned.at("angleSlider").x());
+  QCOMPARE(inner - (slider.right() + 1), kDesignedInner.width() - (kDesigned.at("angleSlider").right() + 1));
+  QCOMPARE(inner - (button.right() + 1), kDesignedInner.width() - (kDesigned.at("sweepButton").right() + 1));
   QCOMPARE(button.size(), shippedButton);
   QCOMPARE(label.topLeft(), QPoint(shippedLabel.x(), label.y()));
   QCOMPARE(label.size(), shippedLabel.size());
   QCOMPARE(slider.width(), box.width());
-  QCOMPARE(slider.y() - (box.bottom() + 1), kDesigned.at("HScroll1").y() - (kDesigned.at("Pictbox").bottom() + 1));
-  QCOMPARE(button.y() - slider.y(), kDesigned.at("Command1").y() - kDesigned.at("HScroll1").y());
+  QCOMPARE(slider.y() - (box.bottom() + 1),
+           kDesigned.at("angleSlider").y() - (kDesigned.at("pictureBox").bottom() + 1));
+  QCOMPARE(button.y() - slider.y(), kDesigned.at("sweepButton").y() - kDesigned.at("angleSlider").y());
 
   const std::map<QString, QRect> placed{
-      {"Pictbox", box}, {"HScroll1", slider}, {"Label1", label}, {"Command1", button}};
+      {"pictureBox", box}, {"angleSlider", slider}, {"creditLabel", label}, {"sweepButton", button}};
   for (auto a = placed.begin(); a != placed.end(); ++a) {
     for (auto b = std::next(a); b != placed.end(); ++b) {
       QVERIFY2(!a->second.intersects(b->second), qPrintable(a->first + " and " + b->first + " overlap"));
     }
   }
   // The label's caption still reads as it did beside the button.
-  QCOMPARE(LabelLines(*Parts(form).Label1), (QStringList{"Rotazione immagini", "by Team Ruota"}));
+  QCOMPARE(LabelLines(*Parts(form).creditLabel), (QStringList{"Rotazione immagini", "by Team Ruota"}));
 
   // Back to a canvas no wider than designed, the window is the design's width.
   QVERIFY(WritePhoto(photo, 40, 30));
   QVERIFY(form.OpenPicture(photo));
   QCOMPARE(form.minimumSize().width(), kDesignedInner.width());
-  QCOMPARE(Parts(form).HScroll1->geometry(), kDesigned.at("HScroll1"));
-  QCOMPARE(Parts(form).Command1->geometry().topRight(), kDesigned.at("Command1").topRight());
+  QCOMPARE(Parts(form).angleSlider->geometry(), kDesigned.at("angleSlider"));
+  QCOMPARE(Parts(form).sweepButton->geometry().topRight(), kDesigned.at("sweepButton").topRight());
 }
 
 // A made canvas smaller than the design's box fills it in the largest
@@ -349,27 +351,28 @@ void WindowScaleTest::controlsTakeTheWidthOfAWideCanvas() {
 // own, centred in it; the controls keep the design's places, and the frame
 // written to a file keeps the canvas's own size.
 void WindowScaleTest::smallCanvasFillsTheDesignsBoxInWholeBlocks() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   const QString photo = pictures_->dir.filePath("Piccolo.png");
   QVERIFY(WritePhoto(photo, 14, 25));
   QVERIFY(form.OpenPicture(photo));
-  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
-  const int room = kDesigned.at("Pictbox").width() - 2 * PictureBox::kFrameWidth;
+  const Picture& canvas = *Parts(form).pictureBox->GetPicture();
+  const int room = kDesigned.at("pictureBox").width() - 2 * PictureBox::kFrameWidth;
   QVERIFY(canvas.Width() < room && canvas.Height() < room);
   const int block = static_cast<int>(std::floor(room * ratio_ / std::max(canvas.Width(), canvas.Height()) + 1e-9));
   qInfo("a canvas of %d x %d in blocks of %d device pixels", canvas.Width(), canvas.Height(), block);
   QVERIFY(block >= 2 && block >= block_);
-  QCOMPARE(Parts(form).Pictbox->Block(), block);
-  QCOMPARE(Parts(form).Pictbox->geometry(), kDesigned.at("Pictbox"));
-  const std::map<QString, QWidget*> controls{
-      {"HScroll1", Parts(form).HScroll1}, {"Label1", Parts(form).Label1}, {"Command1", Parts(form).Command1}};
+  QCOMPARE(Parts(form).pictureBox->Block(), block);
+  QCOMPARE(Parts(form).pictureBox->geometry(), kDesigned.at("pictureBox"));
+  const std::map<QString, QWidget*> controls{{"angleSlider", Parts(form).angleSlider},
+                                             {"creditLabel", Parts(form).creditLabel},
+                                             {"sweepButton", Parts(form).sweepButton}};
   for (const auto& [name, control] : controls) QCOMPARE(control->pos(), kDesigned.at(name).topLeft());
   QCOMPARE(form.minimumSize().width(), kDesignedInner.width());
 
   // The blocks, centred in the inner area to the device pixel, rounded down.
-  const QImage painted = Painted(Parts(form).Pictbox);
-  const QRect inner = Parts(form).Pictbox->contentsRect();
+  const QImage painted = Painted(Parts(form).pictureBox);
+  const QRect inner = Parts(form).pictureBox->contentsRect();
   const auto origin = [&](int corner, int units, int pixels) {
     return static_cast<int>(std::round(corner * ratio_) + std::floor((units * ratio_ - pixels * block) / 2));
   };
@@ -391,33 +394,33 @@ void WindowScaleTest::smallCanvasFillsTheDesignsBoxInWholeBlocks() {
 // frame written to a file keeps the 8-bit canvas's size, a PNG in true
 // colour.
 void WindowScaleTest::photoIsPaintedAtTheScreensDevicePixels() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   const QString photo = pictures_->dir.filePath("Foto.png");
   QVERIFY(WriteManyColoursPhoto(photo, 2600, 2300));
   QVERIFY(form.OpenPicture(photo));
-  const Picture& palette = Form1Peer::FileCanvas(form);
-  const Picture& shown = *Parts(form).Pictbox->GetPicture();
+  const Picture& palette = MainWindowPeer::FileCanvas(form);
+  const Picture& shown = *Parts(form).pictureBox->GetPicture();
   QCOMPARE(palette.BitsPerPixel(), 8);
   QCOMPARE(shown.BitsPerPixel(), 32);
-  const int room = kDesigned.at("Pictbox").width() - 2 * PictureBox::kFrameWidth;
+  const int room = kDesigned.at("pictureBox").width() - 2 * PictureBox::kFrameWidth;
   const QSize paletteSize(palette.Width(), palette.Height());
   // Larger than the design's room: the room lends it no larger blocks.
   QCOMPARE(PictureBox::BlockFor(paletteSize, ratio_, QSize(room, room)), block_);
   qInfo("an 8-bit canvas of %d x %d: a true-colour one of %d x %d", palette.Width(), palette.Height(), shown.Width(),
         shown.Height());
-  QCOMPARE(Parts(form).Pictbox->Block(), 1);
+  QCOMPARE(Parts(form).pictureBox->Block(), 1);
   // The turn's canvas at the ratio times the size, but for the few pixels of
   // its margin that do not grow with the picture and its rounding.
   const long less = std::lround(ratio_ * palette.Width()) - shown.Width();
   QVERIFY2(std::abs(less) <= std::lround(5 * ratio_), qPrintable(QString::number(less)));
   const QSize units = PictureBox::SizeFor(paletteSize, 1.0, QSize(room, room));
-  const int narrower = units.width() - Parts(form).Pictbox->width();
+  const int narrower = units.width() - Parts(form).pictureBox->width();
   QVERIFY2(std::abs(narrower) <= 5, qPrintable(QString::number(narrower)));
   QVERIFY(form.geometry().height() <= form.screen()->availableGeometry().height());
 
   // The middle of the picture as painted: every device pixel its own.
-  const QImage painted = Painted(Parts(form).Pictbox);
+  const QImage painted = Painted(Parts(form).pictureBox);
   const QRect middle(painted.width() / 2 - 100, painted.height() / 2 - 100, 200, 200);
   const QImage part = painted.copy(middle);
   QSet<QRgb> colours;
@@ -451,10 +454,10 @@ void WindowScaleTest::photoLargerThanTheScreenFillsIt() {
   TurnRequest request = TurnRequest::Shipped(pictures_->Path());
   request.source = photo;
   request.size.longerSide = 3000;
-  Form1 form(request);
+  MainWindow form(request);
   QVERIFY(LoadAndShow(form));
-  QCOMPARE(Parts(form).Pictbox->GetPicture()->BitsPerPixel(), 32);
-  QVERIFY(Parts(form).Pictbuf->GetPicture()->Width() < 3000);
+  QCOMPARE(Parts(form).pictureBox->GetPicture()->BitsPerPixel(), 32);
+  QVERIFY(Parts(form).sourceBox->GetPicture()->Width() < 3000);
   const QRect screen = form.screen()->availableGeometry();
   const QRect window = form.frameGeometry();
   qInfo("a window of %d x %d on a screen of %d x %d", window.width(), window.height(), screen.width(), screen.height());
@@ -469,13 +472,13 @@ void WindowScaleTest::photoLargerThanTheScreenFillsIt() {
 // glyph of it under the button, at a legible size; the button's caption
 // within its box.
 void WindowScaleTest::captionsReadWholeBesideTheButton() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  const QLabel& label = *Parts(form).Label1;
+  const QLabel& label = *Parts(form).creditLabel;
   QCOMPARE(LabelLines(label), (QStringList{"Rotazione immagini", "by Team Ruota"}));
   QVERIFY(label.font().pointSizeF() >= kSmallestPointSize);
   QCOMPARE(label.font().family(), QApplication::font(&label).family());
-  QCOMPARE(label.mapTo(&form, label.contentsRect().topRight()).x() + 1, Parts(form).Command1->x());
+  QCOMPARE(label.mapTo(&form, label.contentsRect().topRight()).x() + 1, Parts(form).sweepButton->x());
   const int textHeight =
       QFontMetrics(label.font())
           .boundingRect(label.contentsRect(), Qt::AlignLeft | Qt::AlignTop | Qt::TextWordWrap, label.text())
@@ -484,30 +487,31 @@ void WindowScaleTest::captionsReadWholeBesideTheButton() {
            qPrintable(QStringLiteral("%1 of %2").arg(textHeight).arg(label.contentsRect().height())));
 
   // Painted with the button out of the way, the label's end under the button is bare.
-  Parts(form).Command1->hide();
-  const QImage withText = Painted(Parts(form).Label1);
-  Parts(form).Label1->setText(QString());
-  const QImage bare = Painted(Parts(form).Label1);
-  Parts(form).Command1->show();
-  const int underButton = static_cast<int>(std::floor((Parts(form).Command1->x() - label.x()) * ratio_));
+  Parts(form).sweepButton->hide();
+  const QImage withText = Painted(Parts(form).creditLabel);
+  Parts(form).creditLabel->setText(QString());
+  const QImage bare = Painted(Parts(form).creditLabel);
+  Parts(form).sweepButton->show();
+  const int underButton = static_cast<int>(std::floor((Parts(form).sweepButton->x() - label.x()) * ratio_));
   QVERIFY(SameColumns(withText, bare, underButton, withText.width()));
   QVERIFY(!SameColumns(withText, bare, 0, underButton));
 
   QStyleOptionButton option;
-  option.initFrom(Parts(form).Command1);
-  option.text = Parts(form).Command1->text();
+  option.initFrom(Parts(form).sweepButton);
+  option.text = Parts(form).sweepButton->text();
   const QSize text = option.fontMetrics.size(Qt::TextShowMnemonic, option.text);
   const QSize needed =
-      Parts(form).Command1->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, Parts(form).Command1);
-  QVERIFY(needed.width() <= Parts(form).Command1->width() && needed.height() <= Parts(form).Command1->height());
+      Parts(form).sweepButton->style()->sizeFromContents(QStyle::CT_PushButton, &option, text, Parts(form).sweepButton);
+  QVERIFY(needed.width() <= Parts(form).sweepButton->width() && needed.height() <= Parts(form).sweepButton->height());
 }
 
 // The window's least size holds every control whole; a larger window keeps
 // them where they were, at its top left.
 void WindowScaleTest::windowCannotShrinkPastItsControls() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  const QList<QWidget*> controls{Parts(form).Pictbox, Parts(form).HScroll1, Parts(form).Label1, Parts(form).Command1};
+  const QList<QWidget*> controls{Parts(form).pictureBox, Parts(form).angleSlider, Parts(form).creditLabel,
+                                 Parts(form).sweepButton};
   QList<QRect> placed;
   for (QWidget* control : controls) placed.push_back(control->geometry());
   form.resize(40, 30);
@@ -524,11 +528,11 @@ void WindowScaleTest::windowCannotShrinkPastItsControls() {
 // device pixel of its mark stands out from the window's background by at
 // least 3:1.
 void WindowScaleTest::everyFocusStopShowsItsFocus() {
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   form.activateWindow();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  const QList<QWidget*> stops{Parts(form).HScroll1, Parts(form).Command1, Parts(form).Pictbox};
+  const QList<QWidget*> stops{Parts(form).angleSlider, Parts(form).sweepButton, Parts(form).pictureBox};
   for (QWidget* stop : stops) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), stop);
@@ -537,15 +541,16 @@ void WindowScaleTest::everyFocusStopShowsItsFocus() {
     const QImage unfocused = Painted(stop);
     stop->setFocus(Qt::TabFocusReason);
     QVERIFY2(focused != unfocused, stop->metaObject()->className());
-    if (stop == Parts(form).Pictbox) {
-      const QRect canvas = DevicePixels(Parts(form).Pictbox->contentsRect(), ratio_);
+    if (stop == Parts(form).pictureBox) {
+      const QRect canvas = DevicePixels(Parts(form).pictureBox->contentsRect(), ratio_);
       QCOMPARE(focused.copy(canvas), unfocused.copy(canvas));
 
       // The background in the window's margin left of the box.
-      const QPoint margin = Parts(form).Pictbox->geometry().topLeft() + QPoint(-4, Parts(form).Pictbox->height() / 2);
+      const QPoint margin =
+          Parts(form).pictureBox->geometry().topLeft() + QPoint(-4, Parts(form).pictureBox->height() / 2);
       const QColor background = Painted(&form).pixelColor(DevicePixels(QRect(margin, QSize(1, 1)), ratio_).topLeft());
-      const QRect frame = DevicePixels(Parts(form).Pictbox->rect(), ratio_);
-      const QRect inside = DevicePixels(Parts(form).Pictbox->contentsRect(), ratio_, true);
+      const QRect frame = DevicePixels(Parts(form).pictureBox->rect(), ratio_);
+      const QRect inside = DevicePixels(Parts(form).pictureBox->contentsRect(), ratio_, true);
       double least = 21;
       for (int y = frame.top(); y <= frame.bottom(); ++y) {
         for (int x = frame.left(); x <= frame.right(); ++x) {

@@ -80,7 +80,7 @@ bool TurnFrames::DrawIndexed(const FrameAngle& angle, Picture& frame, Room& room
       KeptMessage message(room.refused);
       ComputeOffsetTables(room.state, static_cast<float>(source_->Width()), static_cast<float>(source_->Height()),
                           angle.SliderPosition());
-      DoImagePro(room.state, frame.Handle(), source_->Handle(), message);
+      RemapFrame(room.state, frame.Handle(), source_->Handle(), message);
       return room.refused.isEmpty();
     }
     case TurnOrigin::Turn::kExact:

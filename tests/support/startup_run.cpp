@@ -39,13 +39,13 @@ Seen Read(const QString& log) {
   static const QRegularExpression box(
       QStringLiteral(R"re(name="(.*)" role=StaticText obj=QLabel\(0x[0-9a-f]+, name = "qt_msgbox_label"\))re"));
   // The window's accessible name is its title.
-  static const QRegularExpression window(QStringLiteral(R"re(name="(.*)" role=\w+ .*obj=Form1\()re"));
+  static const QRegularExpression window(QStringLiteral(R"re(name="(.*)" role=\w+ .*obj=MainWindow\()re"));
   Seen seen;
   for (const QString& line : log.split('\n')) {
     if (!line.contains(QStringLiteral("qt.accessibility.cache: insert"))) continue;
     const QRegularExpressionMatch match = box.match(line);
     if (match.hasMatch()) seen.boxes << match.captured(1);
-    if (line.contains(QStringLiteral("obj=Form1(")) && !line.contains(QStringLiteral("invisible"))) {
+    if (line.contains(QStringLiteral("obj=MainWindow(")) && !line.contains(QStringLiteral("invisible"))) {
       seen.shown = true;
       seen.title = window.match(line).captured(1);
     }

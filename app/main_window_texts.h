@@ -2,10 +2,10 @@
 // The window's own texts, in Italian. The bare window of the start-up
 // benchmark shows the same ones.
 
-inline constexpr const char* kForm1Caption = "Ruota";
-inline constexpr const char* kCommand1Caption = "Ruota da solo";
+inline constexpr const char* kMainWindowCaption = "Ruota";
+inline constexpr const char* kSweepButtonCaption = "Ruota da solo";
 // Ten spaces between "immagini" and "by": 41 characters in all.
-inline constexpr const char* kLabel1Caption = "Rotazione immagini          by Team Ruota";
+inline constexpr const char* kCreditLabelCaption = "Rotazione immagini          by Team Ruota";
 
 // The context menu's entries; the dialogs they open take the same words,
 // without the ellipsis, as their titles.

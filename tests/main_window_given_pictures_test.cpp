@@ -23,11 +23,11 @@
 #include <QTest>
 #include <QUrl>
 
-#include "form1.h"
-#include "form1_peer.h"
 #include "gif_writer.h"
 #include "languages.h"
 #include "load_turn.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "photo.h"
 #include "picture_box.h"
 #include "picture_turn.h"
@@ -78,26 +78,26 @@ TEST_P(GivenCanvas, MovesTheControlsDownByAsMuchAsItIsTallerAndShowsItWhole) {
   request.source = Square(dir, "source.gif", 40, 7);
   request.asStored = true;
   ASSERT_FALSE(request.canvas.isEmpty() || request.source.isEmpty());
-  Form1 designed(QStringLiteral("/nonexistent"));
-  Form1 form(request);
+  MainWindow designed(QStringLiteral("/nonexistent"));
+  MainWindow form(request);
   form.SetStartPosition(64);
-  ASSERT_FALSE(form.Form_Load());
+  ASSERT_FALSE(form.LoadPictures());
 
   // Under a wider canvas the slider spans the window and the button keeps
   // its distance from the right side.
-  const int taller = std::max(0, side + 2 * PictureBox::kFrameWidth - Parts(designed).Pictbox->height());
+  const int taller = std::max(0, side + 2 * PictureBox::kFrameWidth - Parts(designed).pictureBox->height());
   const int wider = form.width() - designed.width();
-  EXPECT_EQ(Parts(form).HScroll1->geometry(),
-            Parts(designed).HScroll1->geometry().translated(0, taller).adjusted(0, 0, wider, 0));
-  EXPECT_EQ(Parts(form).Label1->geometry(), Parts(designed).Label1->geometry().translated(0, taller));
-  EXPECT_EQ(Parts(form).Command1->geometry(), Parts(designed).Command1->geometry().translated(wider, taller));
+  EXPECT_EQ(Parts(form).angleSlider->geometry(),
+            Parts(designed).angleSlider->geometry().translated(0, taller).adjusted(0, 0, wider, 0));
+  EXPECT_EQ(Parts(form).creditLabel->geometry(), Parts(designed).creditLabel->geometry().translated(0, taller));
+  EXPECT_EQ(Parts(form).sweepButton->geometry(), Parts(designed).sweepButton->geometry().translated(wider, taller));
   EXPECT_EQ(form.height(), designed.height() + taller);
-  EXPECT_GE(form.width(), Parts(form).Pictbox->geometry().right() + 1);
+  EXPECT_GE(form.width(), Parts(form).pictureBox->geometry().right() + 1);
   if (side <= 200) {
     EXPECT_EQ(form.size(), designed.size());
   }
   // The slider starts at 64, and so does the first frame.
-  EXPECT_EQ(Parts(form).HScroll1->value(), 64);
+  EXPECT_EQ(Parts(form).angleSlider->value(), 64);
   EXPECT_EQ(form.State().AngleIdx, 64);
   EXPECT_EQ(form.windowTitle(), QStringLiteral("Ruota \u2014 source.gif"));
 }
@@ -108,15 +108,15 @@ INSTANTIATE_TEST_SUITE_P(Sizes, GivenCanvas,
                          [](const testing::TestParamInfo<LayoutCase>& row) { return std::string(row.param.name); });
 
 // The frame the files hold at `angle` of the window's pictures (turn_frames.h).
-std::vector<uint8_t> FileFrame(const Form1& form, const FrameAngle& angle, const TurnOrigin& origin) {
-  TurnFrames frames(Form1Peer::FileCanvas(form), Form1Peer::FileSource(form), origin);
+std::vector<uint8_t> FileFrame(const MainWindow& form, const FrameAngle& angle, const TurnOrigin& origin) {
+  TurnFrames frames(MainWindowPeer::FileCanvas(form), MainWindowPeer::FileSource(form), origin);
   EXPECT_TRUE(frames.Draw(angle));
   const Picture& frame = frames.Frame();
   return std::vector<uint8_t>(frame.Bits(), frame.Bits() + frame.ByteCount());
 }
 
-std::vector<uint8_t> CanvasBytes(const Form1& form) {
-  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+std::vector<uint8_t> CanvasBytes(const MainWindow& form) {
+  const Picture& canvas = *Parts(form).pictureBox->GetPicture();
   return std::vector<uint8_t>(canvas.Bits(), canvas.Bits() + canvas.ByteCount());
 }
 
@@ -141,10 +141,10 @@ TEST_P(OwnPicture, TurnsInAWindowThatFitsTheScreen) {
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.source = path;
   request.size.longerSide = c.size;
-  Form1 form(request);
+  MainWindow form(request);
   form.SetStartPosition(64);
   testing::internal::CaptureStderr();
-  ASSERT_FALSE(form.Form_Load());
+  ASSERT_FALSE(form.LoadPictures());
   const QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
   form.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&form));
@@ -163,9 +163,9 @@ TEST_P(OwnPicture, TurnsInAWindowThatFitsTheScreen) {
     SCOPED_TRACE(opened ? "opened" : "at start");
     EXPECT_LE(form.frameGeometry().width(), room.width());
     EXPECT_LE(form.frameGeometry().height(), room.height());
-    EXPECT_TRUE(form.rect().contains(Parts(form).Command1->geometry()));
-    const int side = Parts(form).Pictbox->GetPicture()->Width();
-    const Picture& source = *Parts(form).Pictbuf->GetPicture();
+    EXPECT_TRUE(form.rect().contains(Parts(form).sweepButton->geometry()));
+    const int side = Parts(form).pictureBox->GetPicture()->Width();
+    const Picture& source = *Parts(form).sourceBox->GetPicture();
     if (c.scaled) {
       EXPECT_LT(side, ownCanvas.width());
       EXPECT_GT(side, 256);
@@ -230,8 +230,8 @@ TEST(DitheredPicture, AtStartAndOpenedLater) {
   const QByteArray plain = exported(LoadTurn(request), QStringLiteral("plain.gif"));
   ASSERT_NE(dithered, plain);
   request.dither = true;
-  Form1 form(request);
-  ASSERT_FALSE(form.Form_Load());
+  MainWindow form(request);
+  ASSERT_FALSE(form.LoadPictures());
   const QString fromWindow = dir.filePath("window.gif");
   ASSERT_TRUE(form.SaveFrame(fromWindow));
   EXPECT_EQ(FileBytes(fromWindow), dithered);
@@ -332,19 +332,19 @@ TEST_P(OwnPictureOnGivenCanvas, DrawsItsTurnCentredOverTheCanvasAtEveryAngle) {
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.canvas = StripedCanvas(dir, kSide);
   request.source = path;
-  Form1 form(request);
+  MainWindow form(request);
   testing::internal::CaptureStderr();
-  ASSERT_FALSE(form.Form_Load());
+  ASSERT_FALSE(form.LoadPictures());
   QString said = QString::fromStdString(testing::internal::GetCapturedStderr());
 
   const char* const ways[] = {"at start", "opened", "dropped"};
   const Picture* before = nullptr;
   for (int way = 0; way < 3; ++way) {
     SCOPED_TRACE(ways[way]);
-    const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+    const Picture& canvas = *Parts(form).pictureBox->GetPicture();
     EXPECT_NE(&canvas, before) << "the pictures were not taken afresh";
     before = &canvas;
-    const Picture& source = *Parts(form).Pictbuf->GetPicture();
+    const Picture& source = *Parts(form).sourceBox->GetPicture();
     ASSERT_EQ(canvas.Width(), kSide);
     ASSERT_EQ(canvas.Height(), kSide);
     ASSERT_EQ(canvas.BitsPerPixel(), 8);
@@ -360,7 +360,7 @@ TEST_P(OwnPictureOnGivenCanvas, DrawsItsTurnCentredOverTheCanvasAtEveryAngle) {
     EXPECT_EQ(said, note);
     int wrong = 0;
     for (int position = 1; position <= 255 && wrong < 3; position += position < 250 ? 7 : 1) {
-      Parts(form).HScroll1->setValue(position);
+      Parts(form).angleSlider->setValue(position);
       ASSERT_EQ(form.State().AngleIdx, position);
       QRect drawn;
       int pixels = 0;
@@ -386,7 +386,7 @@ TEST_P(OwnPictureOnGivenCanvas, DrawsItsTurnCentredOverTheCanvasAtEveryAngle) {
       // A drop of the file from a file manager, opened once the drop is over.
       QMimeData data;
       data.setUrls({QUrl::fromLocalFile(path)});
-      QDropEvent drop(QPointF(Parts(form).Pictbox->geometry().center()), Qt::CopyAction, &data, Qt::LeftButton,
+      QDropEvent drop(QPointF(Parts(form).pictureBox->geometry().center()), Qt::CopyAction, &data, Qt::LeftButton,
                       Qt::NoModifier);
       static_cast<QObject&>(form).event(&drop);
       EXPECT_TRUE(drop.isAccepted());
@@ -413,15 +413,15 @@ TEST(PhotoOnGivenCanvas, KeepsItsOwnColoursOverTheCanvas) {
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.canvas = StripedCanvas(dir, kSide);
   request.source = path;
-  Form1 form(request);
-  ASSERT_FALSE(form.Form_Load());
-  EXPECT_EQ(Form1Peer::FileCanvas(form).BitsPerPixel(), 8);
-  const Picture& canvas = *Parts(form).Pictbox->GetPicture();
+  MainWindow form(request);
+  ASSERT_FALSE(form.LoadPictures());
+  EXPECT_EQ(MainWindowPeer::FileCanvas(form).BitsPerPixel(), 8);
+  const Picture& canvas = *Parts(form).pictureBox->GetPicture();
   ASSERT_EQ(canvas.BitsPerPixel(), 32);
   ASSERT_EQ(canvas.Width(), kSide);
   const uint32_t stripes[] = {0xFFFFFFFFu, 0xFF202020u};
   for (const int position : {1, 40, 128, 255}) {
-    Parts(form).HScroll1->setValue(position);
+    Parts(form).angleSlider->setValue(position);
     form.DrawAtRest();
     // Beyond the photo's half diagonal from the canvas's middle, and a
     // pixel for the filter's reach, the turn leaves nothing.

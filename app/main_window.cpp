@@ -1,4 +1,4 @@
-#include "form1.h"
+#include "main_window.h"
 
 #include <algorithm>
 #include <cstdint>
@@ -21,10 +21,10 @@
 
 #include "error_report.h"
 #include "file_name.h"
-#include "form1_layout.h"
-#include "form1_texts.h"
 #include "frame_pipeline.h"
 #include "languages.h"
+#include "main_window_layout.h"
+#include "main_window_texts.h"
 #include "offset_tables.h"
 #include "picture_box.h"
 #include "picture_read.h"
@@ -85,27 +85,27 @@ QString PictureDescription(const FrameAngle& angle) {
 
 }  // namespace
 
-Form1::Form1(const QString& pictureDirectory, QWidget* parent)
-    : Form1(TurnRequest::Shipped(pictureDirectory), parent) {}
+MainWindow::MainWindow(const QString& pictureDirectory, QWidget* parent)
+    : MainWindow(TurnRequest::Shipped(pictureDirectory), parent) {}
 
-Form1::Form1(TurnRequest request, QWidget* parent)
+MainWindow::MainWindow(TurnRequest request, QWidget* parent)
     : QWidget(parent),
-      Command1(new QPushButton(QString::fromUtf8(kCommand1Caption), this)),
-      HScroll1(new ScrollBar(Qt::Horizontal, this)),
-      Pictbox(new PictureBox(this)),
-      Pictbuf(new PictureBox(this)),
-      Label1(new QLabel(QString::fromUtf8(kLabel1Caption), this)),
-      mnuOpen(new QAction(QString::fromUtf8(kOpenCaption), this)),
-      mnuSave(new QAction(QString::fromUtf8(kSaveCaption), this)),
-      mnuExport(new QAction(QString::fromUtf8(kExportCaption), this)),
-      mnuSpin(new QAction(QString::fromUtf8(kSpinCaption), this)),
-      mnuAbout(new QAction(QString::fromUtf8(kAboutCaption), this)),
+      sweepButton(new QPushButton(QString::fromUtf8(kSweepButtonCaption), this)),
+      angleSlider(new ScrollBar(Qt::Horizontal, this)),
+      pictureBox(new PictureBox(this)),
+      sourceBox(new PictureBox(this)),
+      creditLabel(new QLabel(QString::fromUtf8(kCreditLabelCaption), this)),
+      openAction(new QAction(QString::fromUtf8(kOpenCaption), this)),
+      saveAction(new QAction(QString::fromUtf8(kSaveCaption), this)),
+      exportAction(new QAction(QString::fromUtf8(kExportCaption), this)),
+      spinAction(new QAction(QString::fromUtf8(kSpinCaption), this)),
+      aboutAction(new QAction(QString::fromUtf8(kAboutCaption), this)),
       request_(std::move(request)),
       rest_(new QTimer(this)),
       menu_(new QMenu(this)),
       messages_(this),
       pace_(new SweepPace(this)) {
-  setWindowTitle(QString::fromUtf8(kForm1Caption));
+  setWindowTitle(QString::fromUtf8(kMainWindowCaption));
   QIcon icon;
   for (const char* name : kIconFiles) {
     const QString path = PathInDirectory(request_.programDirectory, QString::fromUtf8(name));
@@ -116,187 +116,187 @@ Form1::Form1(TurnRequest request, QWidget* parent)
   if (!icon.isNull()) setWindowIcon(icon);
 
   const QScreen* display = screen();
-  Place(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
+  Place(LayOutMainWindow(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
 
   // 1 to 255, small step 1, large step 5, starting at 1. With tracking off
   // the value follows the thumb only when it is let go, so a drag sends
   // sliderMoved while it lasts and valueChanged once at its end. A scroll
   // bar's own arrow keys run the wrong way; SliderKeys sets them right.
-  HScroll1->setRange(1, 255);
-  HScroll1->setSingleStep(1);
-  HScroll1->setPageStep(5);
-  HScroll1->setValue(1);
-  HScroll1->setTracking(false);
-  HScroll1->installEventFilter(new SliderKeys(HScroll1));
-  HScroll1->setFocusPolicy(Qt::StrongFocus);
+  angleSlider->setRange(1, 255);
+  angleSlider->setSingleStep(1);
+  angleSlider->setPageStep(5);
+  angleSlider->setValue(1);
+  angleSlider->setTracking(false);
+  angleSlider->installEventFilter(new SliderKeys(angleSlider));
+  angleSlider->setFocusPolicy(Qt::StrongFocus);
   // A right click on the slider shows the window's menu, not the scroll
   // bar's own.
-  HScroll1->setContextMenuPolicy(Qt::NoContextMenu);
+  angleSlider->setContextMenuPolicy(Qt::NoContextMenu);
 
-  Pictbox->setFocusPolicy(Qt::StrongFocus);
-  Pictbuf->setFocusPolicy(Qt::NoFocus);
-  Pictbuf->hide();
-  Label1->setTextFormat(Qt::PlainText);
-  Label1->setWordWrap(true);
-  Label1->setAlignment(Qt::AlignLeft | Qt::AlignTop);
-  Label1->setFocusPolicy(Qt::NoFocus);
+  pictureBox->setFocusPolicy(Qt::StrongFocus);
+  sourceBox->setFocusPolicy(Qt::NoFocus);
+  sourceBox->hide();
+  creditLabel->setTextFormat(Qt::PlainText);
+  creditLabel->setWordWrap(true);
+  creditLabel->setAlignment(Qt::AlignLeft | Qt::AlignTop);
+  creditLabel->setFocusPolicy(Qt::NoFocus);
 
   // Stacking: the picture boxes at the bottom, so that a large canvas does
   // not hide the slider or the button; the button over the label's end.
-  Pictbox->lower();
-  HScroll1->raise();
-  Command1->raise();
+  pictureBox->lower();
+  angleSlider->raise();
+  sweepButton->raise();
 
-  // Tab order Pictbox, Pictbuf, HScroll1, Label1, Command1; the hidden box
-  // and the label take no focus, so Tab goes Pictbox, HScroll1, Command1.
-  setTabOrder(Pictbox, HScroll1);
-  setTabOrder(HScroll1, Command1);
-  Pictbox->setFocus();
+  // Tab order pictureBox, sourceBox, angleSlider, creditLabel, sweepButton; the hidden box
+  // and the label take no focus, so Tab goes pictureBox, angleSlider, sweepButton.
+  setTabOrder(pictureBox, angleSlider);
+  setTabOrder(angleSlider, sweepButton);
+  pictureBox->setFocus();
 
   // In Italian, like every text of the window.
-  Pictbox->setAccessibleName(QStringLiteral("Immagine"));
-  Pictbox->setToolTip(OpenHint());
-  HScroll1->setAccessibleName(QStringLiteral("Angolo"));
+  pictureBox->setAccessibleName(QStringLiteral("Immagine"));
+  pictureBox->setToolTip(OpenHint());
+  angleSlider->setAccessibleName(QStringLiteral("Angolo"));
   // Its accessible value is the angle in degrees, K * 360 / 255 for
   // position K, as its tooltip says.
-  HScroll1->setLocale(QLocale(QLocale::Italian));
-  HScroll1->ShowValueAs(360.0, kPositionsPerTurn, QStringLiteral("gradi"));
+  angleSlider->setLocale(QLocale(QLocale::Italian));
+  angleSlider->ShowValueAs(360.0, kPositionsPerTurn, QStringLiteral("gradi"));
   ShowSliderAngle();
-  Command1->setAccessibleName(Command1->text());
-  Command1->setToolTip(QStringLiteral("Fa ruotare l'immagine da sola, avanti e poi indietro; Esc la ferma"));
+  sweepButton->setAccessibleName(sweepButton->text());
+  sweepButton->setToolTip(QStringLiteral("Fa ruotare l'immagine da sola, avanti e poi indietro; Esc la ferma"));
 
   rest_->setSingleShot(true);
   rest_->setInterval(kRestMs);
   connect(rest_, &QTimer::timeout, this, [this] { RunHandler([this] { DrawAtRest(); }); });
 
-  connect(HScroll1, &QScrollBar::valueChanged, this, [this] { HScroll1_Change(); });
-  connect(HScroll1, &QScrollBar::sliderMoved, this, [this] { HScroll1_Scroll(); });
-  connect(Command1, &QPushButton::clicked, this, [this] { Command1_Click(); });
+  connect(angleSlider, &QScrollBar::valueChanged, this, [this] { OnSliderValueChanged(); });
+  connect(angleSlider, &QScrollBar::sliderMoved, this, [this] { OnSliderMoved(); });
+  connect(sweepButton, &QPushButton::clicked, this, [this] { OnSweepClicked(); });
   SetUpMenu();
   setAcceptDrops(true);
 }
 
-Form1::~Form1() = default;
+MainWindow::~MainWindow() = default;
 
-QString Form1::TitleFor(const QString& fileName) {
-  return QString::fromUtf8(kForm1Caption) + QStringLiteral(" \u2014 ") + QuotedName(fileName);
+QString MainWindow::TitleFor(const QString& fileName) {
+  return QString::fromUtf8(kMainWindowCaption) + QStringLiteral(" \u2014 ") + QuotedName(fileName);
 }
 
-void Form1::SetStartPosition(int position) {
-  const QSignalBlocker quiet(HScroll1);
-  HScroll1->setValue(position);
+void MainWindow::SetStartPosition(int position) {
+  const QSignalBlocker quiet(angleSlider);
+  angleSlider->setValue(position);
   startDegrees_.reset();
   ShowSliderAngle();
 }
 
-void Form1::SetStartAngle(const FrameAngle& angle) {
+void MainWindow::SetStartAngle(const FrameAngle& angle) {
   SetStartPosition(angle.SliderPosition());
   if (angle.How() == FrameAngle::Kind::kDegrees) startDegrees_ = angle.AskedDegrees();
 }
 
-FrameAngle Form1::ShownAngle() const {
+FrameAngle MainWindow::ShownAngle() const {
   if (startDegrees_) return FrameAngle::Degrees(*startDegrees_);
-  return FrameAngle::Position(HScroll1->sliderPosition());
+  return FrameAngle::Position(angleSlider->sliderPosition());
 }
 
-void Form1::ShowSliderAngle() {
-  const int position = HScroll1->sliderPosition();
-  HScroll1->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine: %1 gradi (posizione %2 di 255)")
-                           .arg(DegreesInWords(FrameAngle::Position(position).InDegrees()))
-                           .arg(position));
+void MainWindow::ShowSliderAngle() {
+  const int position = angleSlider->sliderPosition();
+  angleSlider->setToolTip(QStringLiteral("Sceglie l'angolo di rotazione dell'immagine: %1 gradi (posizione %2 di 255)")
+                              .arg(DegreesInWords(FrameAngle::Position(position).InDegrees()))
+                              .arg(position));
 }
 
-void Form1::Place(Form1Layout layout) {
-  if (Pictbox->GetPicture() != nullptr) layout.pictbox.setSize(Pictbox->size());
-  if (Pictbuf->GetPicture() != nullptr) layout.pictbuf.setSize(Pictbuf->size());
+void MainWindow::Place(MainWindowLayout layout) {
+  if (pictureBox->GetPicture() != nullptr) layout.pictureBox.setSize(pictureBox->size());
+  if (sourceBox->GetPicture() != nullptr) layout.sourceBox.setSize(sourceBox->size());
   layout_ = layout;
   if (captions_) {
     layout = WithCaptions(layout, *captions_);
-    Label1->setFont(captions_->labelFont);
-    Command1->setFont(captions_->buttonFont);
+    creditLabel->setFont(captions_->labelFont);
+    sweepButton->setFont(captions_->buttonFont);
   }
-  PlaceControls(layout, {this, Command1, HScroll1, Pictbox, Pictbuf, Label1});
+  PlaceControls(layout, {this, sweepButton, angleSlider, pictureBox, sourceBox, creditLabel});
 }
 
-void Form1::setVisible(bool visible) {
+void MainWindow::setVisible(bool visible) {
   QWidget::setVisible(visible);
   if (!visible || captions_) return;
-  captions_ = FitCaptions(layout_, *Label1, *Command1);
+  captions_ = FitCaptions(layout_, *creditLabel, *sweepButton);
   Place(layout_);
 }
 
-void Form1::FitToCanvas() {
+void MainWindow::FitToCanvas() {
   const QScreen* display = screen();
-  const Form1Layout design = LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
+  const MainWindowLayout design = LayOutMainWindow(display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
   // A canvas made for a picture of one's own fills the design's box in
   // larger blocks where it is small; any other is shown as it is.
-  Pictbox->ShowIn(origin_.canvas == TurnOrigin::Canvas::kMade ? PictureRoom(design) : QSize());
+  pictureBox->ShowIn(origin_.canvas == TurnOrigin::Canvas::kMade ? PictureRoom(design) : QSize());
   const Follow follow = origin_.canvas == TurnOrigin::Canvas::kShipped ? Follow::Blocks : Follow::Canvas;
   // The shipped canvas in blocks of the scale factor itself leaves the
   // design as the window was made with it: nothing to lay out again.
-  if (follow == Follow::Blocks && Pictbox->size() == Pictbox->UnscaledSize()) return;
-  Place(FitToPictbox(design, Pictbox->UnscaledSize(), Pictbox->size(), follow));
+  if (follow == Follow::Blocks && pictureBox->size() == pictureBox->UnscaledSize()) return;
+  Place(FitToPictureBox(design, pictureBox->UnscaledSize(), pictureBox->size(), follow));
 }
 
-void Form1::DoImagePro(TurnQuality quality) {
+void MainWindow::RemapFrame(TurnQuality quality) {
   if (turn_ == nullptr) {
-    ::DoImagePro(state_, Pictbox->PictureHandle(), Pictbuf->PictureHandle(), messages_);
+    ::RemapFrame(state_, pictureBox->PictureHandle(), sourceBox->PictureHandle(), messages_);
     return;
   }
-  Picture* canvas = Pictbox->GetPicture();
+  Picture* canvas = pictureBox->GetPicture();
   if (canvas == nullptr || under_ == nullptr) return;
   std::memcpy(canvas->Bits(), under_->Bits(), static_cast<size_t>(under_->ByteCount()));
   turn_->Draw(*canvas, ShownAngle(), quality, TurnThreadsFor(*canvas));
 }
 
-void Form1::dorotate() {
+void MainWindow::DrawFrame() {
   const TurnQuality quality =
       origin_.turn == TurnOrigin::Turn::kFiltered ? TurnQuality::kMoving : TurnQuality::kResting;
   Redraw(quality);
   if (quality == TurnQuality::kMoving) rest_->start();
 }
 
-void Form1::DrawAtRest() {
+void MainWindow::DrawAtRest() {
   rest_->stop();
   if (origin_.turn != TurnOrigin::Turn::kFiltered) return;
   Redraw(TurnQuality::kResting);
   emit frameAtRest(state_.AngleIdx);
 }
 
-void Form1::Redraw(TurnQuality quality) {
-  const auto position = static_cast<int16_t>(HScroll1->sliderPosition());
+void MainWindow::Redraw(TurnQuality quality) {
+  const auto position = static_cast<int16_t>(angleSlider->sliderPosition());
   if (turn_ != nullptr) {
     state_.AngleIdx = static_cast<uint8_t>(ShownAngle().SliderPosition());
   } else {
-    // Pictbuf is sized to the source, so its inner area is the source's size.
-    ComputeOffsetTables(state_, Pictbuf->InnerWidth(), Pictbuf->InnerHeight(), position);
+    // sourceBox is sized to the source, so its inner area is the source's size.
+    ComputeOffsetTables(state_, sourceBox->InnerWidth(), sourceBox->InnerHeight(), position);
   }
-  DoImagePro(quality);
-  Pictbox->update();
-  Pictbox->setAccessibleDescription(
+  RemapFrame(quality);
+  pictureBox->update();
+  pictureBox->setAccessibleDescription(
       PictureDescription(turn_ != nullptr ? ShownAngle() : FrameAngle::Position(state_.AngleIdx)));
   ShowSliderAngle();
   emit frameDrawn(state_.AngleIdx);
 }
 
-void Form1::HScroll1_Change() {
+void MainWindow::OnSliderValueChanged() {
   startDegrees_.reset();
-  RunHandler([this] { dorotate(); });
+  RunHandler([this] { DrawFrame(); });
 }
 
-void Form1::HScroll1_Scroll() {
+void MainWindow::OnSliderMoved() {
   startDegrees_.reset();
-  RunHandler([this] { dorotate(); });
+  RunHandler([this] { DrawFrame(); });
 }
 
-void Form1::closeEvent(QCloseEvent* event) {
+void MainWindow::closeEvent(QCloseEvent* event) {
   QWidget::closeEvent(event);
   if (!event->isAccepted()) return;
   closed_ = true;
   pace_->Interrupt();
 }
 
-void Form1::showEvent(QShowEvent* event) {
+void MainWindow::showEvent(QShowEvent* event) {
   QWidget::showEvent(event);
   closed_ = false;
 }

@@ -1,19 +1,19 @@
 #pragma once
 // The program's one window. A frame comes about like this:
 //
-//   slider position  HScroll1->sliderPosition(), the thumb's current place
-//   -> angle index   dorotate(): AngleIdx = low 8 bits of the position
-//   -> offset tables dorotate(): ComputeOffsetTables() from Pictbuf's inner
-//                    size and SinTab/CosTab (filled once by Form_Load())
-//   -> remap         DoImagePro(): the turning core clears the canvas in
-//                    Pictbox's picture and copies the source from Pictbuf
-//   -> repaint       dorotate(): Pictbox->update(); the box paints straight
+//   slider position  angleSlider->sliderPosition(), the thumb's current place
+//   -> angle index   DrawFrame(): AngleIdx = low 8 bits of the position
+//   -> offset tables DrawFrame(): ComputeOffsetTables() from sourceBox's inner
+//                    size and SinTab/CosTab (filled once by LoadPictures())
+//   -> remap         RemapFrame(): the turning core clears the canvas in
+//                    pictureBox's picture and copies the source from sourceBox
+//   -> repaint       DrawFrame(): pictureBox->update(); the box paints straight
 //                    from the canvas's pixel memory
 //
 // So for the shipped pair and a source taken as stored. A picture of one's
 // own takes the true turn instead (picture_turn.h) at the slider's angle,
 // position K at K / 255 of a turn (or at the first frame's --degrees):
-// DoImagePro() starts the canvas afresh (a made one all background, a
+// RemapFrame() starts the canvas afresh (a made one all background, a
 // given one its own picture) and draws the turn over it, the exact turn of
 // a picture of few colours, or for a photo the filtered turn in its own
 // colours, in a 32-bit canvas at the screen's device pixels where it has
@@ -22,19 +22,19 @@
 // photo is filtered for speed; about 100 ms after its last move, and at
 // the sweep's end, it is drawn again at rest, at full quality.
 //
-// Four handlers drive it: the load event (Form_Load(), called by start-up
+// Four handlers drive it: the load event (LoadPictures(), called by start-up
 // before the window shows; it takes the pictures through LoadTurn), the
 // slider's change and scroll events (valueChanged, and sliderMoved during a
-// drag: each calls dorotate) and the button's Click, which runs the sweep
-// (form1_sweep.cpp), paced by the display (sweep_pace.h); Esc stops the
+// drag: each calls DrawFrame) and the button's Click, which runs the sweep
+// (main_window_sweep.cpp), paced by the display (sweep_pace.h); Esc stops the
 // sweep. Where the controls go and
-// which font their captions take is form1_layout.h.
+// which font their captions take is main_window_layout.h.
 //
 // Besides them, pictures of one's own: the context menu's entries, also the
-// window's shortcuts (form1_menu.cpp), open a picture file as the command
-// line opens one and take a dropped one the same way (form1_open.cpp), and
+// window's shortcuts (main_window_menu.cpp), open a picture file as the command
+// line opens one and take a dropped one the same way (main_window_open.cpp), and
 // write the frame on show, the whole sweep or a whole turn to a file
-// (form1_save.cpp).
+// (main_window_save.cpp).
 // The file dialogs start in the folder used last (remembered_folder.h).
 
 #include <cstdint>
@@ -46,10 +46,10 @@
 #include <QString>
 #include <QWidget>
 
-#include "form1_layout.h"
 #include "form_state.h"
 #include "frame_angle.h"
 #include "load_turn.h"
+#include "main_window_layout.h"
 #include "picture_turn.h"
 #include "turn_export.h"
 #include "window_message_box.h"
@@ -70,7 +70,7 @@ class QTimer;
 class ScrollBar;
 class SweepPace;
 
-class Form1 : public QWidget {
+class MainWindow : public QWidget {
   Q_OBJECT
 
  public:
@@ -78,15 +78,15 @@ class Form1 : public QWidget {
   // laid out but not shown; both picture boxes are empty and the form state
   // is zero. The icon, when present, is read from the request's program
   // directory.
-  explicit Form1(TurnRequest request, QWidget* parent = nullptr);
+  explicit MainWindow(TurnRequest request, QWidget* parent = nullptr);
   // The same for the shipped pair in `pictureDirectory`: the program
   // started without arguments passes the directory that holds it.
-  explicit Form1(const QString& pictureDirectory, QWidget* parent = nullptr);
-  ~Form1() override;
+  explicit MainWindow(const QString& pictureDirectory, QWidget* parent = nullptr);
+  ~MainWindow() override;
 
   // The load event: takes the pictures the request asks for (LoadTurn: the
-  // canvas, then the source), puts the canvas in Pictbox and the source in
-  // Pictbuf, fills the angle tables and draws the first frame, in that
+  // canvas, then the source), puts the canvas in pictureBox and the source in
+  // sourceBox, fills the angle tables and draws the first frame, in that
   // order. A picture that cannot be taken is returned, and nothing later in
   // that order has been tried. The layout then follows the canvas: one of
   // one's own taller than the designed box moves the slider, the label and
@@ -95,8 +95,8 @@ class Form1 : public QWidget {
   // follow the box where its blocks of whole device pixels make it larger
   // or smaller than the scale factor would. With a source given, the title
   // names its file.
-  [[nodiscard]] std::optional<TurnFailure> Form_Load();
-  // The slider's starting position, set without a redraw (Form_Load draws it).
+  [[nodiscard]] std::optional<TurnFailure> LoadPictures();
+  // The slider's starting position, set without a redraw (LoadPictures draws it).
   void SetStartPosition(int position);
   // The first frame's angle: a slider position, or degrees (for a picture
   // of one's own; the slider then starts at the position nearest to it, and
@@ -137,18 +137,18 @@ class Form1 : public QWidget {
   const FormState& State() const { return state_; }
 
   // Shows the window; the first time, the captions' fonts are fitted once
-  // it is on screen and before it is first painted (form1_layout.h): the
+  // it is on screen and before it is first painted (main_window_layout.h): the
   // fonts they take are loaded for the first paint anyway, and the window
   // comes up without waiting for them.
   void setVisible(bool visible) override;
 
   // One remap of the canvas from the tables as they stand; for a picture of
   // one's own, the turn at the angle on show, a photo at `quality`.
-  void DoImagePro(TurnQuality quality = TurnQuality::kResting);
+  void RemapFrame(TurnQuality quality = TurnQuality::kResting);
   // The redraw: tables for the slider's current position, remap, repaint.
   // A photo is drawn for speed, and again at rest once the slider has
   // rested for kRestMs (DrawAtRest).
-  void dorotate();
+  void DrawFrame();
   // A photo's frame on show drawn again at rest, at once; nothing for any
   // other picture, whose every frame is final.
   void DrawAtRest();
@@ -160,7 +160,7 @@ class Form1 : public QWidget {
   static constexpr int kRestMs = 100;
 
  signals:
-  // Sent at the end of every dorotate with the angle index it drew; nothing
+  // Sent at the end of every DrawFrame with the angle index it drew; nothing
   // in the program listens, tests and measurements do.
   void frameDrawn(int angleIdx);
   // Sent when a photo's frame has been drawn at rest (DrawAtRest).
@@ -180,24 +180,24 @@ class Form1 : public QWidget {
 
  private:
   // The tests' way to the controls and the progress's delay: a class of
-  // their own (tests/form1_peer.h), in no program that ships.
-  friend class Form1Peer;
+  // their own (tests/main_window_peer.h), in no program that ships.
+  friend class MainWindowPeer;
 
-  void HScroll1_Change();
-  void HScroll1_Scroll();
-  void Command1_Click();
-  void mnuOpen_Click();
-  void mnuSave_Click();
-  void mnuExport_Click();
-  void mnuSpin_Click();
-  void mnuAbout_Click();
+  void OnSliderValueChanged();
+  void OnSliderMoved();
+  void OnSweepClicked();
+  void OnOpenTriggered();
+  void OnSaveTriggered();
+  void OnExportTriggered();
+  void OnSpinTriggered();
+  void OnAboutTriggered();
   void SetUpMenu();
   // Puts the controls where `layout` says, with the captions once they are
   // fitted; a picture box that holds a picture keeps the size it took from
   // it and only moves.
-  void Place(Form1Layout layout);
-  // Lays the window out around Pictbox as it shows its canvas
-  // (FitToPictbox): the shipped canvas moves the other controls only as far
+  void Place(MainWindowLayout layout);
+  // Lays the window out around pictureBox as it shows its canvas
+  // (FitToPictureBox): the shipped canvas moves the other controls only as far
   // as its blocks differ from the design, one of one's own as far as its
   // box does, and the slider and the button follow a box wider than
   // designed. A made canvas smaller than the design's box is shown large in
@@ -214,7 +214,7 @@ class Form1 : public QWidget {
   // The slider's angle in its tooltip and its accessible value.
   void ShowSliderAngle();
   // The device pixels to a pixel of a made canvas of a given size that
-  // Pictbox shows a photo's turn at on this screen, for LoadTurn to turn it
+  // pictureBox shows a photo's turn at on this screen, for LoadTurn to turn it
   // at: the screen's own ratio (1.5 at a scale factor of 1.5), or the larger
   // whole blocks a small canvas takes in the design's room.
   std::function<double(QSize)> ShownScale() const;
@@ -224,7 +224,7 @@ class Form1 : public QWidget {
   const Picture& FileCanvas() const;
   const Picture& FileSource() const;
   // `request` with a made canvas no larger than the window can show whole
-  // on its screen (form1_screen.cpp).
+  // on its screen (main_window_screen.cpp).
   TurnRequest FittedToScreen(TurnRequest request) const;
   // A file name for what the window writes: the source's name and `tail`.
   QString OutputName(const QString& tail) const;
@@ -240,25 +240,25 @@ class Form1 : public QWidget {
   // `angles` as one PNG file a frame in `folder` (SaveSweepFrames).
   bool SaveFrames(const QString& folder, std::vector<FrameAngle> angles, const char* caption, const char* text);
 
-  // Controls, owned by the window. Command1 lies over the right end of Label1.
-  QPushButton* const Command1;
-  ScrollBar* const HScroll1;
-  PictureBox* const Pictbox;
-  PictureBox* const Pictbuf;
-  QLabel* const Label1;
+  // Controls, owned by the window. sweepButton lies over the right end of creditLabel.
+  QPushButton* const sweepButton;
+  ScrollBar* const angleSlider;
+  PictureBox* const pictureBox;
+  PictureBox* const sourceBox;
+  QLabel* const creditLabel;
 
   // The context menu's entries, with their shortcuts: "Apri immagine…"
   // (Ctrl+O), "Salva fotogramma…" (Ctrl+S), "Esporta rotazione…" (Ctrl+E),
   // "Esporta giro completo…" (Ctrl+Shift+E), "Informazioni su Ruota".
-  QAction* const mnuOpen;
-  QAction* const mnuSave;
-  QAction* const mnuExport;
-  QAction* const mnuSpin;
-  QAction* const mnuAbout;
+  QAction* const openAction;
+  QAction* const saveAction;
+  QAction* const exportAction;
+  QAction* const spinAction;
+  QAction* const aboutAction;
 
   const TurnRequest request_;
   FormState state_;
-  // The turn of a picture of one's own, of the source in Pictbuf; null for
+  // The turn of a picture of one's own, of the source in sourceBox; null for
   // one taken as stored, which the 256-entry tables of state_ turn.
   std::unique_ptr<PictureTurn> turn_;
   // The first frame's degrees, until the slider moves.
@@ -267,12 +267,12 @@ class Form1 : public QWidget {
   QTimer* const rest_;
   // The layout last placed, without the captions, and the captions once
   // the window has been shown.
-  Form1Layout layout_;
-  std::optional<Form1Captions> captions_;
+  MainWindowLayout layout_;
+  std::optional<MainWindowCaptions> captions_;
   // Where the pictures on show came from: what their files need, and the
   // files that are never written.
   TurnOrigin origin_;
-  // What each frame of a picture of one's own starts from, of Pictbox's
+  // What each frame of a picture of one's own starts from, of pictureBox's
   // picture's size and depth: all background on a made canvas, the given
   // canvas's picture (for a photo in its colours) on a given one.
   std::unique_ptr<Picture> under_;

@@ -1,7 +1,7 @@
 #pragma once
 // Where the window's controls go and which font their captions take, worked
 // out in one place. The design is in twips (twips.h): each control's
-// rectangle comes from the table in form1_layout.cpp at the screen's logical
+// rectangle comes from the table in main_window_layout.cpp at the screen's logical
 // dpi, and the window's inner area, which is also its smallest size, holds
 // them all.
 //
@@ -33,22 +33,22 @@ class QWidget;
 // Below this a caption no longer reads well.
 inline constexpr double kSmallestPointSize = 7.0;
 
-struct Form1Layout {
+struct MainWindowLayout {
   QSize inner;  // the window's inner area
-  QRect command1;
-  QRect hscroll1;
-  QRect pictbox;
-  QRect pictbuf;
-  QRect label1;
+  QRect sweepButton;
+  QRect angleSlider;
+  QRect pictureBox;
+  QRect sourceBox;
+  QRect creditLabel;
   // The width of the label's right end that lies under the button: its text
   // area stops short of it.
   int labelUnderButton = 0;
 };
 
 // The design at `dpiX` x `dpiY`.
-Form1Layout LayOutForm1(double dpiX, double dpiY);
+MainWindowLayout LayOutMainWindow(double dpiX, double dpiY);
 
-struct Form1Captions {
+struct MainWindowCaptions {
   QFont labelFont;
   QFont buttonFont;
   int labelHeight = 0;  // what the label's caption takes in labelFont, beside the button
@@ -57,11 +57,11 @@ struct Form1Captions {
 // The fonts for the captions that `label` and `button` hold in `layout`'s
 // boxes, measured in the toolkit's default font for each and with the
 // button's style for its margins.
-Form1Captions FitCaptions(const Form1Layout& layout, const QLabel& label, const QPushButton& button);
+MainWindowCaptions FitCaptions(const MainWindowLayout& layout, const QLabel& label, const QPushButton& button);
 
 // `layout` with a label that grows downward where its caption needs more
 // than its box, and the window's inner area with it.
-Form1Layout WithCaptions(Form1Layout layout, const Form1Captions& captions);
+MainWindowLayout WithCaptions(MainWindowLayout layout, const MainWindowCaptions& captions);
 
 // What the layout follows of the picture box's size.
 enum class Follow {
@@ -88,28 +88,28 @@ enum class Follow {
 //   In a window wider than designed the slider spans it, as far from its
 //   sides as the design has it, the button keeps its distance from the
 //   right side, and the label its place at the left.
-Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow);
+MainWindowLayout FitToPictureBox(MainWindowLayout layout, QSize unscaled, QSize shown, Follow follow);
 
 // The inner area the design gives the picture box's picture, in units of
 // the window: the room a small canvas is shown large in (PictureBox::ShowIn).
-QSize PictureRoom(const Form1Layout& layout);
+QSize PictureRoom(const MainWindowLayout& layout);
 
 // The largest side of a canvas of one's own whose window, laid out around
-// it as FitToPictbox lays it out (Follow::Canvas), fits in `room`, where a
+// it as FitToPictureBox lays it out (Follow::Canvas), fits in `room`, where a
 // picture box takes the size `boxFor` gives for a canvas of a given side
 // (PictureBox::SizeFor). A room smaller than the design's window counts
 // as large as that window. At least 1.
-int LargestCanvasSide(const Form1Layout& design, QSize room, const std::function<QSize(int side)>& boxFor);
+int LargestCanvasSide(const MainWindowLayout& design, QSize room, const std::function<QSize(int side)>& boxFor);
 
 // The window and its five controls.
-struct Form1Controls {
+struct MainWindowControls {
   QWidget* window;
-  QPushButton* command1;
-  QScrollBar* hscroll1;
-  QWidget* pictbox;
-  QWidget* pictbuf;
-  QLabel* label1;
+  QPushButton* sweepButton;
+  QScrollBar* angleSlider;
+  QWidget* pictureBox;
+  QWidget* sourceBox;
+  QLabel* creditLabel;
 };
 
 // Puts each control in its place and sizes the window.
-void PlaceControls(const Form1Layout& layout, const Form1Controls& controls);
+void PlaceControls(const MainWindowLayout& layout, const MainWindowControls& controls);

@@ -3,10 +3,10 @@
 
 #include "angle_tables.h"
 #include "error_report.h"
-#include "form1.h"
+#include "main_window.h"
 #include "picture_box.h"
 
-std::optional<TurnFailure> Form1::Form_Load() {
+std::optional<TurnFailure> MainWindow::LoadPictures() {
   LoadedTurn loaded = LoadTurn(FittedToScreen(request_), ShownScale());
   if (loaded.failure) return std::move(loaded.failure);
   for (const Text& note : loaded.notes) Complain(note);

@@ -9,9 +9,9 @@
 #include <QTest>
 #include <QTimer>
 
-#include "form1.h"
-#include "form1_peer.h"
 #include "gif_writer.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "picture_box.h"
 #include "window_fixture.h"
 
@@ -27,12 +27,12 @@ QRect FromTwips(QRect twips, double dpiX, double dpiY) {
                QPoint(x(twips.left() + twips.width()) - 1, y(twips.top() + twips.height()) - 1));
 }
 
-QWidget* Control(Form1& form, const QString& name) {
-  if (name == "Command1") return Parts(form).Command1;
-  if (name == "HScroll1") return Parts(form).HScroll1;
-  if (name == "Pictbox") return Parts(form).Pictbox;
-  if (name == "Pictbuf") return Parts(form).Pictbuf;
-  if (name == "Label1") return Parts(form).Label1;
+QWidget* Control(MainWindow& form, const QString& name) {
+  if (name == "sweepButton") return Parts(form).sweepButton;
+  if (name == "angleSlider") return Parts(form).angleSlider;
+  if (name == "pictureBox") return Parts(form).pictureBox;
+  if (name == "sourceBox") return Parts(form).sourceBox;
+  if (name == "creditLabel") return Parts(form).creditLabel;
   return nullptr;
 }
 
@@ -40,7 +40,7 @@ enum class Move { Key, Click };
 
 }  // namespace
 
-class Form1Test : public QObject {
+class MainWindowTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -49,7 +49,7 @@ class Form1Test : public QObject {
   void designedLayout();
   void windowTextsAndSettings();
   void labelTooWideEvenAtTheSmallestSizeGrowsDownward();
-  void focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel();
+  void focusStartsOnPictureBoxAndTabSkipsHiddenBoxAndLabel();
   void accessibleNamesAndTooltips();
   void pictureBoxesFitTheirPictures_data();
   void pictureBoxesFitTheirPictures();
@@ -66,23 +66,23 @@ class Form1Test : public QObject {
   void iconComesFromThePictureDirectory();
 };
 
-void Form1Test::designedLayout_data() {
+void MainWindowTest::designedLayout_data() {
   QTest::addColumn<QString>("control");
   QTest::addColumn<QRect>("twips");
   QTest::addColumn<QRect>("pixelsAt96");
-  QTest::newRow("Command1") << "Command1" << QRect(1560, 3490, 1790, 485) << QRect(104, 233, 119, 32);
-  QTest::newRow("HScroll1") << "HScroll1" << QRect(30, 3180, 3060, 300) << QRect(2, 212, 204, 20);
-  QTest::newRow("Pictbox") << "Pictbox" << QRect(120, 60, 3060, 3060) << QRect(8, 4, 204, 204);
-  QTest::newRow("Pictbuf") << "Pictbuf" << QRect(120, 75, 3000, 3060) << QRect(8, 5, 200, 204);
-  QTest::newRow("Label1") << "Label1" << QRect(0, 3510, 1650, 465) << QRect(0, 234, 110, 31);
+  QTest::newRow("sweepButton") << "sweepButton" << QRect(1560, 3490, 1790, 485) << QRect(104, 233, 119, 32);
+  QTest::newRow("angleSlider") << "angleSlider" << QRect(30, 3180, 3060, 300) << QRect(2, 212, 204, 20);
+  QTest::newRow("pictureBox") << "pictureBox" << QRect(120, 60, 3060, 3060) << QRect(8, 4, 204, 204);
+  QTest::newRow("sourceBox") << "sourceBox" << QRect(120, 75, 3000, 3060) << QRect(8, 5, 200, 204);
+  QTest::newRow("creditLabel") << "creditLabel" << QRect(0, 3510, 1650, 465) << QRect(0, 234, 110, 31);
 }
 
 // Before the load event: the controls where the design puts them, empty boxes.
-void Form1Test::designedLayout() {
+void MainWindowTest::designedLayout() {
   QFETCH(QString, control);
   QFETCH(QRect, twips);
   QFETCH(QRect, pixelsAt96);
-  Form1 form(QStringLiteral("/nonexistent"));
+  MainWindow form(QStringLiteral("/nonexistent"));
   const QScreen* screen = form.screen();
   const double dpiX = screen->logicalDotsPerInchX();
   const double dpiY = screen->logicalDotsPerInchY();
@@ -96,22 +96,22 @@ void Form1Test::designedLayout() {
   }
 }
 
-void Form1Test::windowTextsAndSettings() {
-  Form1 form(QStringLiteral("/nonexistent"));
+void MainWindowTest::windowTextsAndSettings() {
+  MainWindow form(QStringLiteral("/nonexistent"));
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota"));
-  QCOMPARE(Parts(form).Command1->text(), QStringLiteral("Ruota da solo"));
-  QCOMPARE(Parts(form).Label1->text(), QStringLiteral("Rotazione immagini          by Team Ruota"));
-  QCOMPARE(Parts(form).Label1->text().size(), 41);
-  QVERIFY(Parts(form).Label1->wordWrap());
+  QCOMPARE(Parts(form).sweepButton->text(), QStringLiteral("Ruota da solo"));
+  QCOMPARE(Parts(form).creditLabel->text(), QStringLiteral("Rotazione immagini          by Team Ruota"));
+  QCOMPARE(Parts(form).creditLabel->text().size(), 41);
+  QVERIFY(Parts(form).creditLabel->wordWrap());
   // The button lies over the right end of the label.
-  QVERIFY(Parts(form).Command1->geometry().intersects(Parts(form).Label1->geometry()));
-  QCOMPARE(form.childAt(Parts(form).Label1->geometry().topRight() + QPoint(-1, 5)), Parts(form).Command1);
-  QVERIFY(Parts(form).Pictbuf->isHidden());
-  QVERIFY(!Parts(form).Pictbox->isHidden());
-  QCOMPARE(Parts(form).HScroll1->orientation(), Qt::Horizontal);
-  QCOMPARE(Parts(form).HScroll1->minimum(), 1);
-  QCOMPARE(Parts(form).HScroll1->maximum(), 255);
-  QCOMPARE(Parts(form).HScroll1->value(), 1);
+  QVERIFY(Parts(form).sweepButton->geometry().intersects(Parts(form).creditLabel->geometry()));
+  QCOMPARE(form.childAt(Parts(form).creditLabel->geometry().topRight() + QPoint(-1, 5)), Parts(form).sweepButton);
+  QVERIFY(Parts(form).sourceBox->isHidden());
+  QVERIFY(!Parts(form).pictureBox->isHidden());
+  QCOMPARE(Parts(form).angleSlider->orientation(), Qt::Horizontal);
+  QCOMPARE(Parts(form).angleSlider->minimum(), 1);
+  QCOMPARE(Parts(form).angleSlider->maximum(), 255);
+  QCOMPARE(Parts(form).angleSlider->value(), 1);
   QCOMPARE(form.State().AngleIdx, uint8_t{0});
 }
 
@@ -120,17 +120,17 @@ void Form1Test::windowTextsAndSettings() {
 // keeps its width and grows downward to show every line once the window is
 // shown and its captions fitted, and the window's inner area and least size
 // grow with it; the other controls stay.
-void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
+void MainWindowTest::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
   if (QApplication::primaryScreen()->logicalDotsPerInchY() != 96.0) QSKIP("the figures are those of 96 dpi");
   const QFont standard = QApplication::font("QLabel");
   QFont wide = standard;
   wide.setLetterSpacing(QFont::PercentageSpacing, 250);
   QApplication::setFont(wide, "QLabel");
-  Form1 form(QStringLiteral("/nonexistent"));
+  MainWindow form(QStringLiteral("/nonexistent"));
   form.show();
   QApplication::setFont(standard, "QLabel");
 
-  const QLabel& label = *Parts(form).Label1;
+  const QLabel& label = *Parts(form).creditLabel;
   QCOMPARE(label.font().pointSizeF(), 7.0);
   const QRect designed(0, 234, 110, 31);
   QCOMPARE(label.geometry().topLeft(), designed.topLeft());
@@ -142,18 +142,18 @@ void Form1Test::labelTooWideEvenAtTheSmallestSizeGrowsDownward() {
            qPrintable(QStringLiteral("label %1 high, its text %2").arg(label.height()).arg(text.height())));
   QCOMPARE(form.size(), QSize(224, label.geometry().bottom() + 1));
   QCOMPARE(form.minimumSize(), form.size());
-  QCOMPARE(Parts(form).Command1->geometry(), QRect(104, 233, 119, 32));
+  QCOMPARE(Parts(form).sweepButton->geometry(), QRect(104, 233, 119, 32));
 }
 
-void Form1Test::focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel() {
+void MainWindowTest::focusStartsOnPictureBoxAndTabSkipsHiddenBoxAndLabel() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
-  QVERIFY(!form.Form_Load());
+  MainWindow form(pictures->Path());
+  QVERIFY(!form.LoadPictures());
   form.show();
   QVERIFY(QTest::qWaitForWindowActive(&form));
-  QCOMPARE(QApplication::focusWidget(), Parts(form).Pictbox);
-  const QList<QWidget*> order{Parts(form).HScroll1, Parts(form).Command1, Parts(form).Pictbox};
+  QCOMPARE(QApplication::focusWidget(), Parts(form).pictureBox);
+  const QList<QWidget*> order{Parts(form).angleSlider, Parts(form).sweepButton, Parts(form).pictureBox};
   for (QWidget* next : order) {
     QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);
     QCOMPARE(QApplication::focusWidget(), next);
@@ -162,25 +162,25 @@ void Form1Test::focusStartsOnPictboxAndTabSkipsHiddenBoxAndLabel() {
 
 // What assistive technology is told, in Italian; the picture's description
 // follows the frame on show.
-void Form1Test::accessibleNamesAndTooltips() {
+void MainWindowTest::accessibleNamesAndTooltips() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
-  QVERIFY(!form.Form_Load());
-  QCOMPARE(Parts(form).Pictbox->accessibleName(), QStringLiteral("Immagine"));
+  MainWindow form(pictures->Path());
+  QVERIFY(!form.LoadPictures());
+  QCOMPARE(Parts(form).pictureBox->accessibleName(), QStringLiteral("Immagine"));
   // How a picture comes in, which nothing else on screen says.
   const QString hint = QStringLiteral("Trascina qui un'immagine, o aprine una dal menu (tasto destro o tasto Menu)");
-  QCOMPARE(Parts(form).Pictbox->toolTip(), hint);
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata all'indice 1 di 255. " + hint);
-  QCOMPARE(Parts(form).HScroll1->accessibleName(), QStringLiteral("Angolo"));
-  QCOMPARE(Parts(form).Command1->accessibleName(), QStringLiteral("Ruota da solo"));
-  QVERIFY(!Parts(form).HScroll1->toolTip().isEmpty());
-  QVERIFY(Parts(form).Command1->toolTip().contains(QStringLiteral("Esc")));
-  Parts(form).HScroll1->setValue(64);
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata all'indice 64 di 255. " + hint);
+  QCOMPARE(Parts(form).pictureBox->toolTip(), hint);
+  QCOMPARE(Parts(form).pictureBox->accessibleDescription(), "ruotata all'indice 1 di 255. " + hint);
+  QCOMPARE(Parts(form).angleSlider->accessibleName(), QStringLiteral("Angolo"));
+  QCOMPARE(Parts(form).sweepButton->accessibleName(), QStringLiteral("Ruota da solo"));
+  QVERIFY(!Parts(form).angleSlider->toolTip().isEmpty());
+  QVERIFY(Parts(form).sweepButton->toolTip().contains(QStringLiteral("Esc")));
+  Parts(form).angleSlider->setValue(64);
+  QCOMPARE(Parts(form).pictureBox->accessibleDescription(), "ruotata all'indice 64 di 255. " + hint);
 }
 
-void Form1Test::pictureBoxesFitTheirPictures_data() {
+void MainWindowTest::pictureBoxesFitTheirPictures_data() {
   QTest::addColumn<QSize>("canvas");
   QTest::addColumn<QSize>("source");
   QTest::newRow("pictures of the designed sizes") << QSize(200, 200) << QSize(196, 200);
@@ -190,43 +190,43 @@ void Form1Test::pictureBoxesFitTheirPictures_data() {
 
 // Each box takes its picture's size from its top-left corner; nothing else
 // moves, and the window keeps its size.
-void Form1Test::pictureBoxesFitTheirPictures() {
+void MainWindowTest::pictureBoxesFitTheirPictures() {
   QFETCH(QSize, canvas);
   QFETCH(QSize, source);
   auto pictures = WritePictures(canvas.width(), canvas.height(), source.width(), source.height());
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
-  const QRect boxBefore = Parts(form).Pictbox->geometry();
-  const QRect bufBefore = Parts(form).Pictbuf->geometry();
-  const QRect bar = Parts(form).HScroll1->geometry();
-  const QRect button = Parts(form).Command1->geometry();
-  const QRect label = Parts(form).Label1->geometry();
+  MainWindow form(pictures->Path());
+  const QRect boxBefore = Parts(form).pictureBox->geometry();
+  const QRect bufBefore = Parts(form).sourceBox->geometry();
+  const QRect bar = Parts(form).angleSlider->geometry();
+  const QRect button = Parts(form).sweepButton->geometry();
+  const QRect label = Parts(form).creditLabel->geometry();
   const QSize window = form.size();
-  QVERIFY(!form.Form_Load());
+  QVERIFY(!form.LoadPictures());
 
-  QCOMPARE(Parts(form).Pictbox->geometry().topLeft(), boxBefore.topLeft());
-  QCOMPARE(Parts(form).Pictbox->contentsRect().size(), canvas);
-  QCOMPARE(Parts(form).Pictbuf->geometry().topLeft(), bufBefore.topLeft());
-  QCOMPARE(Parts(form).Pictbuf->contentsRect().size(), source);
-  QCOMPARE(Parts(form).Pictbuf->InnerWidth(), static_cast<float>(source.width()));
-  QCOMPARE(Parts(form).Pictbuf->InnerHeight(), static_cast<float>(source.height()));
-  QCOMPARE(Parts(form).HScroll1->geometry(), bar);
-  QCOMPARE(Parts(form).Command1->geometry(), button);
-  QCOMPARE(Parts(form).Label1->geometry(), label);
+  QCOMPARE(Parts(form).pictureBox->geometry().topLeft(), boxBefore.topLeft());
+  QCOMPARE(Parts(form).pictureBox->contentsRect().size(), canvas);
+  QCOMPARE(Parts(form).sourceBox->geometry().topLeft(), bufBefore.topLeft());
+  QCOMPARE(Parts(form).sourceBox->contentsRect().size(), source);
+  QCOMPARE(Parts(form).sourceBox->InnerWidth(), static_cast<float>(source.width()));
+  QCOMPARE(Parts(form).sourceBox->InnerHeight(), static_cast<float>(source.height()));
+  QCOMPARE(Parts(form).angleSlider->geometry(), bar);
+  QCOMPARE(Parts(form).sweepButton->geometry(), button);
+  QCOMPARE(Parts(form).creditLabel->geometry(), label);
   QCOMPARE(form.size(), window);
   // Where a large canvas overlaps them, the slider and the button stay on top.
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  QCOMPARE(form.childAt(bar.center()), Parts(form).HScroll1);
-  QCOMPARE(form.childAt(button.center()), Parts(form).Command1);
+  QCOMPARE(form.childAt(bar.center()), Parts(form).angleSlider);
+  QCOMPARE(form.childAt(button.center()), Parts(form).sweepButton);
 }
 
-void Form1Test::firstFrameIsAngleIndexOne() {
+void MainWindowTest::firstFrameIsAngleIndexOne() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
-  QSignalSpy frames(&form, &Form1::frameDrawn);
-  QVERIFY(!form.Form_Load());
+  MainWindow form(pictures->Path());
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
+  QVERIFY(!form.LoadPictures());
   QCOMPARE(frames.count(), 1);
   QCOMPARE(form.State().AngleIdx, uint8_t{1});
   const std::vector<uint8_t> canvas = CanvasBytes(form);
@@ -236,7 +236,7 @@ void Form1Test::firstFrameIsAngleIndexOne() {
   QCOMPARE(PaintedCanvas(form), CanvasThroughPalette(*pictures, canvas));
 }
 
-void Form1Test::sliderMoves_data() {
+void MainWindowTest::sliderMoves_data() {
   QTest::addColumn<int>("start");
   QTest::addColumn<Move>("how");
   QTest::addColumn<int>("what");  // a key, or a BarPart
@@ -271,37 +271,37 @@ void Form1Test::sliderMoves_data() {
 
 // Every move draws exactly one frame, for the new position; a move that
 // cannot go further draws nothing.
-void Form1Test::sliderMoves() {
+void MainWindowTest::sliderMoves() {
   QFETCH(int, start);
   QFETCH(Move, how);
   QFETCH(int, what);
   QFETCH(int, end);
   auto pictures = WritePictures();
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
+  MainWindow form(pictures->Path());
   QVERIFY(LoadAndShow(form));
-  Parts(form).HScroll1->setValue(start);
-  QCOMPARE(Parts(form).HScroll1->value(), start);
+  Parts(form).angleSlider->setValue(start);
+  QCOMPARE(Parts(form).angleSlider->value(), start);
 
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
   if (how == Move::Key) {
-    Parts(form).HScroll1->setFocus();
-    QTest::keyClick(Parts(form).HScroll1, static_cast<Qt::Key>(what));
+    Parts(form).angleSlider->setFocus();
+    QTest::keyClick(Parts(form).angleSlider, static_cast<Qt::Key>(what));
   } else {
-    const QPoint at = PartCentre(*Parts(form).HScroll1, static_cast<BarPart>(what));
-    QVERIFY(Parts(form).HScroll1->rect().contains(at));
-    MousePress(Parts(form).HScroll1, at);
-    MouseRelease(Parts(form).HScroll1, at);
+    const QPoint at = PartCentre(*Parts(form).angleSlider, static_cast<BarPart>(what));
+    QVERIFY(Parts(form).angleSlider->rect().contains(at));
+    MousePress(Parts(form).angleSlider, at);
+    MouseRelease(Parts(form).angleSlider, at);
   }
-  QCOMPARE(Parts(form).HScroll1->value(), end);
-  QCOMPARE(Parts(form).HScroll1->sliderPosition(), end);
+  QCOMPARE(Parts(form).angleSlider->value(), end);
+  QCOMPARE(Parts(form).angleSlider->sliderPosition(), end);
   QCOMPARE(frames.count(), end == start ? 0 : 1);
   if (end != start) QCOMPARE(frames.at(0).at(0).toInt(), end);
   QCOMPARE(int{form.State().AngleIdx}, end);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures, end));
 }
 
-void Form1Test::dragDrawsEachMoveAndOnceMoreAtRelease_data() {
+void MainWindowTest::dragDrawsEachMoveAndOnceMoreAtRelease_data() {
   QTest::addColumn<int>("start");
   QTest::addColumn<int>("pixelsPerMove");
   QTest::addColumn<int>("moves");
@@ -311,21 +311,21 @@ void Form1Test::dragDrawsEachMoveAndOnceMoreAtRelease_data() {
   QTest::newRow("press and let go without moving") << 100 << 0 << 0 << 100;
 }
 
-void Form1Test::dragDrawsEachMoveAndOnceMoreAtRelease() {
+void MainWindowTest::dragDrawsEachMoveAndOnceMoreAtRelease() {
   QFETCH(int, start);
   QFETCH(int, pixelsPerMove);
   QFETCH(int, moves);
   QFETCH(int, end);
   auto pictures = WritePictures();
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
+  MainWindow form(pictures->Path());
   QVERIFY(LoadAndShow(form));
-  Parts(form).HScroll1->setValue(start);
+  Parts(form).angleSlider->setValue(start);
 
-  QScrollBar* bar = Parts(form).HScroll1;
+  QScrollBar* bar = Parts(form).angleSlider;
   QSignalSpy moved(bar, &QScrollBar::sliderMoved);
   QSignalSpy changed(bar, &QScrollBar::valueChanged);
-  QSignalSpy frames(&form, &Form1::frameDrawn);
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
 
   QPoint at = PartCentre(*bar, BarPart::Thumb);
   MousePress(bar, at);
@@ -353,33 +353,33 @@ void Form1Test::dragDrawsEachMoveAndOnceMoreAtRelease() {
 
 // The box paints from the canvas as it stands: uncovering, hiding and
 // showing, or resizing shows the last frame, and the program draws nothing.
-void Form1Test::resizeAndRepaintShowTheLastFrameWithoutDrawing() {
+void MainWindowTest::resizeAndRepaintShowTheLastFrameWithoutDrawing() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
+  MainWindow form(pictures->Path());
   QVERIFY(LoadAndShow(form));
-  QTest::keyClick(Parts(form).HScroll1, Qt::Key_End);
+  QTest::keyClick(Parts(form).angleSlider, Qt::Key_End);
   const std::vector<uint8_t> frame = ExpectedFrame(*pictures, 255);
   QVERIFY(CanvasBytes(form) == frame);
 
-  QSignalSpy frames(&form, &Form1::frameDrawn);
-  const QRect box = Parts(form).Pictbox->geometry();
-  const QRect bar = Parts(form).HScroll1->geometry();
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
+  const QRect box = Parts(form).pictureBox->geometry();
+  const QRect bar = Parts(form).angleSlider->geometry();
   form.resize(form.width() + 150, form.height() + 90);
   form.showMinimized();
   form.showNormal();
   form.hide();
   form.show();
   QVERIFY(QTest::qWaitForWindowExposed(&form));
-  Parts(form).Pictbox->repaint();
+  Parts(form).pictureBox->repaint();
   QCOMPARE(frames.count(), 0);
-  QCOMPARE(Parts(form).Pictbox->geometry(), box);
-  QCOMPARE(Parts(form).HScroll1->geometry(), bar);
+  QCOMPARE(Parts(form).pictureBox->geometry(), box);
+  QCOMPARE(Parts(form).angleSlider->geometry(), bar);
   QVERIFY(CanvasBytes(form) == frame);
   QCOMPARE(PaintedCanvas(form), CanvasThroughPalette(*pictures, frame));
 }
 
-void Form1Test::loadFailures_data() {
+void MainWindowTest::loadFailures_data() {
   using Kind = TurnFailure::Kind;
   QTest::addColumn<QStringList>("remove");
   QTest::addColumn<QString>("lowerCaseCopy");  // a file copied in under this name
@@ -403,7 +403,7 @@ void Form1Test::loadFailures_data() {
 
 // A picture that cannot be taken stops the load there, with the file and
 // the reason; nothing after it is tried, and nothing of the window changes.
-void Form1Test::loadFailures() {
+void MainWindowTest::loadFailures() {
   QFETCH(QStringList, remove);
   QFETCH(QString, lowerCaseCopy);
   QFETCH(QSize, source);
@@ -416,40 +416,40 @@ void Form1Test::loadFailures() {
   }
   for (const QString& name : remove) QVERIFY(QFile::remove(pictures->dir.filePath(name)));
 
-  Form1 form(pictures->Path());
-  QSignalSpy frames(&form, &Form1::frameDrawn);
-  const std::optional<TurnFailure> failure = form.Form_Load();
+  MainWindow form(pictures->Path());
+  QSignalSpy frames(&form, &MainWindow::frameDrawn);
+  const std::optional<TurnFailure> failure = form.LoadPictures();
   QVERIFY(failure);
   QCOMPARE(failure->kind, kind);
   QCOMPARE(failure->Message().English(), pictures->dir.filePath(error));
-  QVERIFY(Parts(form).Pictbox->GetPicture() == nullptr);
-  QVERIFY(Parts(form).Pictbuf->GetPicture() == nullptr);
+  QVERIFY(Parts(form).pictureBox->GetPicture() == nullptr);
+  QVERIFY(Parts(form).sourceBox->GetPicture() == nullptr);
   QCOMPARE(frames.count(), 0);
   QCOMPARE(form.State().SinTab[1], 0.0);  // the angle tables were never filled
 }
 
 // 256 x 256 is the largest source the tables hold; it loads and turns.
-void Form1Test::largestSourceLoadsAndTurns() {
+void MainWindowTest::largestSourceLoadsAndTurns() {
   auto pictures = WritePictures(300, 300, 256, 256);
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
-  QVERIFY(!form.Form_Load());
+  MainWindow form(pictures->Path());
+  QVERIFY(!form.LoadPictures());
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures, 1));
-  Parts(form).HScroll1->setValue(64);
+  Parts(form).angleSlider->setValue(64);
   QVERIFY(CanvasBytes(form) == ExpectedFrame(*pictures, 64));
 }
 
 // A canvas of another depth is left as it is, and every redraw says so in
 // a real modal box: critical icon, OK alone, the application's name as title.
-void Form1Test::canvasNotEightBitsIsRefusedWithACriticalBox() {
+void MainWindowTest::canvasNotEightBitsIsRefusedWithACriticalBox() {
   auto pictures = WritePictures();
   QVERIFY(pictures);
-  Form1 form(pictures->Path());
-  QVERIFY(!form.Form_Load());
+  MainWindow form(pictures->Path());
+  QVERIFY(!form.LoadPictures());
   std::unique_ptr<Picture> canvas = Picture::Create(40, 30, 24);
   QVERIFY(canvas);
   for (int64_t i = 0; i < canvas->ByteCount(); ++i) canvas->Bits()[i] = static_cast<uint8_t>(i * 7);
-  Parts(form).Pictbox->SetPicture(std::move(canvas));
+  Parts(form).pictureBox->SetPicture(std::move(canvas));
   const std::vector<uint8_t> before = CanvasBytes(form);
 
   struct Seen {
@@ -467,8 +467,8 @@ void Form1Test::canvasNotEightBitsIsRefusedWithACriticalBox() {
     QTest::keyClick(box, Qt::Key_Return);
   });
   poll.start(5);
-  form.dorotate();
-  QTest::keyClick(Parts(form).HScroll1, Qt::Key_Right);
+  form.DrawFrame();
+  QTest::keyClick(Parts(form).angleSlider, Qt::Key_Right);
   poll.stop();
 
   QCOMPARE(boxes.size(), 2);
@@ -481,7 +481,7 @@ void Form1Test::canvasNotEightBitsIsRefusedWithACriticalBox() {
   QVERIFY(CanvasBytes(form) == before);
 }
 
-void Form1Test::iconComesFromThePictureDirectory() {
+void MainWindowTest::iconComesFromThePictureDirectory() {
   QTemporaryDir dir;
   QVERIFY(dir.isValid());
   for (int size : {32, 16}) {
@@ -491,14 +491,14 @@ void Form1Test::iconComesFromThePictureDirectory() {
     icon.frames[0].transparentIndex = 0;
     QVERIFY(WriteGifFile(dir.filePath(QStringLiteral("ruota-%1.gif").arg(size)).toStdString(), icon));
   }
-  Form1 form(dir.path());
+  MainWindow form(dir.path());
   const QList<QSize> sizes = form.windowIcon().availableSizes();
   QVERIFY(sizes.contains(QSize(32, 32)));
   QVERIFY(sizes.contains(QSize(16, 16)));
   QCOMPARE(form.windowIcon().pixmap(QSize(16, 16)).toImage().pixel(8, 8), qRgb(0x30, 255 - 48, 128));
-  Form1 without(QStringLiteral("/nonexistent"));
+  MainWindow without(QStringLiteral("/nonexistent"));
   QVERIFY(without.windowIcon().isNull());
 }
 
-QTEST_MAIN(Form1Test)
-#include "form1_test.moc"
+QTEST_MAIN(MainWindowTest)
+#include "main_window_test.moc"

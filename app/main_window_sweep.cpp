@@ -1,4 +1,4 @@
-// The Click handler of Command1: the slider sweeps through its range by
+// The Click handler of sweepButton: the slider sweeps through its range by
 // itself, forwards 1, 6, ..., 251 in steps of 5, then backwards 255, 254,
 // ..., 1: 306 steps (sweep_positions.h). Each step sets the slider through
 // its ordinary setter (its change notification draws as usual), draws, and
@@ -20,26 +20,26 @@
 #include <QScrollBar>
 
 #include "error_report.h"
-#include "form1.h"
+#include "main_window.h"
 #include "scroll_bar.h"
 #include "sweep_pace.h"
 #include "sweep_positions.h"
 
-void Form1::Command1_Click() {
+void MainWindow::OnSweepClicked() {
   RunHandler([this] {
     // Pending events may close the window and, where it lives on the heap,
     // destroy it. After they have run, the sweep looks at nothing but this
     // guard before touching the window again, and stops once the window is
     // closed or gone, or once Esc has been pressed since it began.
-    const QPointer<Form1> window(this);
+    const QPointer<MainWindow> window(this);
     const unsigned stopsAtStart = sweepStops_;
     const auto goesOn = [&window, stopsAtStart] {
       return !window.isNull() && !window->closed_ && window->sweepStops_ == stopsAtStart;
     };
     const auto step = [&window, &goesOn](int16_t counter) {
       window->pace_->StepBegins();
-      window->HScroll1->setValue(counter);
-      window->dorotate();
+      window->angleSlider->setValue(counter);
+      window->DrawFrame();
       QCoreApplication::processEvents();
       if (!goesOn()) return false;
       return window->pace_->AwaitNextStep() && goesOn();
@@ -52,7 +52,7 @@ void Form1::Command1_Click() {
   });
 }
 
-void Form1::keyPressEvent(QKeyEvent* event) {
+void MainWindow::keyPressEvent(QKeyEvent* event) {
   if (event->key() != Qt::Key_Escape || event->modifiers() != Qt::NoModifier) {
     QWidget::keyPressEvent(event);
     return;

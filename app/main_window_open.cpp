@@ -22,10 +22,10 @@
 #include "error_report.h"
 #include "file_dialog_room.h"
 #include "file_name.h"
-#include "form1.h"
-#include "form1_texts.h"
 #include "format_table.h"
 #include "languages.h"
+#include "main_window.h"
+#include "main_window_texts.h"
 #include "picture_box.h"
 #include "remembered_folder.h"
 #include "toolkit_message_box.h"
@@ -67,7 +67,7 @@ bool TakeAsCopy(QDropEvent* event) {
 
 }  // namespace
 
-void Form1::mnuOpen_Click() {
+void MainWindow::OnOpenTriggered() {
   QFileDialog dialog(this, QString::fromUtf8(kOpenCaption).chopped(1), RememberedFolder(), ReadableFilter());
   dialog.setAcceptMode(QFileDialog::AcceptOpen);
   dialog.setFileMode(QFileDialog::ExistingFile);
@@ -78,7 +78,7 @@ void Form1::mnuOpen_Click() {
   OpenPicture(path);
 }
 
-bool Form1::OpenPicture(const QString& path) {
+bool MainWindow::OpenPicture(const QString& path) {
   TurnRequest request;
   request.programDirectory = request_.programDirectory;
   request.source = path;
@@ -101,7 +101,7 @@ bool Form1::OpenPicture(const QString& path) {
   return true;
 }
 
-void Form1::TakePictures(TurnPictures pictures) {
+void MainWindow::TakePictures(TurnPictures pictures) {
   const TurnOrigin::Turn turn = pictures.origin.turn;
   // Every picture a frame is made of is made before anything is put in
   // place, so that one that cannot be made leaves the window as it was.
@@ -126,27 +126,27 @@ void Form1::TakePictures(TurnPictures pictures) {
     if (under == nullptr || under->Bits() == nullptr) throw std::bad_alloc();
   }
   rest_->stop();
-  // The turn borrows the source in Pictbuf: it goes first.
+  // The turn borrows the source in sourceBox: it goes first.
   turn_.reset();
   under_ = std::move(under);
   fileCanvas_ = std::move(fileCanvas);
   fileSource_ = std::move(fileSource);
-  Pictbox->ShowDevicePixels(perPixel);
+  pictureBox->ShowDevicePixels(perPixel);
   // A photo's canvas shows on the made canvas's background where it is
   // transparent, as the 8-bit turn of any other picture does.
   const bool onBackground = turn == TurnOrigin::Turn::kFiltered && pictures.origin.MadeCanvas();
-  Pictbox->SetUnderColour(onBackground ? QColor::fromRgb(fileCanvas_->Colors()[0]) : QColor());
-  Pictbox->SetPicture(std::move(pictures.canvas));
-  Pictbuf->SetPicture(std::move(pictures.source));
+  pictureBox->SetUnderColour(onBackground ? QColor::fromRgb(fileCanvas_->Colors()[0]) : QColor());
+  pictureBox->SetPicture(std::move(pictures.canvas));
+  sourceBox->SetPicture(std::move(pictures.source));
   origin_ = std::move(pictures.origin);
-  if (turn != TurnOrigin::Turn::kTables) turn_ = std::make_unique<PictureTurn>(*Pictbuf->GetPicture());
+  if (turn != TurnOrigin::Turn::kTables) turn_ = std::make_unique<PictureTurn>(*sourceBox->GetPicture());
   FitToCanvas();
 }
 
-std::function<double(QSize)> Form1::ShownScale() const {
+std::function<double(QSize)> MainWindow::ShownScale() const {
   const QScreen* display = screen();
-  const QSize room = PictureRoom(LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
-  const double ratio = Pictbox->devicePixelRatioF();
+  const QSize room = PictureRoom(LayOutMainWindow(display->logicalDotsPerInchX(), display->logicalDotsPerInchY()));
+  const double ratio = pictureBox->devicePixelRatioF();
   return [room, ratio](QSize canvas) {
     // The screen's own device pixels to a unit, whole or not; a canvas
     // shown large in the design's room takes the room's whole blocks.
@@ -155,24 +155,26 @@ std::function<double(QSize)> Form1::ShownScale() const {
   };
 }
 
-const Picture& Form1::FileCanvas() const {
+const Picture& MainWindow::FileCanvas() const {
   if (fileCanvas_ != nullptr) return *fileCanvas_;
   // A picture of few colours: the canvas as it was, before any frame.
   if (turn_ != nullptr && under_ != nullptr) return *under_;
-  return *Pictbox->GetPicture();
+  return *pictureBox->GetPicture();
 }
 
-const Picture& Form1::FileSource() const { return fileSource_ != nullptr ? *fileSource_ : *Pictbuf->GetPicture(); }
+const Picture& MainWindow::FileSource() const {
+  return fileSource_ != nullptr ? *fileSource_ : *sourceBox->GetPicture();
+}
 
-void Form1::ShowFailure(const TurnFailure& failure) {
+void MainWindow::ShowFailure(const TurnFailure& failure) {
   ShowMessageBox(this, failure.Message().In(WindowLanguage()), QMessageBox::Critical);
 }
 
-void Form1::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }
+void MainWindow::dragEnterEvent(QDragEnterEvent* event) { TakeAsCopy(event); }
 
-void Form1::dragMoveEvent(QDragMoveEvent* event) { TakeAsCopy(event); }
+void MainWindow::dragMoveEvent(QDragMoveEvent* event) { TakeAsCopy(event); }
 
-void Form1::dropEvent(QDropEvent* event) {
+void MainWindow::dropEvent(QDropEvent* event) {
   if (!TakeAsCopy(event)) return;
   // Opened once the drop is over, so that the drag's source is not kept
   // waiting while a message box is open.

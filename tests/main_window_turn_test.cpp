@@ -10,8 +10,8 @@
 #include <QSignalSpy>
 #include <QTest>
 
-#include "form1.h"
-#include "form1_peer.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "photo.h"
 #include "picture_box.h"
 #include "picture_turn.h"
@@ -26,8 +26,8 @@ std::vector<uint8_t> Bytes(const Picture& picture) {
 
 // The frame in the box as it should be at `angle`: the files' frame of the
 // window's own pictures, in colours for a photo.
-std::vector<uint8_t> FilesFrame(const Form1& form, const TurnOrigin& origin, const FrameAngle& angle) {
-  const TurnFrames frames(Form1Peer::FileCanvas(form), Form1Peer::FileSource(form), origin);
+std::vector<uint8_t> FilesFrame(const MainWindow& form, const TurnOrigin& origin, const FrameAngle& angle) {
+  const TurnFrames frames(MainWindowPeer::FileCanvas(form), MainWindowPeer::FileSource(form), origin);
   if (!frames.InColours()) {
     const std::unique_ptr<Picture> frame = frames.NewFrame();
     TurnFrames::Room room;
@@ -40,10 +40,10 @@ std::vector<uint8_t> FilesFrame(const Form1& form, const TurnOrigin& origin, con
 // The photo in the box as it should be at rest at `angle`: the box's own
 // source (at its device pixels) turned at rest on a transparent canvas of
 // the box's.
-std::vector<uint8_t> AtRestInTheBox(const Form1& form, const FrameAngle& angle) {
-  const Picture& shown = *Parts(form).Pictbox->GetPicture();
+std::vector<uint8_t> AtRestInTheBox(const MainWindow& form, const FrameAngle& angle) {
+  const Picture& shown = *Parts(form).pictureBox->GetPicture();
   const std::unique_ptr<Picture> canvas = Picture::Create(shown.Width(), shown.Height(), 32);
-  if (!PictureTurn(*Parts(form).Pictbuf->GetPicture()).Draw(*canvas, angle, TurnQuality::kResting)) return {};
+  if (!PictureTurn(*Parts(form).sourceBox->GetPicture()).Draw(*canvas, angle, TurnQuality::kResting)) return {};
   return Bytes(*canvas);
 }
 
@@ -57,7 +57,7 @@ TurnOrigin MadeFor(TurnOrigin::Turn turn) {
 
 }  // namespace
 
-class Form1TurnTest : public QObject {
+class MainWindowTurnTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -88,40 +88,40 @@ class Form1TurnTest : public QObject {
 // --degrees 90: the first frame is the exact quarter turn the files hold,
 // the slider at the position nearest to it (64); the slider's first move
 // takes the turn back to its positions.
-void Form1TurnTest::firstFrameAtTheDegreesAskedFor() {
+void MainWindowTurnTest::firstFrameAtTheDegreesAskedFor() {
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.source = few_;
-  Form1 form(request);
+  MainWindow form(request);
   form.SetStartAngle(FrameAngle::Degrees(90));
-  QVERIFY(!form.Form_Load());
-  QCOMPARE(Parts(form).HScroll1->value(), 64);
+  QVERIFY(!form.LoadPictures());
+  QCOMPARE(Parts(form).angleSlider->value(), 64);
   QCOMPARE(form.ShownAngle(), FrameAngle::Degrees(90));
   const TurnOrigin exact = MadeFor(TurnOrigin::Turn::kExact);
   QVERIFY(CanvasBytes(form) == FilesFrame(form, exact, FrameAngle::Degrees(90)));
   // The angle on show, then how to open a picture, as the box's tooltip says.
-  const QString hint = Parts(form).Pictbox->toolTip();
+  const QString hint = Parts(form).pictureBox->toolTip();
   QVERIFY(!hint.isEmpty());
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata di 90 gradi. " + hint);
+  QCOMPARE(Parts(form).pictureBox->accessibleDescription(), "ruotata di 90 gradi. " + hint);
   const QString saved = dir_.filePath("novanta.png");
   QVERIFY(form.SaveFrame(saved));
   QImage frame(saved);
   QCOMPARE(frame.size(),
-           QSize(Parts(form).Pictbox->GetPicture()->Width(), Parts(form).Pictbox->GetPicture()->Height()));
+           QSize(Parts(form).pictureBox->GetPicture()->Width(), Parts(form).pictureBox->GetPicture()->Height()));
 
-  Parts(form).HScroll1->setValue(65);
+  Parts(form).angleSlider->setValue(65);
   QCOMPARE(form.ShownAngle(), FrameAngle::Position(65));
   QVERIFY(CanvasBytes(form) == FilesFrame(form, exact, FrameAngle::Position(65)));
-  QCOMPARE(Parts(form).Pictbox->accessibleDescription(), "ruotata all'indice 65 di 255. " + hint);
+  QCOMPARE(Parts(form).pictureBox->accessibleDescription(), "ruotata all'indice 65 di 255. " + hint);
 }
 
 // Position K is K * 360 / 255 degrees, as assistive technology reads the
 // slider's value and sets it, and as its tooltip says, in Italian.
-void Form1TurnTest::sliderSaysItsAngleInDegrees() {
+void MainWindowTurnTest::sliderSaysItsAngleInDegrees() {
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.source = few_;
-  Form1 form(request);
-  QVERIFY(!form.Form_Load());
-  QScrollBar* slider = Parts(form).HScroll1;
+  MainWindow form(request);
+  QVERIFY(!form.LoadPictures());
+  QScrollBar* slider = Parts(form).angleSlider;
   QAccessibleInterface* accessible = QAccessible::queryAccessibleInterface(slider);
   QVERIFY(accessible != nullptr && accessible->valueInterface() != nullptr);
   QAccessibleValueInterface* value = accessible->valueInterface();
@@ -141,18 +141,18 @@ void Form1TurnTest::sliderSaysItsAngleInDegrees() {
 // A move draws the photo for speed; kRestMs after the last move it is drawn
 // again at rest, once, as the files draw it; a move meanwhile puts that
 // off. The first frame is drawn at rest at once.
-void Form1TurnTest::photoIsDrawnAtRestOnceTheSliderRests() {
+void MainWindowTurnTest::photoIsDrawnAtRestOnceTheSliderRests() {
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.source = photo_;
-  Form1 form(request);
-  QVERIFY(!form.Form_Load());
-  QCOMPARE(Parts(form).Pictbox->GetPicture()->BitsPerPixel(), 32);
+  MainWindow form(request);
+  QVERIFY(!form.LoadPictures());
+  QCOMPARE(Parts(form).pictureBox->GetPicture()->BitsPerPixel(), 32);
   const TurnOrigin filtered = MadeFor(TurnOrigin::Turn::kFiltered);
   QVERIFY(CanvasBytes(form) == FilesFrame(form, filtered, FrameAngle::Position(1)));
 
-  QSignalSpy rested(&form, &Form1::frameAtRest);
-  Parts(form).HScroll1->setValue(40);
-  Parts(form).HScroll1->setValue(41);
+  QSignalSpy rested(&form, &MainWindow::frameAtRest);
+  Parts(form).angleSlider->setValue(40);
+  Parts(form).angleSlider->setValue(41);
   const std::vector<uint8_t> atRest = FilesFrame(form, filtered, FrameAngle::Position(41));
   QVERIFY(CanvasBytes(form) != atRest);  // drawn for speed
   QCOMPARE(rested.count(), 0);
@@ -160,28 +160,28 @@ void Form1TurnTest::photoIsDrawnAtRestOnceTheSliderRests() {
   QCOMPARE(rested.count(), 1);
   QCOMPARE(rested.front().front().toInt(), 41);
   QVERIFY(CanvasBytes(form) == atRest);
-  QTest::qWait(3 * Form1::kRestMs);
+  QTest::qWait(3 * MainWindow::kRestMs);
   QCOMPARE(rested.count(), 1);
 }
 
 // The sweep draws every step for speed and its last frame at rest at once
 // (a photo this small is shown at the device pixels of its blocks, 5 x 5 on
 // the design's box).
-void Form1TurnTest::photoIsDrawnAtRestAtTheSweepsEnd() {
+void MainWindowTurnTest::photoIsDrawnAtRestAtTheSweepsEnd() {
   const QByteArray pace = qgetenv("RUOTA_SWEEP_PACE");
   qputenv("RUOTA_SWEEP_PACE", "none");
   TurnRequest request = TurnRequest::Shipped(QStringLiteral("/nonexistent"));
   request.source = smallPhoto_;
-  Form1 form(request);
-  QVERIFY(!form.Form_Load());
-  QCOMPARE(Parts(form).Pictbox->GetPicture()->BitsPerPixel(), 32);
-  QSignalSpy drawn(&form, &Form1::frameDrawn);
-  QSignalSpy rested(&form, &Form1::frameAtRest);
+  MainWindow form(request);
+  QVERIFY(!form.LoadPictures());
+  QCOMPARE(Parts(form).pictureBox->GetPicture()->BitsPerPixel(), 32);
+  QSignalSpy drawn(&form, &MainWindow::frameDrawn);
+  QSignalSpy rested(&form, &MainWindow::frameAtRest);
   // The rest at the end comes with the sweep's last step (each step draws
   // twice: the slider's change, and the step itself), before any timer.
   constexpr int kDraws = 2 * 306;
-  QObject::connect(&form, &Form1::frameAtRest, &form, [&] { QCOMPARE(drawn.count(), kDraws); });
-  Parts(form).Command1->click();
+  QObject::connect(&form, &MainWindow::frameAtRest, &form, [&] { QCOMPARE(drawn.count(), kDraws); });
+  Parts(form).sweepButton->click();
   QCOMPARE(drawn.count(), kDraws);
   QCOMPARE(rested.count(), 1);
   QCOMPARE(rested.front().front().toInt(), 1);
@@ -189,5 +189,5 @@ void Form1TurnTest::photoIsDrawnAtRestAtTheSweepsEnd() {
   qputenv("RUOTA_SWEEP_PACE", pace);
 }
 
-QTEST_MAIN(Form1TurnTest)
-#include "form1_turn_test.moc"
+QTEST_MAIN(MainWindowTurnTest)
+#include "main_window_turn_test.moc"

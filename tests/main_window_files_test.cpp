@@ -26,13 +26,13 @@
 #include <QUrl>
 
 #include "file_name.h"
-#include "form1.h"
-#include "form1_peer.h"
 #include "format_files.h"
 #include "gif_writer.h"
 #include "image_bytes.h"
 #include "language_environment.h"
 #include "languages.h"
+#include "main_window.h"
+#include "main_window_peer.h"
 #include "photo.h"
 #include "picture_box.h"
 #include "program_run.h"
@@ -57,7 +57,7 @@ bool WriteBytes(const QString& path, const QByteArray& bytes) {
 struct Shown {
   QString title;
   QSize size;
-  QRect pictbox;
+  QRect pictureBox;
   int slider = 0;
   const Picture* canvas = nullptr;
   const Picture* source = nullptr;
@@ -65,13 +65,13 @@ struct Shown {
   bool operator==(const Shown&) const = default;
 };
 
-Shown WhatIsShown(const Form1& form) {
+Shown WhatIsShown(const MainWindow& form) {
   return {form.windowTitle(),
           form.size(),
-          Parts(form).Pictbox->geometry(),
-          Parts(form).HScroll1->value(),
-          Parts(form).Pictbox->GetPicture(),
-          Parts(form).Pictbuf->GetPicture(),
+          Parts(form).pictureBox->geometry(),
+          Parts(form).angleSlider->value(),
+          Parts(form).pictureBox->GetPicture(),
+          Parts(form).sourceBox->GetPicture(),
           CanvasBytes(form)};
 }
 
@@ -144,7 +144,7 @@ QString UnwritableDirectory(const QTemporaryDir& scratch) {
 
 }  // namespace
 
-class Form1FilesTest : public QObject {
+class MainWindowFilesTest : public QObject {
   Q_OBJECT
 
  private slots:
@@ -180,7 +180,7 @@ class Form1FilesTest : public QObject {
   QString gif_;    // a GIF picture of one's own
 };
 
-void Form1FilesTest::initTestCase() {
+void MainWindowFilesTest::initTestCase() {
   QApplication::setApplicationName("Ruota");
   QApplication::setQuitOnLastWindowClosed(false);
   pictures_ = WritePictures();
@@ -198,27 +198,28 @@ void Form1FilesTest::initTestCase() {
 // to show the canvas whole, the slider keeps its place and the frame for it
 // is the command line's. A smaller picture after a larger one finds the
 // form state as a fresh start leaves it: no table entry past its size.
-void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
-  Form1 form(pictures_->Path());
+void MainWindowFilesTest::openTakesThePictureAsTheCommandLineDoes() {
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  Parts(form).HScroll1->setValue(64);
+  Parts(form).angleSlider->setValue(64);
   const QSize designed = form.size();
 
   QVERIFY(form.OpenPicture(photo_));
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 photo.png"));
-  QCOMPARE(Parts(form).HScroll1->value(), 64);
+  QCOMPARE(Parts(form).angleSlider->value(), 64);
   QCOMPARE(form.State().AngleIdx, uint8_t{64});
   QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, 64));
-  QVERIFY(Parts(form).Pictbox->width() > designed.width() && Parts(form).Pictbox->height() > designed.height() - 60);
-  QVERIFY(form.rect().contains(Parts(form).Pictbox->geometry()));
-  QVERIFY(Parts(form).Pictbox->geometry().bottom() < Parts(form).HScroll1->geometry().top());
-  QVERIFY(form.rect().contains(Parts(form).Command1->geometry()));
+  QVERIFY(Parts(form).pictureBox->width() > designed.width() &&
+          Parts(form).pictureBox->height() > designed.height() - 60);
+  QVERIFY(form.rect().contains(Parts(form).pictureBox->geometry()));
+  QVERIFY(Parts(form).pictureBox->geometry().bottom() < Parts(form).angleSlider->geometry().top());
+  QVERIFY(form.rect().contains(Parts(form).sweepButton->geometry()));
 
   QVERIFY(form.OpenPicture(small_));
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 small.png"));
   QCOMPARE(form.size(), designed);
   QVERIFY(CanvasBytes(form) == ConvertedFrame(small_, 64));
-  const int last = static_cast<int>(Parts(form).Pictbuf->InnerWidth()) - 1;
+  const int last = static_cast<int>(Parts(form).sourceBox->InnerWidth()) - 1;
   QVERIFY(last < 100);
   for (int k = last + 1; k < kTableSize; ++k) {
     QVERIFY2(form.State().ColX[k] == 0 && form.State().ColY[k] == 0 && form.State().RowX[k] == 0 &&
@@ -227,12 +228,12 @@ void Form1FilesTest::openTakesThePictureAsTheCommandLineDoes() {
   }
 
   // Turning goes on as before, on the new picture.
-  QTest::keyClick(Parts(form).HScroll1, Qt::Key_Right);
+  QTest::keyClick(Parts(form).angleSlider, Qt::Key_Right);
   QCOMPARE(form.State().AngleIdx, uint8_t{65});
   QVERIFY(CanvasBytes(form) == ConvertedFrame(small_, 65));
 }
 
-void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
+void MainWindowFilesTest::openThatFailsLeavesEverythingAsItWas_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");  // empty: no file at all
   QTest::addColumn<QString>("reason");    // how the reason begins, in the window's Italian
@@ -269,7 +270,7 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas_data() {
 }
 
 // Each format read opens in the window as the command line reads it.
-void Form1FilesTest::openTakesEveryFormat_data() {
+void MainWindowFilesTest::openTakesEveryFormat_data() {
   QTest::addColumn<QString>("name");
   QTest::addColumn<QByteArray>("bytes");
   QTemporaryDir made;
@@ -279,15 +280,15 @@ void Form1FilesTest::openTakesEveryFormat_data() {
   QTest::newRow("svg") << "own.svg" << Drawing(100, 80);
 }
 
-void Form1FilesTest::openTakesEveryFormat() {
+void MainWindowFilesTest::openTakesEveryFormat() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
   QVERIFY(!bytes.isEmpty());
   const QString path = scratch_.filePath(name);
   QVERIFY(WriteBytes(path, bytes));
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  Parts(form).HScroll1->setValue(40);
+  Parts(form).angleSlider->setValue(40);
   BoxWatch boxes;
   QVERIFY(form.OpenPicture(path));
   QCOMPARE(boxes.texts.size(), 0);
@@ -300,7 +301,7 @@ void Form1FilesTest::openTakesEveryFormat() {
 // The box names the full path and the reason in the command line's words,
 // as they are under an Italian locale, and after OK the window shows and
 // holds exactly what it did.
-void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
+void MainWindowFilesTest::openThatFailsLeavesEverythingAsItWas() {
   QFETCH(QString, name);
   QFETCH(QByteArray, bytes);
   QFETCH(QString, reason);
@@ -311,10 +312,10 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
                                        WithLanguage(HeadlessEnvironment(), "it_IT.UTF-8"));
   QCOMPARE(cli.status, 1);
 
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QVERIFY(form.OpenPicture(photo_));
-  Parts(form).HScroll1->setValue(100);
+  Parts(form).angleSlider->setValue(100);
   const Shown before = WhatIsShown(form);
   BoxWatch boxes;
   QVERIFY(!form.OpenPicture(path));
@@ -328,7 +329,7 @@ void Form1FilesTest::openThatFailsLeavesEverythingAsItWas() {
   QVERIFY(!QFileInfo::exists(scratch_.filePath("never.gif")));
 }
 
-void Form1FilesTest::dropTakesOneFileOnly_data() {
+void MainWindowFilesTest::dropTakesOneFileOnly_data() {
   QTest::addColumn<QList<QUrl>>("urls");
   QTest::addColumn<QString>("text");
   QTest::addColumn<int>("actions");
@@ -345,18 +346,18 @@ void Form1FilesTest::dropTakesOneFileOnly_data() {
 // The drag cursor says it: one local file is taken, as a copy, and opened
 // once the drop is over; anything else is refused, and dropped anyway
 // changes nothing.
-void Form1FilesTest::dropTakesOneFileOnly() {
+void MainWindowFilesTest::dropTakesOneFileOnly() {
   QFETCH(QList<QUrl>, urls);
   QFETCH(QString, text);
   QFETCH(int, actions);
   QFETCH(bool, taken);
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   const Shown before = WhatIsShown(form);
   QMimeData data;
   if (!urls.isEmpty()) data.setUrls(urls);
   if (!text.isEmpty()) data.setText(text);
-  const QPoint at = Parts(form).Pictbox->geometry().center();
+  const QPoint at = Parts(form).pictureBox->geometry().center();
   const auto allowed = Qt::DropActions(actions);
 
   QDragEnterEvent enter(at, allowed, &data, Qt::LeftButton, Qt::NoModifier);
@@ -387,18 +388,18 @@ void Form1FilesTest::dropTakesOneFileOnly() {
 // A name that could drive a terminal is quoted in the title and the box as
 // on the command line; one that is not UTF-8, dropped as a URL of its
 // bytes, opens its file, and a frame saved under such a name takes it.
-void Form1FilesTest::namesAreShownQuotedAndTakenByTheirBytes() {
+void MainWindowFilesTest::namesAreShownQuotedAndTakenByTheirBytes() {
   const QByteArray directory = NameBytes(scratch_.path());
   const QByteArray dropped = directory + "/foto\xe9\n.png", saved = directory + "/fotogramma\xe9.gif";
   QVERIFY(WriteBytes(dropped.toStdString(), [this] {
     const QByteArray photo = Read(photo_);
     return std::vector<uint8_t>(photo.begin(), photo.end());
   }()));
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QMimeData data;
   data.setUrls({QUrl::fromEncoded("file://" + dropped.toPercentEncoding("/"))});
-  QVERIFY(DeliverDrop(form, Parts(form).Pictbox->geometry().center(), Qt::CopyAction, data).accepted);
+  QVERIFY(DeliverDrop(form, Parts(form).pictureBox->geometry().center(), Qt::CopyAction, data).accepted);
   QCoreApplication::processEvents();
   QCOMPARE(form.windowTitle(), QStringLiteral("Ruota \u2014 'foto'$'\\351\\n''.png'"));
   QVERIFY(CanvasBytes(form) == ConvertedFrame(photo_, 1));
@@ -413,7 +414,7 @@ void Form1FilesTest::namesAreShownQuotedAndTakenByTheirBytes() {
   for (const QByteArray& name : {dropped, saved}) ::unlink(name.constData());
 }
 
-void Form1FilesTest::writesWhatTheCommandLineWrites_data() {
+void MainWindowFilesTest::writesWhatTheCommandLineWrites_data() {
   QTest::addColumn<bool>("shipped");
   QTest::addColumn<QString>("name");
   QTest::addColumn<int>("position");  // the slider's
@@ -431,16 +432,16 @@ void Form1FilesTest::writesWhatTheCommandLineWrites_data() {
 
 // The frame on show, the sweep or the spin, byte for byte what `ruota
 // --export OUT --angle K [SOURCE]`, `--sweep` or `--spin` writes.
-void Form1FilesTest::writesWhatTheCommandLineWrites() {
+void MainWindowFilesTest::writesWhatTheCommandLineWrites() {
   QFETCH(bool, shipped);
   QFETCH(QString, name);
   QFETCH(int, position);
   QFETCH(QString, turn);
   QTemporaryDir out;
-  Form1 form(kProgramDir);
+  MainWindow form(kProgramDir);
   QVERIFY(LoadAndShow(form));
   if (!shipped) QVERIFY(form.OpenPicture(photo_));
-  Parts(form).HScroll1->setValue(position);
+  Parts(form).angleSlider->setValue(position);
   const QString path = out.filePath(name);
   QVERIFY(turn.isEmpty() ? form.SaveFrame(path) : turn == "--sweep" ? form.SaveSweep(path) : form.SaveSpin(path));
 
@@ -455,7 +456,7 @@ void Form1FilesTest::writesWhatTheCommandLineWrites() {
   QCOMPARE(Entries(out.path()), QStringList({"cli-" + name, name}));
 }
 
-void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
+void MainWindowFilesTest::writeThatFailsLeavesNoFile_data() {
   QTest::addColumn<QString>("output");  // relative to the scratch directory, or absolute
   // What the boxes of the frame and of the sweep say after the full path and
   // ": ", in Italian.
@@ -480,7 +481,7 @@ void Form1FilesTest::writeThatFailsLeavesNoFile_data() {
 
 // Saving the frame and exporting the sweep both refuse, in a critical box
 // that names the file, and write nothing anywhere; the source stays as it was.
-void Form1FilesTest::writeThatFailsLeavesNoFile() {
+void MainWindowFilesTest::writeThatFailsLeavesNoFile() {
   QFETCH(QString, output);
   QFETCH(QString, reason);
   QFETCH(QString, sweepReason);
@@ -500,7 +501,7 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   const QStringList entries = Entries(scratch_.path());
   const QStringList unwritableEntries = Entries(unwritable);
 
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QVERIFY(form.OpenPicture(gif_));
   const Shown before = WhatIsShown(form);
@@ -523,7 +524,7 @@ void Form1FilesTest::writeThatFailsLeavesNoFile() {
   QVERIFY(QFileInfo(scratch_.filePath("sub.gif")).isDir());
 }
 
-void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
+void MainWindowFilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
   QTest::addColumn<bool>("existing");
   QTest::addColumn<bool>("spin");    // or the sweep
   QTest::addColumn<bool>("frames");  // one PNG file a frame in a new folder, turn/
@@ -535,16 +536,16 @@ void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas_data() {
 
 // The progress shows in a window-modal dialog; cancelled there, the export
 // stops, says nothing more, and leaves the directory as it found it.
-void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
+void MainWindowFilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
   QFETCH(bool, existing);
   QFETCH(bool, spin);
   QFETCH(bool, frames);
   QTemporaryDir out;
   const QString path = out.filePath(frames ? "turn" : "turn.gif");
   if (existing) QVERIFY(WriteBytes(path, "an older file"));
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  Form1Peer::SetProgressDelay(form, 0);
+  MainWindowPeer::SetProgressDelay(form, 0);
   int valueAtCancel = -1;
   Qt::WindowModality modality = Qt::NonModal;
   QString title;
@@ -573,17 +574,17 @@ void Form1FilesTest::cancelledExportLeavesNoFileAndTheOldOneAsItWas() {
 // dialog starts in the folder used last, kept in the settings; the save
 // dialogs offer the source's name with the frame's position, or with
 // "rotazione" or "giro".
-void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
+void MainWindowFilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
   QSettings("ruota", "ruota").clear();
   QTemporaryDir elsewhere;
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  Parts(form).HScroll1->setValue(42);
+  Parts(form).angleSlider->setValue(42);
   // A key pressed in the active window, as a user presses it.
   const auto press = [&form](Qt::Key key, Qt::KeyboardModifiers more = {}) {
     QApplication::setActiveWindow(&form);
     QVERIFY(QTest::qWaitForWindowActive(&form));
-    QTest::keyClick(Parts(form).HScroll1, key, Qt::ControlModifier | more);
+    QTest::keyClick(Parts(form).angleSlider, key, Qt::ControlModifier | more);
   };
   {
     DialogAnswer answer(photo_);
@@ -626,7 +627,7 @@ void Form1FilesTest::shortcutsOpenDialogsInTheFolderUsedLast() {
   QCOMPARE(QSettings("ruota", "ruota").value("dialogs/folder").toString(), elsewhere.path());
 }
 
-void Form1FilesTest::savedFrameTakesTheTypeChosen_data() {
+void MainWindowFilesTest::savedFrameTakesTheTypeChosen_data() {
   QTest::addColumn<QStringList>("picked");  // the filters picked in turn, by the arrow keys
   QTest::addColumn<QString>("typed");       // typed over the name offered, when not empty
   QTest::addColumn<QString>("written");
@@ -643,17 +644,17 @@ void Form1FilesTest::savedFrameTakesTheTypeChosen_data() {
 
 // The save of a frame offers GIF and PNG, in Italian; the type picked gives
 // the name its suffix, and the file is of that type.
-void Form1FilesTest::savedFrameTakesTheTypeChosen() {
+void MainWindowFilesTest::savedFrameTakesTheTypeChosen() {
   QFETCH(QStringList, picked);
   QFETCH(QString, typed);
   QFETCH(QString, written);
   QFETCH(QByteArray, begins);
   QTemporaryDir out;
   QSettings("ruota", "ruota").setValue("dialogs/folder", out.path());
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QVERIFY(form.OpenPicture(photo_));
-  Parts(form).HScroll1->setValue(42);
+  Parts(form).angleSlider->setValue(42);
   QStringList filters, names;
   QTimer poll;
   QObject::connect(&poll, &QTimer::timeout, [&] {
@@ -674,7 +675,7 @@ void Form1FilesTest::savedFrameTakesTheTypeChosen() {
     }
   });
   poll.start(5);
-  Parts(form).mnuSave->trigger();
+  Parts(form).saveAction->trigger();
   QCOMPARE(filters, (QStringList{"Immagini GIF (*.gif)", "Immagini PNG (*.png)"}));
   QStringList shown;
   for (const QString& type : picked) shown << "photo-42." + type;
@@ -683,7 +684,7 @@ void Form1FilesTest::savedFrameTakesTheTypeChosen() {
   QVERIFY(Read(QDir(out.path()).filePath(written)).startsWith(begins));
 }
 
-void Form1FilesTest::turnDialogWritesEachType_data() {
+void MainWindowFilesTest::turnDialogWritesEachType_data() {
   QTest::addColumn<int>("downs");        // presses of Down in the list of types, from the GIF
   QTest::addColumn<QString>("offered");  // the name the dialog then shows
   QTest::addColumn<QString>("cli");      // what the command line writes the same turn to
@@ -698,13 +699,13 @@ void Form1FilesTest::turnDialogWritesEachType_data() {
 // The spin's dialog offers a GIF, a WebP and the frames in a folder; each
 // type chosen in it writes what the command line writes, the frames as
 // "<source's name>-001.png" on in the folder named, made for them.
-void Form1FilesTest::turnDialogWritesEachType() {
+void MainWindowFilesTest::turnDialogWritesEachType() {
   QFETCH(int, downs);
   QFETCH(QString, offered);
   QFETCH(QString, cli);
   QTemporaryDir out;
   QSettings("ruota", "ruota").setValue("dialogs/folder", out.path());
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QVERIFY(form.OpenPicture(small_));
   QStringList filters;
@@ -722,7 +723,7 @@ void Form1FilesTest::turnDialogWritesEachType() {
     static_cast<QDialog*>(dialog)->accept();
   });
   poll.start(5);
-  Parts(form).mnuSpin->trigger();
+  Parts(form).spinAction->trigger();
   QCOMPARE(filters, (QStringList{"Immagini GIF (*.gif)", "Immagini WebP animate (*.webp)",
                                  "Fotogrammi PNG in una cartella (*)"}));
   QCOMPARE(shown, offered);
@@ -745,11 +746,11 @@ void Form1FilesTest::turnDialogWritesEachType() {
 // A right click anywhere, the slider included, or the Menu key shows the
 // window's menu with its five entries and their shortcuts; the last shows
 // the version and the licence.
-void Form1FilesTest::contextMenuAndAboutBox() {
-  Form1 form(pictures_->Path());
+void MainWindowFilesTest::contextMenuAndAboutBox() {
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
-  for (QWidget* target : {static_cast<QWidget*>(&form), static_cast<QWidget*>(Parts(form).HScroll1),
-                          static_cast<QWidget*>(Parts(form).Pictbox)}) {
+  for (QWidget* target : {static_cast<QWidget*>(&form), static_cast<QWidget*>(Parts(form).angleSlider),
+                          static_cast<QWidget*>(Parts(form).pictureBox)}) {
     for (const auto reason : {QContextMenuEvent::Mouse, QContextMenuEvent::Keyboard}) {
       const QPoint at = target->rect().center();
       QContextMenuEvent event(reason, at, target->mapToGlobal(at));
@@ -774,7 +775,7 @@ void Form1FilesTest::contextMenuAndAboutBox() {
   }
 
   BoxWatch boxes;
-  Parts(form).mnuAbout->trigger();
+  Parts(form).aboutAction->trigger();
   QCOMPARE(boxes.titles, QStringList{QStringLiteral("Informazioni su Ruota")});
   QCOMPARE(boxes.texts, QStringList{QStringLiteral("Ruota " RUOTA_VERSION " (" RUOTA_RELEASE_DATE ")\nLicenza: MIT")});
   QCOMPARE(boxes.icons.front(), QMessageBox::Information);
@@ -783,10 +784,10 @@ void Form1FilesTest::contextMenuAndAboutBox() {
 // In Italian, Qt's open dialog lists the folder's files with every column
 // as wide as its heading and each entry in it need ("Immagine PNG", not
 // "Im…NG"), once it has read the folder.
-void Form1FilesTest::openDialogShowsItsColumnsWhole() {
+void MainWindowFilesTest::openDialogShowsItsColumnsWhole() {
   QVERIFY(InstallQtLanguage(WindowLanguage()).isEmpty());
   QSettings("ruota", "ruota").setValue("dialogs/folder", scratch_.path());
-  Form1 form(pictures_->Path());
+  MainWindow form(pictures_->Path());
   QVERIFY(LoadAndShow(form));
   QStringList headings, cut, types;
   int rows = 0;
@@ -820,7 +821,7 @@ void Form1FilesTest::openDialogShowsItsColumnsWhole() {
     }
   });
   poll.start(5);
-  Parts(form).mnuOpen->trigger();
+  Parts(form).openAction->trigger();
   QCOMPARE(headings, (QStringList{"Nome", "Dimensione", "Tipo", "Data di modifica"}));
   QVERIFY(rows >= 3);
   QVERIFY2(types.contains("Immagine PNG"), qPrintable(types.join(", ")));
@@ -833,8 +834,8 @@ int main(int argc, char** argv) {
   qputenv("XDG_CONFIG_HOME", QFile::encodeName(config.path()));
   qputenv("HOME", QFile::encodeName(config.path()));
   QApplication application(argc, argv);
-  Form1FilesTest test;
+  MainWindowFilesTest test;
   return QTest::qExec(&test, argc, argv);
 }
 
-#include "form1_files_test.moc"
+#include "main_window_files_test.moc"

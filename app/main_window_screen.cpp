@@ -11,8 +11,8 @@
 #include <QScreen>
 #include <QStyle>
 
-#include "form1.h"
-#include "form1_layout.h"
+#include "main_window.h"
+#include "main_window_layout.h"
 #include "picture_box.h"
 
 namespace {
@@ -29,13 +29,13 @@ QSize FrameGuess(const QWidget& window) {
 
 }  // namespace
 
-TurnRequest Form1::FittedToScreen(TurnRequest request) const {
+TurnRequest MainWindow::FittedToScreen(TurnRequest request) const {
   const QScreen* display = screen();
   // Once shown, the window knows its frame; before, it is guessed.
   const QSize frame = isVisible() ? frameGeometry().size() - geometry().size() : FrameGuess(*this);
   const QSize room = display->availableGeometry().size() - frame;
-  const double ratio = Pictbox->devicePixelRatioF();
-  const Form1Layout design = LayOutForm1(display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
+  const double ratio = pictureBox->devicePixelRatioF();
+  const MainWindowLayout design = LayOutMainWindow(display->logicalDotsPerInchX(), display->logicalDotsPerInchY());
   request.size.canvasLimit =
       LargestCanvasSide(design, room, [ratio](int side) { return PictureBox::SizeFor(QSize(side, side), ratio); });
   if (ratio > 1) {

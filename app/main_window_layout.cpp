@@ -1,4 +1,4 @@
-#include "form1_layout.h"
+#include "main_window_layout.h"
 
 #include <algorithm>
 #include <cmath>
@@ -25,11 +25,11 @@ struct TwipsBox {
 };
 constexpr int kInnerWidth = 3360;
 constexpr int kInnerHeight = 3975;
-constexpr TwipsBox kCommand1{1560, 3490, 1790, 485};
-constexpr TwipsBox kHScroll1{30, 3180, 3060, 300};
-constexpr TwipsBox kPictbox{120, 60, 3060, 3060};
-constexpr TwipsBox kPictbuf{120, 75, 3000, 3060};
-constexpr TwipsBox kLabel1{0, 3510, 1650, 465};
+constexpr TwipsBox kSweepButton{1560, 3490, 1790, 485};
+constexpr TwipsBox kAngleSlider{30, 3180, 3060, 300};
+constexpr TwipsBox kPictureBox{120, 60, 3060, 3060};
+constexpr TwipsBox kSourceBox{120, 75, 3000, 3060};
+constexpr TwipsBox kCreditLabel{0, 3510, 1650, 465};
 
 // The caption laid out as a word-wrapping label lays it out, in lines no
 // wider than `width`: how many lines, how tall they are together, and
@@ -124,28 +124,28 @@ QSize ButtonNeeds(const QPushButton& button, const QFont& font, QSize* text = nu
 
 }  // namespace
 
-Form1Layout LayOutForm1(double dpiX, double dpiY) {
+MainWindowLayout LayOutMainWindow(double dpiX, double dpiY) {
   const auto place = [dpiX, dpiY](const TwipsBox& box) {
     return TwipsRect(box.left, box.top, box.width, box.height, dpiX, dpiY);
   };
-  Form1Layout layout;
+  MainWindowLayout layout;
   layout.inner = TwipsSize(kInnerWidth, kInnerHeight, dpiX, dpiY);
-  layout.command1 = place(kCommand1);
-  layout.hscroll1 = place(kHScroll1);
-  layout.pictbox = place(kPictbox);
-  layout.pictbuf = place(kPictbuf);
-  layout.label1 = place(kLabel1);
-  layout.labelUnderButton = std::max(0, layout.label1.right() + 1 - layout.command1.left());
+  layout.sweepButton = place(kSweepButton);
+  layout.angleSlider = place(kAngleSlider);
+  layout.pictureBox = place(kPictureBox);
+  layout.sourceBox = place(kSourceBox);
+  layout.creditLabel = place(kCreditLabel);
+  layout.labelUnderButton = std::max(0, layout.creditLabel.right() + 1 - layout.sweepButton.left());
   return layout;
 }
 
-Form1Captions FitCaptions(const Form1Layout& layout, const QLabel& label, const QPushButton& button) {
-  Form1Captions captions;
+MainWindowCaptions FitCaptions(const MainWindowLayout& layout, const QLabel& label, const QPushButton& button) {
+  MainWindowCaptions captions;
   // The label: its caption in whole lines beside the button. At most two
   // lines, since the caption is one line of title and one of credits.
-  const int besideButton = layout.label1.width() - layout.labelUnderButton;
+  const int besideButton = layout.creditLabel.width() - layout.labelUnderButton;
   const QString caption = label.text();
-  const int boxHeight = layout.label1.height();
+  const int boxHeight = layout.creditLabel.height();
   const QFont labelDefault = QApplication::font(&label);
   captions.labelFont =
       FittedFont(labelDefault, LabelScale(caption, labelDefault, besideButton, boxHeight), [&](const QFont& font) {
@@ -159,37 +159,38 @@ Form1Captions FitCaptions(const Form1Layout& layout, const QLabel& label, const 
   const QFont buttonDefault = QApplication::font(&button);
   QSize text;
   const QSize margins = ButtonNeeds(button, buttonDefault, &text) - text;
-  const QSize room = layout.command1.size() - margins;
+  const QSize room = layout.sweepButton.size() - margins;
   const double buttonScale = std::min(static_cast<double>(room.width()) / std::max(text.width(), 1),
                                       static_cast<double>(room.height()) / std::max(text.height(), 1));
   captions.buttonFont = FittedFont(buttonDefault, buttonScale, [&](const QFont& font) {
     const QSize needed = ButtonNeeds(button, font);
-    return needed.width() <= layout.command1.width() && needed.height() <= layout.command1.height();
+    return needed.width() <= layout.sweepButton.width() && needed.height() <= layout.sweepButton.height();
   });
   return captions;
 }
 
-Form1Layout WithCaptions(Form1Layout layout, const Form1Captions& captions) {
-  if (captions.labelHeight > layout.label1.height()) {
-    layout.label1.setHeight(captions.labelHeight);
-    layout.inner.setHeight(std::max(layout.inner.height(), layout.label1.bottom() + 1));
+MainWindowLayout WithCaptions(MainWindowLayout layout, const MainWindowCaptions& captions) {
+  if (captions.labelHeight > layout.creditLabel.height()) {
+    layout.creditLabel.setHeight(captions.labelHeight);
+    layout.inner.setHeight(std::max(layout.inner.height(), layout.creditLabel.bottom() + 1));
   }
   return layout;
 }
 
-Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow follow) {
+MainWindowLayout FitToPictureBox(MainWindowLayout layout, QSize unscaled, QSize shown, Follow follow) {
   const bool canvas = follow == Follow::Canvas;
   const int designWidth = layout.inner.width();
-  const int designMargin = designWidth - (layout.pictbox.right() + 1);
-  const int unscaledMargin = designWidth - (layout.pictbox.x() + unscaled.width());
-  const int taller = canvas ? std::max(0, unscaled.height() - layout.pictbox.height()) : 0;
+  const int designMargin = designWidth - (layout.pictureBox.right() + 1);
+  const int unscaledMargin = designWidth - (layout.pictureBox.x() + unscaled.width());
+  const int taller = canvas ? std::max(0, unscaled.height() - layout.pictureBox.height()) : 0;
   const int byBlocks = shown.height() - unscaled.height();
-  for (QRect* below : {&layout.hscroll1, &layout.label1, &layout.command1}) below->translate(0, taller + byBlocks);
+  for (QRect* below : {&layout.angleSlider, &layout.creditLabel, &layout.sweepButton})
+    below->translate(0, taller + byBlocks);
   layout.inner.rheight() += taller + byBlocks;
-  layout.pictbox.setSize(shown);
+  layout.pictureBox.setSize(shown);
   if (canvas || unscaledMargin >= 0) {
     const int margin = canvas ? designMargin : std::min(designMargin, unscaledMargin);
-    layout.inner.setWidth(std::max(layout.inner.width(), layout.pictbox.right() + 1 + margin));
+    layout.inner.setWidth(std::max(layout.inner.width(), layout.pictureBox.right() + 1 + margin));
   }
   if (canvas) {
     // Under a box wider than designed, the slider keeps the design's
@@ -197,23 +198,23 @@ Form1Layout FitToPictbox(Form1Layout layout, QSize unscaled, QSize shown, Follow
     // from the right one; the label stays at the left, and its text area
     // as designed, so the captions fitted once fit whatever comes later.
     const int wider = layout.inner.width() - designWidth;
-    layout.hscroll1.setWidth(layout.hscroll1.width() + wider);
-    layout.command1.translate(wider, 0);
+    layout.angleSlider.setWidth(layout.angleSlider.width() + wider);
+    layout.sweepButton.translate(wider, 0);
   }
   return layout;
 }
 
-QSize PictureRoom(const Form1Layout& layout) {
-  return layout.pictbox.size() - QSize(2 * PictureBox::kFrameWidth, 2 * PictureBox::kFrameWidth);
+QSize PictureRoom(const MainWindowLayout& layout) {
+  return layout.pictureBox.size() - QSize(2 * PictureBox::kFrameWidth, 2 * PictureBox::kFrameWidth);
 }
 
-int LargestCanvasSide(const Form1Layout& design, QSize room, const std::function<QSize(int side)>& boxFor) {
+int LargestCanvasSide(const MainWindowLayout& design, QSize room, const std::function<QSize(int side)>& boxFor) {
   const int frame = 2 * PictureBox::kFrameWidth;
   // On a screen too small for the design itself, a canvas that leaves the
   // design as it is fits as well as the design does.
   room = room.expandedTo(design.inner);
   const auto fits = [&](int side) {
-    const QSize inner = FitToPictbox(design, QSize(side + frame, side + frame), boxFor(side), Follow::Canvas).inner;
+    const QSize inner = FitToPictureBox(design, QSize(side + frame, side + frame), boxFor(side), Follow::Canvas).inner;
     return inner.width() <= room.width() && inner.height() <= room.height();
   };
   // The window grows with the canvas in both directions, so the sides that
@@ -228,14 +229,14 @@ int LargestCanvasSide(const Form1Layout& design, QSize room, const std::function
   return fitting;
 }
 
-void PlaceControls(const Form1Layout& layout, const Form1Controls& controls) {
+void PlaceControls(const MainWindowLayout& layout, const MainWindowControls& controls) {
   // The least size first: a window that held a larger canvas may shrink.
   controls.window->setMinimumSize(layout.inner);
   controls.window->resize(layout.inner);
-  controls.command1->setGeometry(layout.command1);
-  controls.hscroll1->setGeometry(layout.hscroll1);
-  controls.pictbox->setGeometry(layout.pictbox);
-  controls.pictbuf->setGeometry(layout.pictbuf);
-  controls.label1->setGeometry(layout.label1);
-  controls.label1->setContentsMargins(0, 0, layout.labelUnderButton, 0);
+  controls.sweepButton->setGeometry(layout.sweepButton);
+  controls.angleSlider->setGeometry(layout.angleSlider);
+  controls.pictureBox->setGeometry(layout.pictureBox);
+  controls.sourceBox->setGeometry(layout.sourceBox);
+  controls.creditLabel->setGeometry(layout.creditLabel);
+  controls.creditLabel->setContentsMargins(0, 0, layout.labelUnderButton, 0);
 }

@@ -22,8 +22,8 @@
 
 #include "file_dialog_room.h"
 #include "file_name.h"
-#include "form1.h"
-#include "form1_texts.h"
+#include "main_window.h"
+#include "main_window_texts.h"
 #include "picture.h"
 #include "picture_box.h"
 #include "remembered_folder.h"
@@ -87,9 +87,11 @@ TurnFailure WrongFormat(const QString& path, Text reason) {
 
 }  // namespace
 
-QString Form1::OutputName(const QString& tail) const { return QFileInfo(origin_.sourcePath).completeBaseName() + tail; }
+QString MainWindow::OutputName(const QString& tail) const {
+  return QFileInfo(origin_.sourcePath).completeBaseName() + tail;
+}
 
-void Form1::mnuSave_Click() {
+void MainWindow::OnSaveTriggered() {
   // Named by the slider's position, or by the degrees of a first frame
   // given in degrees.
   const FrameAngle shown = ShownAngle();
@@ -109,7 +111,7 @@ QStringList TurnFilters() {
 
 }  // namespace
 
-void Form1::mnuExport_Click() {
+void MainWindow::OnExportTriggered() {
   const Answer answer = AskForOutput(this, kExportCaption, OutputName(QStringLiteral("-rotazione.gif")), TurnFilters());
   if (answer.path.isEmpty()) return;
   if (answer.filter == QString::fromUtf8(kPngFramesFilter)) {
@@ -119,7 +121,7 @@ void Form1::mnuExport_Click() {
   }
 }
 
-void Form1::mnuSpin_Click() {
+void MainWindow::OnSpinTriggered() {
   const Answer answer = AskForOutput(this, kSpinCaption, OutputName(QStringLiteral("-giro.gif")), TurnFilters());
   if (answer.path.isEmpty()) return;
   if (answer.filter == QString::fromUtf8(kPngFramesFilter)) {
@@ -131,7 +133,7 @@ void Form1::mnuSpin_Click() {
 
 // Refuses a name whose suffix is no format the window writes: in a box,
 // like any other failure.
-bool Form1::WritesAs(const QString& path, bool sweep, TurnExport& job) {
+bool MainWindow::WritesAs(const QString& path, bool sweep, TurnExport& job) {
   const std::optional<TurnExport::Format> format = ExportFormatOf(path);
   if (!format || (sweep && *format == TurnExport::Format::Png) || (!sweep && *format == TurnExport::Format::Webp)) {
     ShowFailure(WrongFormat(path, sweep ? Text(QT_TRANSLATE_NOOP("ruota", "the turn is written as a .gif or a .webp"))
@@ -143,7 +145,7 @@ bool Form1::WritesAs(const QString& path, bool sweep, TurnExport& job) {
   return true;
 }
 
-bool Form1::SaveFrame(const QString& path) {
+bool MainWindow::SaveFrame(const QString& path) {
   TurnExport job;
   if (!WritesAs(path, false, job)) return false;
   job.angles = {turn_ != nullptr ? ShownAngle() : FrameAngle::Position(state_.AngleIdx)};
@@ -163,7 +165,7 @@ std::vector<FrameAngle> AtPositions(const std::vector<int16_t>& positions) {
 
 }  // namespace
 
-bool Form1::SaveSweep(const QString& path) {
+bool MainWindow::SaveSweep(const QString& path) {
   TurnExport job;
   if (!WritesAs(path, true, job)) return false;
   const auto sweep = SweepPositions();
@@ -172,23 +174,24 @@ bool Form1::SaveSweep(const QString& path) {
 }
 
 // Anticlockwise at every index: the way the slider turns the picture.
-bool Form1::SaveSpin(const QString& path) {
+bool MainWindow::SaveSpin(const QString& path) {
   TurnExport job;
   if (!WritesAs(path, true, job)) return false;
   job.angles = AtPositions(SpinPositions(1, false));
   return SaveTurn(job, kSpinCaption, kSpinProgress);
 }
 
-bool Form1::SaveSweepFrames(const QString& folder) {
+bool MainWindow::SaveSweepFrames(const QString& folder) {
   const auto sweep = SweepPositions();
   return SaveFrames(folder, AtPositions({sweep.begin(), sweep.end()}), kExportCaption, kExportProgress);
 }
 
-bool Form1::SaveSpinFrames(const QString& folder) {
+bool MainWindow::SaveSpinFrames(const QString& folder) {
   return SaveFrames(folder, AtPositions(SpinPositions(1, false)), kSpinCaption, kSpinProgress);
 }
 
-bool Form1::SaveFrames(const QString& folder, std::vector<FrameAngle> angles, const char* caption, const char* text) {
+bool MainWindow::SaveFrames(const QString& folder, std::vector<FrameAngle> angles, const char* caption,
+                            const char* text) {
   const QFileInfo info(folder);
   if (info.exists() && !info.isDir()) {
     TurnFailure failure = Refusal(TurnFailure::Kind::kCannotWrite, Text(QT_TRANSLATE_NOOP("ruota", "not a folder")));
@@ -219,7 +222,7 @@ bool Form1::SaveFrames(const QString& folder, std::vector<FrameAngle> angles, co
   return written;
 }
 
-bool Form1::SaveTurn(const TurnExport& job, const char* caption, const char* text) {
+bool MainWindow::SaveTurn(const TurnExport& job, const char* caption, const char* text) {
   // Shows once the export has run for progressDelayMs, or sooner when it
   // will clearly take longer; from then on it lets events run at each frame.
   QProgressDialog progress(QString::fromUtf8(text), QString::fromUtf8(kCancelCaption), 0,
