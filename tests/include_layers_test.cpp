@@ -1,4 +1,4 @@
-// The layer rule of the README, read off the #include lines of every folder:
+// The layer rule of docs/HACKING.md, read off the #include lines of every folder:
 //
 //   app/     -> turn/, formats/, words/, toolkit/, render/, picture/
 //   turn/    -> formats/, words/, render/, palette/, gif/, webp/, picture/
