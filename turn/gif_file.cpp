@@ -131,11 +131,7 @@ FramesWritten WriteGifFile(OutputFile& file, const TurnFrames& frames, const Gif
   int done = 0;
   pipeline.take = [&](int slot, int) {
     if (!drawn[static_cast<size_t>(slot)]) {
-      Text refused;
-      for (const TurnFrames::Room& room : rooms) {
-        if (!room.refused.isEmpty()) refused = Text::Verbatim(room.refused);
-      }
-      stopped = Failed(refused);
+      stopped = Failed(DrawRefusal(rooms, Text(QT_TRANSLATE_NOOP("ruota", "a frame could not be drawn"))));
       return false;
     }
     if (!writer.AddFrame(*into[static_cast<size_t>(slot)])) {
@@ -143,7 +139,7 @@ FramesWritten WriteGifFile(OutputFile& file, const TurnFrames& frames, const Gif
       return false;
     }
     ++done;
-    if (progress && !progress(done, total)) {
+    if (CancelledAfter(progress, done, total)) {
       stopped = FramesWritten{FramesWritten::End::kCancelled, {}};
       return false;
     }

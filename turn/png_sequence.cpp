@@ -59,12 +59,9 @@ FramesWritten WritePngSequence(SequenceOutput& output, const TurnFrames& frames,
   pipeline.take = [&](int slotNumber, int) {
     Slot& slot = held[static_cast<size_t>(slotNumber)];
     if (!slot.drawn || slot.bytes.isEmpty()) {
-      Text reason = slot.drawn ? Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"))
-                               : Text(QT_TRANSLATE_NOOP("ruota", "a frame could not be drawn"));
-      for (const TurnFrames::Room& room : rooms) {
-        if (!room.refused.isEmpty()) reason = Text::Verbatim(room.refused);
-      }
-      stopped = Failed(reason);
+      stopped =
+          Failed(DrawRefusal(rooms, slot.drawn ? Text(QT_TRANSLATE_NOOP("ruota", "cannot write: the PNG writer failed"))
+                                               : Text(QT_TRANSLATE_NOOP("ruota", "a frame could not be drawn"))));
       return false;
     }
     if (std::optional<TurnFailure> failure = output.WriteNext(slot.bytes)) {
@@ -73,7 +70,7 @@ FramesWritten WritePngSequence(SequenceOutput& output, const TurnFrames& frames,
       return false;
     }
     ++done;
-    if (progress && !progress(done, total)) {
+    if (CancelledAfter(progress, done, total)) {
       stopped = FramesWritten{FramesWritten::End::kCancelled, {}};
       return false;
     }

@@ -106,3 +106,12 @@ bool TurnFrames::DrawColours(const FrameAngle& angle, Picture& frame, int thread
 }
 
 bool TurnFrames::Draw(const FrameAngle& angle) { return DrawIndexed(angle, *frame_, room_); }
+
+Text DrawRefusal(const std::vector<TurnFrames::Room>& rooms, Text otherwise) {
+  for (const TurnFrames::Room& room : rooms) {
+    if (!room.refused.isEmpty()) otherwise = Text::Verbatim(room.refused);
+  }
+  return otherwise;
+}
+
+bool CancelledAfter(const ExportProgress& progress, int done, int total) { return progress && !progress(done, total); }

@@ -113,3 +113,11 @@ class TurnFrames {
   std::unique_ptr<Picture> frame_;
   Room room_;
 };
+
+// Why a frame could not be drawn: the refusal one of the drawing threads'
+// rooms holds, or else `otherwise`.
+Text DrawRefusal(const std::vector<TurnFrames::Room>& rooms, Text otherwise);
+
+// After `done` frames of `total` have been written: true when `progress`
+// asks to cancel the export.
+bool CancelledAfter(const ExportProgress& progress, int done, int total);
